@@ -1,0 +1,10 @@
+// Definitions of the process-wide game state.
+#include "app/game_state.h"
+
+GameState gameState;
+RuntimeSettings runtimeSettings;
+
+void tickCountdown(GameState& state, float deltaTime) {
+    state.timeLeft -= deltaTime;
+    if (state.timeLeft < 0.0) state.gameOver = true;
+}

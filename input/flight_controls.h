@@ -1,0 +1,9 @@
+// Flight controls: mouse look, the shot, scrolling and the movement keys of the player camera.
+#pragma once
+
+struct GLFWwindow;
+
+void cursorPosCallback(GLFWwindow* window, double x, double y);
+void mouseButtonCallback(GLFWwindow* window, int button, int action, int mods);
+void scrollCallback(GLFWwindow* window, double xOffset, double yOffset);
+void processMovementKeys(GLFWwindow* window, float deltaTime);

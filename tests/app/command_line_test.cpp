@@ -1,0 +1,75 @@
+// The command line: options, their values and the exact texts of each failure.
+#include "app/launch_options.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+namespace {
+
+struct ParseCase {
+    std::vector<std::string> arguments;
+    int width, height, refreshRate;
+    bool fullscreen;
+};
+
+class ParseOptions : public ::testing::TestWithParam<ParseCase> {};
+
+TEST_P(ParseOptions, FillsTheLaunchOptions) {
+    const ParseCase& c = GetParam();
+    CommandLineResult result = parseArguments(c.arguments);
+    ASSERT_TRUE(result.ok) << result.errorText;
+    EXPECT_EQ(result.options.windowWidth, c.width);
+    EXPECT_EQ(result.options.windowHeight, c.height);
+    EXPECT_EQ(result.options.refreshRate, c.refreshRate);
+    EXPECT_EQ(result.options.fullscreen, c.fullscreen);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ParseOptions,
+    ::testing::Values(ParseCase{{}, 1280, 960, 60, false},
+                      ParseCase{{"-h", "720", "--width", "1024", "-f"}, 1024, 720, 60, true},
+                      ParseCase{{"-w", "-f"}, 0, 960, 60, false},  // -f is consumed as the value
+                      ParseCase{{"-w", "800", "-w", "1024"}, 1024, 960, 60, false},
+                      ParseCase{{"--height", "abc", "-r", "144", "--fullscreen"}, 1280, 0, 144, true},
+                      ParseCase{{"-w", " 640px"}, 640, 960, 60, false},
+                      ParseCase{{"-w", "99999999999", "-h", "-99999999999"}, INT_MAX, INT_MIN, 60, false},
+                      ParseCase{{"--refresh-rate", "-75"}, 1280, 960, -75, false}));
+
+struct FailureCase {
+    std::vector<std::string> arguments;
+    std::string errorText;
+};
+
+class ParseFailures : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(ParseFailures, GiveTheExactErrorText) {
+    CommandLineResult result = parseArguments(GetParam().arguments);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.errorText, GetParam().errorText);
+}
+
+const std::string usage =
+    "Usage:\n\t-h, --height\t integer value: define height of screen\n"
+    "\t-w, --width\t integer value: define width of screen\n"
+    "\t-r, --refresh-rate\t integer value: define refreshrate of monitor\n \t-f, --fullscreen ";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ParseFailures,
+    ::testing::Values(FailureCase{{"-w"}, "--width option requires one integer value!\n" + usage},
+                      FailureCase{{"-w", "800", "--height"}, "--height option requires one integer value!\n" + usage},
+                      FailureCase{{"-r"}, "--refresh-rate option requires one integer value!\n" + usage},
+                      FailureCase{{"--help"}, usage},
+                      FailureCase{{"-w", "800", "-f", "--help"}, usage},
+                      FailureCase{{"-x"}, "unknown argument:-x\n"},
+                      FailureCase{{"-H", "720"}, "unknown argument:-H\n"},
+                      FailureCase{{"--fullscreen=yes"}, "unknown argument:--fullscreen=yes\n"}));
+
+TEST(StartLine, ReadsAsTheConsoleShowsIt) {
+    EXPECT_EQ(startLine(LaunchOptions{}),
+              "Starting game with resolution 1280x960, Monitor refresh-rate set to 60, window-mode\n\n");
+    EXPECT_EQ(startLine(LaunchOptions{1024, 720, 144, true}),
+              "Starting game with resolution 1024x720, Monitor refresh-rate set to 144, fullscreen-mode\n\n");
+}
+
+}  // namespace

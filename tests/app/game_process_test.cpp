@@ -1,0 +1,103 @@
+// The real game as a process: console texts, exit statuses, the window title, Escape and close.
+#include "tests/support/process.h"
+#include "tests/support/x11_window.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+const std::string usage =
+    "Usage:\n\t-h, --height\t integer value: define height of screen\n"
+    "\t-w, --width\t integer value: define width of screen\n"
+    "\t-r, --refresh-rate\t integer value: define refreshrate of monitor\n \t-f, --fullscreen ";
+const std::string defaultStartLine =
+    "Starting game with resolution 1280x960, Monitor refresh-rate set to 60, window-mode\n\n";
+
+struct FailingRun {
+    std::vector<std::string> arguments;
+    std::vector<std::string> env;
+    std::string out;
+    std::string err;
+};
+
+class FailingStart : public ::testing::TestWithParam<FailingRun> {};
+
+// None of these may wait for a key: standard input is not a terminal.
+TEST_P(FailingStart, PrintsTheExactTextAndExitsWithStatusOne) {
+    const FailingRun& run = GetParam();
+    ProcessResult result = runGameProcess(run.arguments, 30.0, run.env);
+    ASSERT_TRUE(result.exited) << "the game hung";
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(result.out, run.out);
+    EXPECT_EQ(result.err, run.err);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLine, FailingStart,
+    ::testing::Values(FailingRun{{"--help"}, {}, "", usage},
+                      FailingRun{{"-w", "800", "--help"}, {}, "", usage},
+                      FailingRun{{"-w"}, {}, "", "--width option requires one integer value!\n" + usage},
+                      FailingRun{{"-x"}, {}, "", "unknown argument:-x\n"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Window, FailingStart,
+    ::testing::Values(
+        FailingRun{{"-w", "-f"},
+                   {},
+                   "Starting game with resolution 0x960, Monitor refresh-rate set to 60, window-mode\n\n",
+                   "ERROR: Could not open window\n"},
+        FailingRun{{"-h", "-5"},
+                   {},
+                   "Starting game with resolution 1280x-5, Monitor refresh-rate set to 60, window-mode\n\n",
+                   "ERROR: Could not open window\n"},
+        FailingRun{{}, {"DISPLAY="}, defaultStartLine, "ERROR: Could not init GLFW\n"},
+        // A driver without OpenGL 4.3 must end with the message, not a crash.
+        FailingRun{{}, {"MESA_GL_VERSION_OVERRIDE=3.3"}, defaultStartLine, "ERROR: Could not open window\n"}));
+
+class RunningGame : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(x11.connected()) << "no X display";
+        game = std::make_unique<GameProcess>(VORTBALL_EXECUTABLE, std::vector<std::string>{}, VORTBALL_RUN_DIR);
+        window = x11.waitForWindowOf(game->pid(), 30.0);
+        ASSERT_NE(window, 0u) << "no game window appeared\n" << game->standardError();
+    }
+
+    void expectCleanEnd() {
+        ASSERT_TRUE(game->waitForExit(30.0)) << "the game did not end";
+        EXPECT_EQ(game->exitStatus(), 0) << game->standardError();
+        std::string out = game->standardOutput();
+        EXPECT_EQ(out.rfind(defaultStartLine, 0), 0u) << out;
+        EXPECT_NE(out.find("Game Over!\nScore: 0\n\n"), std::string::npos) << out;
+    }
+
+    X11Session x11;
+    std::unique_ptr<GameProcess> game;
+    unsigned long window = 0;
+};
+
+TEST_F(RunningGame, TitleSwitchesToStatisticsAndEscapeEndsTheGame) {
+    std::string title;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (title.find("score:") == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        title = x11.title(window);
+    }
+    EXPECT_EQ(title.rfind("Vortball Academy  score: 0  time left: ", 0), 0u) << title;
+    EXPECT_NE(title.find("   numParticles: 0    fps: "), std::string::npos) << title;
+    EXPECT_NE(title.find("      numUpdate: 0  mean: "), std::string::npos) << title;
+
+    ASSERT_EQ(xdotoolKey(window, "Escape"), 0);
+    expectCleanEnd();
+}
+
+TEST_F(RunningGame, CloseControlEndsTheGame) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    x11.requestClose(window);
+    expectCleanEnd();
+}
+
+}  // namespace

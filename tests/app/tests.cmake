@@ -1,0 +1,5 @@
+vortball_test(app_unit_tests unit
+  ${CMAKE_CURRENT_LIST_DIR}/command_line_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/frame_stats_test.cpp)
+vortball_test(app_game_tests game
+  ${CMAKE_CURRENT_LIST_DIR}/game_process_test.cpp)

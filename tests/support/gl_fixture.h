@@ -1,0 +1,39 @@
+// Test fixture with a real OpenGL 4.3 core context in a hidden window; any GL error fails the test.
+#pragma once
+
+#include <GL/glew.h>
+#include <GLFW/glfw3.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+class GLTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite();
+    static void TearDownTestSuite();
+    void SetUp() override;
+    void TearDown() override;
+
+    // The GL errors reported through KHR_debug since the last call; the test expects them.
+    static std::vector<std::string> takeGLErrors();
+
+    static GLFWwindow* window;
+};
+
+// A fresh folder for files a test writes; the working directory moves there for the test.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    const std::string& path() const { return path_; }
+    // Writes a file below the folder, creating folders as needed; returns its full path.
+    std::string write(const std::string& relativePath, const std::string& contents) const;
+
+private:
+    std::string path_;
+    std::string previousDir_;
+};
+
+// RGBA pixels of the bound read framebuffer, bottom row first.
+std::vector<unsigned char> readPixels(int x, int y, int width, int height);

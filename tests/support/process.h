@@ -1,0 +1,42 @@
+// Runs the real game as a child process: standard input closed, outputs captured in files.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+class GameProcess {
+public:
+    // Starts the executable with the arguments in the working directory; extraEnv holds
+    // "NAME=value" entries added to the environment ("NAME=" alone removes NAME).
+    GameProcess(const std::string& executable, const std::vector<std::string>& arguments,
+                const std::string& workingDir, const std::vector<std::string>& extraEnv = {});
+    ~GameProcess();
+
+    pid_t pid() const { return pid_; }
+    std::string standardOutput() const;
+    std::string standardError() const;
+
+    // Waits up to timeoutSeconds; returns true when the process ended. Then exitStatus is set.
+    bool waitForExit(double timeoutSeconds);
+    int exitStatus() const { return exitStatus_; }
+
+private:
+    pid_t pid_ = -1;
+    int exitStatus_ = -1;
+    bool exited_ = false;
+    std::string outPath_;
+    std::string errPath_;
+};
+
+struct ProcessResult {
+    bool exited = false;
+    int exitStatus = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs to completion (or kills after the timeout).
+ProcessResult runGameProcess(const std::vector<std::string>& arguments, double timeoutSeconds,
+                             const std::vector<std::string>& extraEnv = {});

@@ -1,0 +1,25 @@
+// The game's X11 window seen from outside, as a player's desktop sees it.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+
+class X11Session {
+public:
+    X11Session();  // opens $DISPLAY
+    ~X11Session();
+    bool connected() const { return display_ != nullptr; }
+
+    // The top-level window whose _NET_WM_PID is pid; 0 when none appeared within the timeout.
+    unsigned long waitForWindowOf(pid_t pid, double timeoutSeconds);
+    std::string title(unsigned long window);
+    // What a window's close control sends: WM_PROTOCOLS with WM_DELETE_WINDOW.
+    void requestClose(unsigned long window);
+
+private:
+    void* display_ = nullptr;
+};
+
+// Focuses the window and types the keys with xdotool (real XTEST input), e.g. "Escape".
+int xdotoolKey(unsigned long window, const std::string& keys);
