@@ -1,2 +1,3 @@
 vortball_test(render_gl_tests gl
   ${CMAKE_CURRENT_LIST_DIR}/shader_test.cpp)
+vortball_test(render_unit_tests unit ${CMAKE_CURRENT_LIST_DIR}/sun_math_test.cpp)

@@ -1,0 +1,120 @@
+#version 430 core
+// Forward Blinn-Phong with a light array, the sun's filtered shadow lookup, diffuse and specular
+// maps or a plain default material, and an unlit path for the sky. Location 1 gets what blooms.
+layout(location = 0) out vec4 fragColor;
+layout(location = 1) out vec4 brightColor;
+
+in VS_OUT {
+    vec3 fragPos;
+    vec3 normal;
+    vec2 texCoords;
+    vec4 fragPosLightSpace;
+} fs_in;
+
+struct Light {
+    vec3 position;
+    vec3 direction;  // zero for a point light
+    vec3 ambient;
+    vec3 diffuse;
+    vec3 specular;
+    float constant;
+    float linear;
+    float quadratic;
+};
+
+struct Material {
+    sampler2D texture_diffuse1;
+    sampler2D texture_specular1;
+    float shininess;
+};
+
+struct DefaultMaterial {
+    vec3 diffuseColor;
+    vec3 specularColor;
+    float shininess;
+};
+
+const int MAX_LIGHTS = 8;
+uniform Light lights[MAX_LIGHTS];
+uniform int lightsUsed;
+uniform vec3 viewPos;
+uniform sampler2D shadowMap;
+uniform Material material;
+uniform DefaultMaterial default_material;
+uniform int useDefaultMaterial;
+uniform int useSpecular;
+uniform int luminanceOnly;
+
+// Images are stored gamma-encoded; lighting happens in linear light.
+vec3 toLinear(vec3 c) { return pow(c, vec3(2.2)); }
+
+float shadowFactor(vec3 normal, vec3 lightDir) {
+    vec3 coords = fs_in.fragPosLightSpace.xyz / fs_in.fragPosLightSpace.w * 0.5 + 0.5;
+    if (coords.z > 1.0) return 0.0;  // beyond the far plane of the sun's volume
+    // Grazing surfaces need more bias against acne; one texel is 400/8192 units across.
+    float bias = max(0.00012 * (1.0 - dot(normal, lightDir)), 0.00002);
+    vec2 texel = 1.0 / vec2(textureSize(shadowMap, 0));
+    float shadow = 0.0;
+    for (int x = -1; x <= 1; ++x) {
+        for (int y = -1; y <= 1; ++y) {
+            float closest = texture(shadowMap, coords.xy + vec2(x, y) * texel).r;
+            shadow += coords.z - bias > closest ? 1.0 : 0.0;
+        }
+    }
+    return shadow / 9.0;
+}
+
+void main() {
+    vec3 albedo;
+    vec3 specularColor;
+    float shininess;
+    if (useDefaultMaterial == 1) {
+        albedo = default_material.diffuseColor;
+        specularColor = default_material.specularColor;
+        shininess = default_material.shininess;
+    } else {
+        albedo = toLinear(texture(material.texture_diffuse1, fs_in.texCoords).rgb);
+        specularColor = useSpecular == 1 ? texture(material.texture_specular1, fs_in.texCoords).rgb : vec3(0.25);
+        shininess = material.shininess;
+    }
+
+    if (luminanceOnly == 1) {
+        fragColor = vec4(albedo, 1.0);
+        brightColor = vec4(0.0, 0.0, 0.0, 1.0);
+        return;
+    }
+
+    vec3 normal = normalize(fs_in.normal);
+    vec3 viewDir = normalize(viewPos - fs_in.fragPos);
+    vec3 result = vec3(0.0);
+    bool sunShadowed = false;
+    for (int i = 0; i < min(lightsUsed, MAX_LIGHTS); ++i) {
+        Light light = lights[i];
+        bool directional = dot(light.direction, light.direction) > 0.0;
+        vec3 lightDir;
+        float attenuation = 1.0;
+        if (directional) {
+            lightDir = normalize(-light.direction);
+        } else {
+            vec3 toLight = light.position - fs_in.fragPos;
+            float distance = length(toLight);
+            lightDir = toLight / distance;
+            attenuation = 1.0 / (light.constant + light.linear * distance + light.quadratic * distance * distance);
+        }
+        float diffuseTerm = max(dot(normal, lightDir), 0.0);
+        vec3 halfway = normalize(lightDir + viewDir);
+        float specularTerm = diffuseTerm > 0.0 ? pow(max(dot(normal, halfway), 0.0), max(shininess, 1.0)) : 0.0;
+        float shadow = 0.0;
+        if (directional && !sunShadowed) {  // the first directional light owns the shadow map
+            shadow = shadowFactor(normal, lightDir);
+            sunShadowed = true;
+        }
+        vec3 ambient = light.ambient * albedo;
+        vec3 lit = light.diffuse * diffuseTerm * albedo + light.specular * specularTerm * specularColor;
+        result += attenuation * (ambient + (1.0 - shadow) * lit);
+    }
+
+    fragColor = vec4(result, 1.0);
+    float luminance = dot(result, vec3(0.2126, 0.7152, 0.0722));
+    brightColor = vec4(luminance > 1.0 ? result - vec3(1.0) : vec3(0.0), 1.0);
+}

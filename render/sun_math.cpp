@@ -1,0 +1,71 @@
+// Sun matrices, flare layout and the culling test.
+#include "render/sun_math.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <cmath>
+
+glm::vec3 perpendicularUp(const glm::vec3& d) {
+    int k = 0;
+    if (std::fabs(d[1]) > std::fabs(d[k])) k = 1;
+    if (std::fabs(d[2]) > std::fabs(d[k])) k = 2;
+    float others = d[(k + 1) % 3] + d[(k + 2) % 3];
+    float t = -others / d[k];
+    float s = static_cast<float>(1.0 / std::sqrt(static_cast<double>(t * t + 2.0f)));
+    glm::vec3 up(s);
+    up[k] = s * t;
+    return up;
+}
+
+glm::mat4 sunOrthoProjection() {
+    return glm::ortho(-200.0f, 200.0f, -200.0f, 200.0f, 1.0f, 2000.0f);
+}
+
+glm::mat4 lightSpaceMatrixFor(const glm::vec3& sunPosition, const glm::vec3& sunDirection) {
+    glm::mat4 view = glm::lookAt(sunPosition, sunPosition + sunDirection, perpendicularUp(sunDirection));
+    return sunOrthoProjection() * view;
+}
+
+glm::mat4 sunSpriteModel(const glm::vec3& sunPosition, const glm::vec3& cameraPosition) {
+    glm::vec3 up = perpendicularUp(cameraPosition - sunPosition);
+    glm::mat4 facing = glm::inverse(glm::lookAt(sunPosition, cameraPosition, up));
+    return facing * glm::scale(glm::mat4(1.0f), glm::vec3(90.0f));
+}
+
+SunOnScreen sunOnScreen(const glm::mat4& projection, const glm::mat4& view, const glm::mat4& sunModel) {
+    glm::vec4 clip = projection * view * sunModel * glm::vec4(0.0f, 0.0f, 0.0f, 1.0f);
+    SunOnScreen sun;
+    sun.sx = (clip.x / clip.w + 1.0f) * 0.5f;
+    sun.sy = (clip.y / clip.w + 1.0f) * 0.5f;
+    sun.clipZ = clip.z;
+    return sun;
+}
+
+bool flaresVisible(const SunOnScreen& sun, unsigned int samplesPassed, int windowWidth, int windowHeight) {
+    float visibleFraction =
+        static_cast<float>(samplesPassed) / static_cast<float>(static_cast<long long>(windowWidth) * windowHeight);
+    return sun.sx > 0.0f && sun.sx < 1.0f && sun.sy > 0.0f && sun.sy < 1.0f && sun.clipZ > 0.1f &&
+           visibleFraction > 0.02f;
+}
+
+FlareLayout layoutFlares(float sx, float sy) {
+    FlareLayout layout;
+    // The sun's offset from the screen centre, negated, in normalised device units.
+    float dx = (0.5f - sx) * 2.0f;
+    float dy = (0.5f - sy) * 2.0f;
+    float dist = static_cast<float>(std::sqrt(static_cast<double>(dy * dy + dx * dx)));
+    layout.distanceFactor = static_cast<float>(std::pow(1.42 - static_cast<double>(dist), static_cast<double>(1.7f)));
+    const float step = 0.11111111f;
+    for (int i = 0; i < 9; ++i) {
+        float f = static_cast<float>(i + 1) * step;
+        layout.positions[i] = glm::vec2((dx * f + sx) * 2.0f - 1.0f, (dy * f + sy) * 2.0f - 1.0f);
+    }
+    return layout;
+}
+
+bool sphereOutside(const std::vector<Plane>& planes, const glm::vec3& centre, float radius) {
+    for (const Plane& plane : planes) {
+        if (glm::dot(centre, plane.normal) - glm::dot(plane.point, plane.normal) - radius > 0.0f) return true;
+    }
+    return false;
+}

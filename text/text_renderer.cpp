@@ -1,0 +1,118 @@
+// Text renderer on FreeType and one dynamic quad buffer.
+#include "text/text_renderer.h"
+
+#include "app/launch_options.h"
+#include "render/uniforms.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <iostream>
+
+namespace {
+
+const int quadBytes = 6 * 4 * sizeof(float);
+
+GLuint uploadGlyphBitmap(const FT_Bitmap& bitmap) {
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RED, static_cast<GLsizei>(bitmap.width), static_cast<GLsizei>(bitmap.rows), 0,
+                 GL_RED, GL_UNSIGNED_BYTE, bitmap.buffer);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    return texture;
+}
+
+}  // namespace
+
+TextRenderer::TextRenderer(const char* fontPath) {
+    rasteriseFont(fontPath);
+
+    // Other parts of the game rely on this state from the first text renderer on: tightly
+    // packed texture uploads and alpha blending.
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+
+    glGenVertexArrays(1, &vao);
+    glGenBuffers(1, &vbo);
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBufferData(GL_ARRAY_BUFFER, quadBytes, nullptr, GL_DYNAMIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindVertexArray(0);
+}
+
+void TextRenderer::rasteriseFont(const char* fontPath) {
+    FT_Library library;
+    if (FT_Init_FreeType(&library)) {
+        std::cout << "ERROR::FREETYPE: Could not init FreeType Library" << std::endl;
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        return;
+    }
+    FT_Face face;
+    if (FT_New_Face(library, fontPath, 0, &face)) {
+        std::cout << "ERROR::FREETYPE: Failed to load font" << std::endl;
+        FT_Done_FreeType(library);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        return;
+    }
+    FT_Set_Pixel_Sizes(face, 0, 48);
+    if (FT_Load_Char(face, 'X', FT_LOAD_RENDER)) {
+        std::cout << "ERROR::FREETYTPE: Failed to load Glyph" << std::endl;
+    }
+
+    // Glyph bitmaps have rows of any byte width.
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+
+    for (unsigned char c = 0; c < 128; ++c) {
+        if (FT_Load_Char(face, c, FT_LOAD_RENDER)) {
+            std::cout << "ERROR::FREETYTPE: Failed to load Glyph" << std::endl;
+            continue;
+        }
+        const FT_GlyphSlot slot = face->glyph;
+        Glyph glyph;
+        glyph.textureId = uploadGlyphBitmap(slot->bitmap);
+        glyph.size[0] = static_cast<int>(slot->bitmap.width);
+        glyph.size[1] = static_cast<int>(slot->bitmap.rows);
+        glyph.bearing[0] = slot->bitmap_left;
+        glyph.bearing[1] = slot->bitmap_top;
+        glyph.advance = static_cast<std::uint32_t>(slot->advance.x);
+        glyphs.emplace(static_cast<char>(c), glyph);
+    }
+
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
+}
+
+void TextRenderer::renderText(const Shader& shader, const std::string& text, float x, float y, float scale,
+                              const glm::vec4& color) {
+    glUseProgram(shader.program);
+    setUniform(shader.program, "textColor", color);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(vao);
+    glm::mat4 projection = glm::ortho(0.0f, static_cast<float>(launchOptions.windowWidth), 0.0f,
+                                      static_cast<float>(launchOptions.windowHeight), -1.0f, 1.0f);
+    setUniform(shader.program, "projection", projection);
+
+    for (char c : text) {
+        // A code without a glyph gets an all-zero entry: nothing visible, no pen movement.
+        const Glyph& glyph = glyphs[c];
+        GlyphQuad quad = layoutGlyph(glyph, x, y, scale);
+        glBindTexture(GL_TEXTURE_2D, glyph.textureId);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, quadBytes, quad.vertices.data());
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glDrawArrays(GL_TRIANGLES, 0, 6);
+        x += quad.advance;
+    }
+
+    glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glUseProgram(0);
+}
