@@ -1,0 +1,1 @@
+vortball_test(scene_unit_tests unit ${CMAKE_CURRENT_LIST_DIR}/camera_math_test.cpp)
