@@ -1,10 +1,13 @@
 // GPU programs built from the GLSL files below Shaders/, and the scene programs by shading model.
 #pragma once
 
+#include "render/light_record.h"
+
 #include <GL/glew.h>
 #include <glm/mat4x4.hpp>
 
 #include <map>
+#include <vector>
 
 // A linked graphics program. A small value: copies name the same GL program.
 struct Shader {
@@ -17,6 +20,8 @@ struct Shader {
 
     // Sets "view" and "viewPos" (the eye in world space) on this program, which must be current.
     void setView(const glm::mat4& view) const;
+    // Sets "lights[i]" for every record and "lightsUsed" to their count; the program must be current.
+    void setLights(const std::vector<LightRecord>& lights) const;
 };
 
 // The particle emitter, always built from "Shaders/particle_emitter.comp".

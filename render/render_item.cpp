@@ -1,0 +1,69 @@
+// Draw ordering: where a new render item goes in the frame's list.
+#include "render/render_item.h"
+
+#include <iterator>
+#include <utility>
+
+namespace {
+
+using ItemPosition = std::list<RenderItem>::iterator;
+
+struct Candidate {
+    ItemPosition position;
+    std::int32_t score = -1;
+};
+
+// Considers placing the new item next to `x`: before it when that beats x's link to its
+// predecessor, else after it when that beats x's link to its successor.
+void consider(const RenderItem& item, ItemPosition x, Candidate& best) {
+    const std::int32_t s = sharedTextureCount(item, *x);
+    if (s <= best.score) return;
+    if (s > x->sharedWithPrevious) {
+        best = {x, s};
+    } else if (s > x->sharedWithNext) {
+        best = {std::next(x), s};
+    }
+}
+
+}  // namespace
+
+std::int32_t sharedTextureCount(const RenderItem& a, const RenderItem& b) {
+    std::int32_t count = 0;
+    auto i = a.textures.begin();
+    auto j = b.textures.begin();
+    while (i != a.textures.end() && j != b.textures.end()) {
+        if (i->id == j->id) {
+            ++count;
+            ++i;
+            ++j;
+        } else if (i->id < j->id) {
+            ++i;
+        } else {
+            ++j;
+        }
+    }
+    return count;
+}
+
+void insertRenderItem(std::list<RenderItem>& items, RenderItem item) {
+    item.sharedWithPrevious = -1;
+    item.sharedWithNext = -1;
+    Candidate best{items.end(), -1};
+    ItemPosition x = items.begin();
+    for (; x != items.end() && x->shadingModel != item.shadingModel; ++x) consider(item, x, best);
+    best.score = -1;
+    if (x != items.end()) {
+        // The shading model already has a run: the item goes before, inside or after it.
+        best.position = x;
+        for (; x != items.end() && x->shadingModel == item.shadingModel; ++x) consider(item, x, best);
+    }
+    if (best.position != items.begin() && best.position != items.end()) {
+        item.sharedWithNext = best.score;
+        best.position->sharedWithPrevious = best.score;
+        RenderItem& previous = *std::prev(best.position);
+        const std::int32_t c = sharedTextureCount(item, previous);
+        item.sharedWithPrevious = c;
+        previous.sharedWithNext = c;
+    }
+    items.insert(best.position, std::move(item));
+}
