@@ -6,7 +6,9 @@
 #include "app/game_state.h"
 #include "app/launch_options.h"
 #include "app/startup.h"
+#include "app/world.h"
 #include "input/flight_controls.h"
+#include "scene/camera_math.h"
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
@@ -15,10 +17,22 @@
 
 namespace {
 
-void runMainLoop(GLFWwindow* window) {
+void setCameraMatrices(SceneRenderer& renderer) {
+    std::shared_ptr<Camera> camera = Camera::activeCamera();
+    if (!camera) {
+        renderer.projection = glm::mat4(1.0f);
+        return;
+    }
+    float aspect = static_cast<float>(launchOptions.windowWidth) / static_cast<float>(launchOptions.windowHeight);
+    renderer.projection = cameraProjection(camera->fov, aspect, camera->nearPlane, camera->farPlane);
+    renderer.view = camera->viewMatrix();
+}
+
+void runMainLoop(GLFWwindow* window, World& world) {
+    SceneRenderer& renderer = *world.renderer;
     FrameStats stats = startFrameStats(GameClock::now());
     glfwSetWindowTitle(window, initialTitle(windowTitle).c_str());
-    // Seam: prevBallPosition starts at the ball's world position once the ball exists.
+    // Seam: prevBallPosition starts at the ball's world position for the goal test.
 
     while (!glfwWindowShouldClose(window)) {
         double t = GameClock::now();
@@ -36,9 +50,16 @@ void runMainLoop(GLFWwindow* window) {
         glfwPollEvents();
         if (!gameState.gameOver) processMovementKeys(window, timing.deltaTime);
 
-        // Seams, in frame order: camera matrices into the renderer; the game step; the camera's
-        // update; scene traversal; shadow and scene passes; particles; overlay; composite.
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        setCameraMatrices(renderer);
+        // Seam: the game step (obstacle, hulls, catch, flight, goals) runs here.
+        world.camera->update(timing.deltaTime);
+
+        sceneRoot->animate();
+        sceneRoot->collect(renderer, glm::mat4(1.0f));
+        renderer.shadowPass();
+        renderer.scenePass();
+        // Seams: the particles, then the overlay, draw into the still-bound bloom target.
+        renderer.compositePass();
 
         glfwSwapBuffers(window);
     }
@@ -48,11 +69,14 @@ void runMainLoop(GLFWwindow* window) {
 
 int runGame(int argc, char** argv) {
     GLFWwindow* window = startUp(argc, argv);
-    // Seam: the world set-up builds programs, renderer, fonts, models, camera and sun here.
-    runMainLoop(window);
+    std::unique_ptr<World> world = setUpWorld();
+    glfwGetFramebufferSize(window, &world->renderer->outputWidth, &world->renderer->outputHeight);
+    runMainLoop(window, *world);
 
     std::cout << "Game Over!\nScore: " << gameState.score << "\n\n" << std::flush;
     glfwSwapBuffers(window);
     glfwTerminate();
+    world.reset();
+    sceneRoot.reset();
     return 0;
 }

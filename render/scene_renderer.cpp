@@ -1,8 +1,135 @@
-// The scene renderer's intake from the scene traversal.
+// The scene renderer's set-up, item ordering and the lit scene pass.
 #include "render/scene_renderer.h"
 
-#include <utility>
+#include "app/game_state.h"
+#include "app/launch_options.h"
+#include "render/sun_math.h"
+#include "render/texture_unit_cache.h"
+#include "render/uniforms.h"
+#include "scene/camera.h"
+
+#include <string>
+
+int renderedObjectCount = 0;
+
+SceneRenderer::SceneRenderer(Shader shadow, Shader sun, Shader flare)
+    : shadowShader(shadow), sunShader(sun), flareShader(flare) {
+    blurShader = Shader("Shaders/gauss.vert", "Shaders/gauss.frag");
+    compositeShader = Shader("Shaders/gauss.vert", "Shaders/final.frag");
+    glGetIntegerv(GL_MAX_TEXTURE_IMAGE_UNITS, &textureUnits);
+    createBloomTargets();
+    outputWidth = launchOptions.windowWidth;
+    outputHeight = launchOptions.windowHeight;
+}
 
 void SceneRenderer::submit(RenderItem item) {
     insertRenderItem(items, std::move(item));
+}
+
+void SceneRenderer::prepareSceneProgram(const Shader& shader) {
+    glUseProgram(shader.program);
+    shader.setView(view);
+    setUniform(shader.program, "projection", projection);
+    shader.setLights(lights);
+    setUniform(shader.program, "lightSpaceMatrix", lightSpaceMatrix);
+    setUniform(shader.program, "shadowMap", textureUnits - 1);
+    glActiveTexture(GL_TEXTURE0 + textureUnits - 1);
+    glBindTexture(GL_TEXTURE_2D, shadowDepthTexture);
+}
+
+void SceneRenderer::drawItem(const RenderItem& item, TextureUnitCache& cache) {
+    const GLuint program = shadingPrograms[item.shadingModel].program;
+    setUniform(program, "model", item.model);
+    setUniform(program, "material.shininess", item.shininess);
+
+    int diffuseNumber = 1, specularNumber = 1, normalNumber = 1;
+    bool specularAssigned = false;
+    for (const MeshTexture& texture : item.textures) {
+        int number = 0;
+        if (texture.type == "texture_diffuse") {
+            number = diffuseNumber++;
+        } else if (texture.type == "texture_specular") {
+            number = specularNumber++;
+            specularAssigned = true;
+        } else if (texture.type == "texture_normal") {
+            number = normalNumber++;
+        }
+        std::string sampler = "material." + texture.type + std::to_string(number);
+        UnitAssignment assignment = assignTextureUnit(cache, texture.id);
+        if (assignment.bind) glActiveTexture(GL_TEXTURE0 + assignment.unit);
+        setUniform(program, sampler, assignment.unit);
+        if (assignment.bind) glBindTexture(GL_TEXTURE_2D, texture.id);
+    }
+
+    if (item.textures.empty()) {
+        setUniform(program, "useDefaultMaterial", 1);
+        setUniform(program, "default_material.diffuseColor", item.defaultMaterial.diffuseColor);
+        setUniform(program, "default_material.specularColor", item.defaultMaterial.specularColor);
+        setUniform(program, "default_material.shininess", item.defaultMaterial.shininess);
+    } else {
+        setUniform(program, "useDefaultMaterial", 0);
+        setUniform(program, "useSpecular", specularAssigned ? 1 : 0);
+    }
+    setUniform(program, "luminanceOnly", item.luminanceOnly ? 1 : 0);
+
+    glBindVertexArray(item.vao);
+    if (!item.textures.empty()) {
+        // The run-time sampling switches act on the texture bound to the unit made active last.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(runtimeSettings.textureMinFilter));
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(runtimeSettings.textureMagFilter));
+    }
+    if (runtimeSettings.wireframe) glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(item.indexCount), GL_UNSIGNED_INT, nullptr);
+    if (runtimeSettings.wireframe) glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glBindVertexArray(0);
+}
+
+void SceneRenderer::scenePass() {
+    drawVisibleItems();
+    sunPass();
+    blurPass();
+    items.clear();
+    lights.clear();
+}
+
+void SceneRenderer::drawVisibleItems() {
+    PassScope timing(passTimer, RenderPass::Scene);
+    // Items whose shading model has no program are not drawn.
+    int currentModel = -1;
+    bool haveProgram = false;
+    if (!items.empty() && shadingPrograms.count(items.front().shadingModel)) {
+        currentModel = items.front().shadingModel;
+        prepareSceneProgram(shadingPrograms[currentModel]);
+        haveProgram = true;
+    }
+    renderedObjectCount = 0;
+    TextureUnitCache cache(textureUnits - 2);
+
+    std::vector<Plane> planes;
+    if (std::shared_ptr<Camera> camera = Camera::activeCamera()) planes = camera->worldFrustumPlanes();
+
+    glViewport(0, 0, launchOptions.windowWidth, launchOptions.windowHeight);
+    glBindFramebuffer(GL_FRAMEBUFFER, hdrFramebuffer);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    for (const RenderItem& item : items) {
+        if (runtimeSettings.frustumCulling && sphereOutside(planes, item.worldCentre, item.boundingRadius)) continue;
+        if (!shadingPrograms.count(item.shadingModel)) continue;
+        ++renderedObjectCount;
+        if (!haveProgram || item.shadingModel != currentModel) {
+            currentModel = item.shadingModel;
+            prepareSceneProgram(shadingPrograms[currentModel]);
+            haveProgram = true;
+        }
+        drawItem(item, cache);
+    }
+
+    for (int unit = 0; unit < static_cast<int>(cache.size()); ++unit) {
+        glActiveTexture(GL_TEXTURE0 + unit);
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
+    glActiveTexture(GL_TEXTURE0);
+    glUseProgram(0);
 }

@@ -1,36 +1,82 @@
-// The frame's renderer: what the scene traversal hands over (items, lights, the sun record)
-// and the camera matrices.
+// The frame's 3D view: items and lights gathered from the scene, drawn through shadow, scene,
+// sun and flare, blur and composite passes.
 #pragma once
 
 #include "render/light_record.h"
+#include "render/pass_timer.h"
 #include "render/render_item.h"
+#include "render/shader.h"
+#include "render/texture_unit_cache.h"
+#include "scene/plane.h"
 
 #include <GL/glew.h>
-#include <glm/mat4x4.hpp>
-#include <glm/vec3.hpp>
+#include <glm/glm.hpp>
 
 #include <list>
 #include <vector>
 
+// Objects drawn in the current frame, after culling; the help page shows it.
+extern int renderedObjectCount;
+
 class SceneRenderer {
 public:
-    // The sun record, rewritten each frame by the sun.
+    // A renderer that only gathers items and lights, with no GL resources (for traversal).
+    SceneRenderer() = default;
+    // The full renderer: builds the blur and composite programs and the bloom targets.
+    SceneRenderer(Shader shadow, Shader sun, Shader flare);
+
+    // Inserts the item so that shading models stay together and shared textures sit side by side.
+    void submit(RenderItem item);
+
+    void shadowPass();
+    // Draws the visible items lit into the bloom target, then the sun and flares and the blur;
+    // empties the item and light lists and leaves the bloom target bound.
+    void scenePass();
+    // Puts the bloom target and its blurred bright part on the window.
+    void compositePass();
+
+    // The sun record, rewritten by the sun every frame.
     glm::vec3 sunPosition{0.0f};
     glm::vec3 sunDirection{0.0f};
     GLuint shadowFramebuffer = 0;
     GLuint shadowDepthTexture = 0;
     GLuint sunQuadVao = 0;
     GLuint sunTexture = 0;
-    const GLuint* flareTextures = nullptr;  // nine names owned by the sun
+    const GLuint* flareTextures = nullptr;
 
-    std::list<RenderItem> items;      // arranged by submit
-    std::vector<LightRecord> lights;  // in traversal order
+    std::list<RenderItem> items;
+    std::vector<LightRecord> lights;
     glm::mat4 view{1.0f};
     glm::mat4 projection{1.0f};
     glm::mat4 lightSpaceMatrix{1.0f};
 
-    SceneRenderer() = default;
+    Shader shadowShader, sunShader, flareShader;
+    Shader blurShader, compositeShader;
 
-    // Called by the scene traversal once per mesh per frame; keeps a copy in `items`.
-    void submit(RenderItem item);
+    GLuint hdrFramebuffer = 0;
+    GLuint depthRenderbuffer = 0;
+    GLuint colorTextures[2] = {0, 0};
+    GLenum drawBuffers[2] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
+    GLuint pingpongFramebuffers[2] = {0, 0};
+    GLuint pingpongTextures[2] = {0, 0};
+    GLuint quadVao = 0;
+    GLuint quadVbo = 0;
+    bool horizontal = true;
+    int textureUnits = 0;
+
+    // The window's real framebuffer size, which the composite fills; the off-screen targets
+    // keep the requested window size. Start-up sets it from the window.
+    int outputWidth = 0;
+    int outputHeight = 0;
+
+    // Measures the passes when set (the benchmark); null in the game.
+    PassTimer* passTimer = nullptr;
+
+private:
+    void createBloomTargets();
+    void prepareSceneProgram(const Shader& shader);
+    void drawItem(const RenderItem& item, TextureUnitCache& cache);
+    void drawVisibleItems();
+    void sunPass();
+    void blurPass();
 };

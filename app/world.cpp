@@ -1,0 +1,113 @@
+// World set-up.
+#include "app/world.h"
+
+#include "app/fatal.h"
+#include "app/game_state.h"
+#include "assets/model_import.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <iterator>
+
+namespace {
+
+const char* stadiumPath = "_3D/vortballStadium/stadium_9.dae";
+const char* goalMarkersPath = "_3D/vortballStadium/goal_nulls3.dae";
+const char* skyPath = "_3D/vortballStadium/sky2.dae";
+const char* obstaclePath = "_3D/vortballStadium/obstacle2.dae";
+const char* ballPath = "_3D/sphere.dae";
+
+const glm::vec3 cameraStart(15.0f, 15.0f, 0.0f);
+const glm::vec3 sunPosition(360.0f, 675.0f, 600.0f);
+
+// Every model is required: without it there is nothing to attach or take handles from.
+std::shared_ptr<GeometryObject> requireModel(const char* path) {
+    std::shared_ptr<GeometryObject> model = importModel(path);
+    if (!model) fatalError(std::string("ERROR: Could not load model ") + path);
+    return model;
+}
+
+std::shared_ptr<GeometryObject> childAt(const SceneObject& object, size_t index) {
+    if (object.children.size() <= index) return nullptr;
+    return std::dynamic_pointer_cast<GeometryObject>(*std::next(object.children.begin(), index));
+}
+
+void buildPrograms(World& world) {
+    shadingPrograms[4] = Shader("Shaders/blinn_vertex.vert", "Shaders/blinn_fragment.frag");
+    shadingPrograms[3] = Shader("Shaders/blinn_vertex.vert", "Shaders/blinn_fragment.frag");
+    Shader shadow("Shaders/shadows.vert", "Shaders/shadows.frag");
+    Shader sun("Shaders/sun_shader.vert", "Shaders/sun_shader.frag");
+    Shader flare("Shaders/lensFlare.vert", "Shaders/lensFlare.frag");
+    world.renderer = std::make_unique<SceneRenderer>(shadow, sun, flare);
+    // Seam: the particle system is built here.
+    world.textProgram = Shader("Shaders/text.vert", "Shaders/text.frag");
+    world.shadowQuadProgram = Shader("Shaders/shadow_quad.vert", "Shaders/shadow_quad.frag");
+}
+
+// The fonts come before any model: their set-up fixes the unpack alignment that texture uploads rely on.
+void buildFonts(World& world) {
+    world.hudFont = std::make_unique<TextRenderer>("_Fonts/MagicSchoolOne.ttf");
+    world.spareFont = std::make_unique<TextRenderer>("_Fonts/MagicSchoolTwo.ttf");
+    world.helpTitleFont = std::make_unique<TextRenderer>("_Fonts/KingthingsWillow.ttf");
+}
+
+void buildScene(World& world) {
+    sceneRoot = requireModel(stadiumPath);
+    world.goalMarkers = requireModel(goalMarkersPath);
+    // Seam: the collision hulls of the bounds and the obstacle are loaded here.
+
+    std::shared_ptr<GeometryObject> sky = requireModel(skyPath);
+    sky->setLuminanceOnly(true);
+    sceneRoot->addChild(sky);
+
+    std::shared_ptr<GeometryObject> obstacle = requireModel(obstaclePath);
+    if (!findObstacleParts(*obstacle, world.obstacleParts)) {
+        fatalError(std::string("ERROR: The obstacle needs two parts with two parts each: ") + obstaclePath);
+    }
+    sceneRoot->addChild(obstacle);
+
+    world.camera = std::make_shared<Camera>(glm::translate(glm::mat4(1.0f), cameraStart));
+    world.camera->makeActive();
+
+    world.ball = requireModel(ballPath);
+    world.ball->transform = glm::translate(glm::mat4(1.0f), ballSpawnPoint);
+
+    sceneRoot->addChild(world.camera);
+    sceneRoot->addChild(world.ball);
+}
+
+void buildSun(World& world) {
+    world.sun = std::make_shared<DirectionalLight>(glm::translate(glm::mat4(1.0f), sunPosition));
+    DirectionalLight& sun = *world.sun;
+    sun.constant = 1.0f;
+    sun.linear = 0.0f;
+    sun.quadratic = 0.0f;
+    sun.ambient = glm::vec3(0.1f, 0.25f, 0.4f);
+    sun.diffuse = glm::vec3(0.9f, 0.8f, 0.65f);
+    sun.specular = sun.diffuse;
+    // From the sun's own translation, before it has a parent: it shines at the world origin.
+    sun.direction = glm::normalize(-sun.worldPosition());
+    sceneRoot->addChild(world.sun);
+}
+
+}  // namespace
+
+bool findObstacleParts(const GeometryObject& obstacle, std::array<std::shared_ptr<GeometryObject>, 6>& parts) {
+    std::shared_ptr<GeometryObject> a = childAt(obstacle, 0);
+    std::shared_ptr<GeometryObject> b = childAt(obstacle, 1);
+    if (!a || !b) return false;
+    parts = {a, childAt(*a, 0), childAt(*a, 1), b, childAt(*b, 0), childAt(*b, 1)};
+    for (const auto& part : parts) {
+        if (!part) return false;
+    }
+    return true;
+}
+
+std::unique_ptr<World> setUpWorld() {
+    auto world = std::make_unique<World>();
+    buildPrograms(*world);
+    buildFonts(*world);
+    buildScene(*world);
+    buildSun(*world);
+    return world;
+}

@@ -1,0 +1,74 @@
+// The sun sprite with its occlusion query, and the lens flares when enough of it shows.
+#include "render/scene_renderer.h"
+
+#include "app/game_state.h"
+#include "app/launch_options.h"
+#include "render/sun_math.h"
+#include "render/uniforms.h"
+#include "scene/camera.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+namespace {
+
+// Draws the bound quad and counts the samples that passed the depth test; waits for the GPU.
+unsigned int drawCountingSamples() {
+    GLuint query = 0;
+    glGenQueries(1, &query);
+    glBeginQuery(GL_SAMPLES_PASSED, query);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+    glEndQuery(GL_SAMPLES_PASSED);
+    GLuint available = 0;
+    while (!available) glGetQueryObjectuiv(query, GL_QUERY_RESULT_AVAILABLE, &available);
+    GLuint samples = 0;
+    glGetQueryObjectuiv(query, GL_QUERY_RESULT, &samples);
+    glDeleteQueries(1, &query);
+    return samples;
+}
+
+}  // namespace
+
+void SceneRenderer::sunPass() {
+    std::shared_ptr<Camera> camera = Camera::activeCamera();
+    if (!camera || !flareTextures) return;
+    PassScope timing(passTimer, RenderPass::SunAndFlares);
+    if (runtimeSettings.wireframe) glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+
+    const int spriteUnit = textureUnits - 2;
+    glUseProgram(sunShader.program);
+    setUniform(sunShader.program, "sunTexture", spriteUnit);
+    glm::mat4 model = sunSpriteModel(sunPosition, camera->worldPosition());
+    setUniform(sunShader.program, "model", model);
+    sunShader.setView(view);
+    setUniform(sunShader.program, "projection", projection);
+    glActiveTexture(GL_TEXTURE0 + spriteUnit);
+    glBindTexture(GL_TEXTURE_2D, sunTexture);
+    glBlendFunc(GL_ONE, GL_ONE);
+    glBindVertexArray(sunQuadVao);
+    unsigned int samples = drawCountingSamples();
+    glUseProgram(0);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+
+    SunOnScreen sun = sunOnScreen(projection, view, model);
+    if (flaresVisible(sun, samples, launchOptions.windowWidth, launchOptions.windowHeight)) {
+        glDisable(GL_DEPTH_TEST);
+        glUseProgram(flareShader.program);
+        setUniform(flareShader.program, "flareTexture", spriteUnit);
+        FlareLayout flares = layoutFlares(sun.sx, sun.sy);
+        setUniform(flareShader.program, "distanceFactor", flares.distanceFactor);
+        glm::mat4 spriteScale = glm::scale(glm::mat4(1.0f), glm::vec3(0.2f));
+        glActiveTexture(GL_TEXTURE0 + spriteUnit);
+        glBlendFunc(GL_ONE, GL_ONE);
+        for (int i = 0; i < 9; ++i) {
+            glm::vec3 at(flares.positions[i], -1.0f);
+            setUniform(flareShader.program, "model", glm::translate(glm::mat4(1.0f), at) * spriteScale);
+            glBindTexture(GL_TEXTURE_2D, flareTextures[i]);
+            glDrawArrays(GL_TRIANGLES, 0, 6);
+        }
+        glEnable(GL_DEPTH_TEST);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    }
+
+    glBindVertexArray(0);
+    if (runtimeSettings.wireframe) glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+}

@@ -1,0 +1,73 @@
+// The player camera.
+#include "scene/camera.h"
+
+#include "app/launch_options.h"
+#include "scene/camera_math.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+namespace {
+std::shared_ptr<Camera> active;
+}
+
+Camera::Camera(const glm::mat4& transform) : SceneObject(transform) {
+    float aspect = static_cast<float>(launchOptions.windowWidth) / static_cast<float>(launchOptions.windowHeight);
+    frustumPlanes = cameraFrustumPlanes(fov, aspect, nearPlane, farPlane);
+}
+
+void Camera::makeActive() {
+    active = shared_from_this();
+}
+
+std::shared_ptr<Camera> Camera::activeCamera() {
+    return active;
+}
+
+void Camera::processMouseMovement(float xoffset, float yoffset) {
+    pitch = turnPitch(pitch, yoffset, mouseSensitivity);
+    transform = turnYaw(transform, xoffset, mouseSensitivity);
+}
+
+void Camera::update(float deltaTime) {
+    velocity = applyDrag(velocity, acceleration, maxSpeed, deltaTime);
+    glm::vec3 step = glm::vec3(transform * pitch * glm::vec4(velocity, 0.0f));
+    previousTransform = transform;
+    transform = glm::translate(glm::mat4(1.0f), step * deltaTime) * transform;
+}
+
+glm::mat4 Camera::viewFrame() const {
+    return parentWorldTransform() * transform * pitch;
+}
+
+glm::mat4 Camera::viewMatrix() const {
+    glm::vec3 eye = worldPosition();
+    glm::mat4 frame = viewFrame();
+    glm::vec3 forward(frame * glm::vec4(0.0f, 0.0f, 1.0f, 0.0f));
+    glm::vec3 up(frame * glm::vec4(0.0f, 1.0f, 0.0f, 0.0f));
+    return glm::lookAt(eye, eye + forward, up);
+}
+
+glm::vec3 Camera::front() const {
+    return glm::vec3(viewFrame() * glm::vec4(0.0f, 0.0f, 1.0f, 0.0f));
+}
+
+std::vector<Plane> Camera::worldFrustumPlanes() const {
+    glm::mat4 frame = viewFrame();
+    std::vector<Plane> planes;
+    planes.reserve(frustumPlanes.size());
+    for (const Plane& p : frustumPlanes) {
+        planes.push_back({glm::vec3(frame * glm::vec4(p.normal, 0.0f)), glm::vec3(frame * glm::vec4(p.point, 1.0f))});
+    }
+    return planes;
+}
+
+void Camera::collect(SceneRenderer& renderer, glm::mat4 parentWorld) {
+    // Children (the held ball) follow the view up and down.
+    glm::mat4 world = parentWorld * transform * pitch;
+    for (const auto& child : children) child->collect(renderer, world);
+}
+
+void Camera::print(std::ostream& out) const {
+    out << "~Camera~\n" << "\n\n";
+    printMatrix(out, transform * pitch);
+}

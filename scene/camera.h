@@ -1,0 +1,44 @@
+// The player: a flying camera whose body only turns left and right; looking up and down is a separate pitch.
+#pragma once
+
+#include "scene/plane.h"
+#include "scene/scene_object.h"
+
+#include <memory>
+#include <vector>
+
+class Camera : public SceneObject, public std::enable_shared_from_this<Camera> {
+public:
+    // The view volume uses the aspect of the requested window size, fixed at construction.
+    explicit Camera(const glm::mat4& transform);
+
+    void makeActive();
+    static std::shared_ptr<Camera> activeCamera();
+
+    // xoffset positive to the right, yoffset positive upwards, in cursor units.
+    void processMouseMovement(float xoffset, float yoffset);
+    // Drag, then one frame of motion along the view direction (pitch included).
+    void update(float deltaTime);
+
+    glm::mat4 viewMatrix() const;
+    glm::vec3 front() const;
+    std::vector<Plane> worldFrustumPlanes() const;
+
+    void collect(SceneRenderer& renderer, glm::mat4 parentWorld) override;
+    void print(std::ostream& out) const override;
+
+    float mouseSensitivity = 0.12f;
+    float fov = 55.0f;
+    float nearPlane = 0.05f;
+    float farPlane = 3000.0f;
+    glm::vec3 velocity{0.0f};
+    float maxSpeed = 40.0f;
+    glm::vec3 acceleration{0.0f, 0.0f, 15.0f};
+    glm::mat4 previousTransform{1.0f};
+    std::vector<Plane> frustumPlanes;
+    glm::mat4 pitch{1.0f};
+
+private:
+    // The camera's world frame with the pitch: where the view and the held ball point.
+    glm::mat4 viewFrame() const;
+};

@@ -1,0 +1,125 @@
+// Lights and the sun's GPU resources.
+#include "scene/light.h"
+
+#include "render/scene_renderer.h"
+
+#include <SOIL/SOIL.h>
+
+#include <iostream>
+#include <string>
+
+namespace {
+
+void createShadowMap(GLuint& framebuffer, GLuint& depthTexture, int size) {
+    glGenFramebuffers(1, &framebuffer);
+    glGenTextures(1, &depthTexture);
+    glBindTexture(GL_TEXTURE_2D, depthTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    // Outside the map everything reads as farthest away, so nothing there is shadowed.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+    const float border[] = {1.0f, 1.0f, 1.0f, 1.0f};
+    glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depthTexture, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void createSpriteQuad(GLuint& vao, GLuint& vbo) {
+    const float quad[] = {
+        -1.0f, 1.0f, 0.0f, 0.0f, 1.0f, -1.0f, -1.0f, 0.0f, 0.0f, 0.0f, 1.0f, -1.0f, 0.0f, 1.0f, 0.0f,
+        -1.0f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f,  -1.0f, 0.0f, 1.0f, 0.0f, 1.0f, 1.0f,  0.0f, 1.0f, 1.0f,
+    };
+    glGenVertexArrays(1, &vao);
+    glGenBuffers(1, &vbo);
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 5 * sizeof(float), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 5 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+// A sprite texture from an image file; a file that does not load becomes one black texel,
+// which adds nothing to the additive sun and flares.
+GLuint loadSpriteTexture(const std::string& path, int channels) {
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    GLenum format = channels == SOIL_LOAD_RGBA ? GL_RGBA : GL_RGB;
+    int width = 0, height = 0;
+    unsigned char* image = SOIL_load_image(path.c_str(), &width, &height, nullptr, channels);
+    if (image) {
+        glTexImage2D(GL_TEXTURE_2D, 0, format, width, height, 0, format, GL_UNSIGNED_BYTE, image);
+        SOIL_free_image_data(image);
+    } else {
+        std::cerr << "Sun: could not load image " << path << std::endl;
+        const unsigned char black[4] = {0, 0, 0, 0};
+        glTexImage2D(GL_TEXTURE_2D, 0, format, 1, 1, 0, format, GL_UNSIGNED_BYTE, black);
+    }
+    glGenerateMipmap(GL_TEXTURE_2D);
+    return texture;
+}
+
+}  // namespace
+
+Light::Light(const glm::mat4& transform) : SceneObject(transform) {}
+
+LightRecord Light::record(const glm::mat4& world, const glm::vec3& direction) const {
+    LightRecord r;
+    r.constant = constant;
+    r.linear = linear;
+    r.quadratic = quadratic;
+    r.ambient = ambient;
+    r.diffuse = diffuse;
+    r.specular = specular;
+    r.position = glm::vec3(world * glm::vec4(0.0f, 0.0f, 0.0f, 1.0f));
+    r.direction = direction;
+    return r;
+}
+
+void Light::collect(SceneRenderer& renderer, glm::mat4 parentWorld) {
+    glm::mat4 world = parentWorld * transform;
+    renderer.lights.push_back(record(world, glm::vec3(0.0f)));
+    collectChildren(renderer, world);
+}
+
+void Light::print(std::ostream& out) const {
+    out << "~Light~\n\n";
+    printMatrix(out, transform);
+}
+
+DirectionalLight::DirectionalLight(const glm::mat4& transform) : Light(transform) {
+    createShadowMap(shadowFramebuffer, shadowDepthTexture, shadowMapSize);
+    createSpriteQuad(sunQuadVao, sunQuadVbo);
+    sunTexture = loadSpriteTexture("myTex/sun1.png", SOIL_LOAD_RGB);
+    for (int i = 0; i < flareCount; ++i) {
+        flareTextures[i] = loadSpriteTexture("myTex/flare" + std::to_string(i) + ".png", SOIL_LOAD_RGBA);
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+void DirectionalLight::collect(SceneRenderer& renderer, glm::mat4 parentWorld) {
+    glm::mat4 world = parentWorld * transform;
+    LightRecord r = record(world, direction);
+    renderer.sunPosition = r.position;
+    renderer.sunDirection = r.direction;
+    renderer.shadowFramebuffer = shadowFramebuffer;
+    renderer.shadowDepthTexture = shadowDepthTexture;
+    renderer.sunQuadVao = sunQuadVao;
+    renderer.sunTexture = sunTexture;
+    renderer.flareTextures = flareTextures.data();
+    renderer.lights.push_back(r);
+    collectChildren(renderer, world);
+}

@@ -1,0 +1,220 @@
+// The renderer's passes under a real context: targets, state left behind, culling, the sun
+// record, and the composite filling the real framebuffer.
+#include "app/game_state.h"
+#include "app/launch_options.h"
+#include "render/scene_renderer.h"
+#include "scene/camera.h"
+#include "scene/geometry_object.h"
+#include "scene/light.h"
+#include "tests/support/gl_fixture.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <iostream>
+#include <sstream>
+
+namespace {
+
+// A unit quad facing +z at the origin, plain white.
+Mesh whiteQuad() {
+    std::vector<Vertex> vertices = {{{-1, -1, 0}, {0, 0, 1}, {0, 0}},
+                                    {{1, -1, 0}, {0, 0, 1}, {1, 0}},
+                                    {{1, 1, 0}, {0, 0, 1}, {1, 1}},
+                                    {{-1, 1, 0}, {0, 0, 1}, {0, 1}}};
+    return Mesh(vertices, {0, 1, 2, 0, 2, 3}, {}, 4, 32.0f, DefaultMaterial{glm::vec3(1), glm::vec3(0.5f), 32.0f});
+}
+
+GLint getInteger(GLenum name) {
+    GLint value = 0;
+    glGetIntegerv(name, &value);
+    return value;
+}
+
+class SceneRendererTest : public GLTest {
+protected:
+    void SetUp() override {
+        GLTest::SetUp();
+        launchOptions.windowWidth = 160;
+        launchOptions.windowHeight = 120;
+        glEnable(GL_DEPTH_TEST);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        shadingPrograms[4] = Shader("Shaders/blinn_vertex.vert", "Shaders/blinn_fragment.frag");
+        shadingPrograms[3] = Shader("Shaders/blinn_vertex.vert", "Shaders/blinn_fragment.frag");
+        renderer = std::make_unique<SceneRenderer>(Shader("Shaders/shadows.vert", "Shaders/shadows.frag"),
+                                                   Shader("Shaders/sun_shader.vert", "Shaders/sun_shader.frag"),
+                                                   Shader("Shaders/lensFlare.vert", "Shaders/lensFlare.frag"));
+        root = std::make_shared<GeometryObject>(glm::mat4(1.0f));
+        // The camera at z = 10 looking back at the origin (its own +z is the view direction).
+        camera = std::make_shared<Camera>(glm::rotate(glm::translate(glm::mat4(1.0f), glm::vec3(0, 0, 10)),
+                                                      glm::radians(180.0f), glm::vec3(0, 1, 0)));
+        camera->makeActive();
+        root->addChild(camera);
+        // One sun for the suite: each owns an 8192 x 8192 depth map that is never released.
+        static std::shared_ptr<DirectionalLight> suiteSun =
+            std::make_shared<DirectionalLight>(glm::translate(glm::mat4(1.0f), glm::vec3(360, 675, 600)));
+        sun = suiteSun;
+        sun->ambient = glm::vec3(0.1f);
+        sun->diffuse = sun->specular = glm::vec3(0.9f);
+        sun->direction = glm::normalize(-sun->worldPosition());
+        root->addChild(sun);
+    }
+
+    void TearDown() override {
+        launchOptions = LaunchOptions{};
+        shadingPrograms.clear();
+        GLTest::TearDown();
+    }
+
+    void frame() {
+        renderer->projection = glm::perspective(glm::radians(55.0f), 160.0f / 120.0f, 0.05f, 3000.0f);
+        renderer->view = camera->viewMatrix();
+        root->collect(*renderer, glm::mat4(1.0f));
+        renderer->shadowPass();
+        renderer->scenePass();
+    }
+
+    std::unique_ptr<SceneRenderer> renderer;
+    std::shared_ptr<GeometryObject> root;
+    std::shared_ptr<Camera> camera;
+    std::shared_ptr<DirectionalLight> sun;
+};
+
+TEST_F(SceneRendererTest, TargetsHaveTheRequestedSizeAndFloatFormat) {
+    GLuint textures[] = {renderer->colorTextures[0], renderer->colorTextures[1], renderer->pingpongTextures[0],
+                         renderer->pingpongTextures[1]};
+    for (GLuint texture : textures) {
+        glBindTexture(GL_TEXTURE_2D, texture);
+        GLint width = 0, height = 0, format = 0;
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
+        EXPECT_EQ(width, 160);
+        EXPECT_EQ(height, 120);
+        EXPECT_EQ(format, GL_RGB16F);
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glBindRenderbuffer(GL_RENDERBUFFER, renderer->depthRenderbuffer);
+    GLint width = 0;
+    glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_WIDTH, &width);
+    EXPECT_EQ(width, 160);
+    EXPECT_EQ(renderer->textureUnits, getInteger(GL_MAX_TEXTURE_IMAGE_UNITS));
+    glBindFramebuffer(GL_FRAMEBUFFER, renderer->hdrFramebuffer);
+    EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+TEST_F(SceneRendererTest, SunRecordComesFromTheLastDirectionalLight) {
+    auto parent = std::make_shared<GeometryObject>(glm::translate(glm::mat4(1.0f), glm::vec3(0, 10, 0)));
+    auto lamp = std::make_shared<Light>(glm::translate(glm::mat4(1.0f), glm::vec3(1, 2, 3)));
+    parent->addChild(lamp);
+    root->addChild(parent);
+    root->collect(*renderer, glm::mat4(1.0f));
+    ASSERT_EQ(renderer->lights.size(), 2u);
+    EXPECT_EQ(renderer->lights[0].direction, sun->direction);
+    EXPECT_EQ(renderer->lights[1].position, glm::vec3(1, 12, 3));  // parent world x own transform
+    EXPECT_EQ(renderer->lights[1].direction, glm::vec3(0));
+    EXPECT_EQ(renderer->sunPosition, glm::vec3(360, 675, 600));
+    EXPECT_EQ(renderer->sunDirection, sun->direction);
+    EXPECT_EQ(renderer->shadowDepthTexture, sun->shadowDepthTexture);
+    EXPECT_EQ(renderer->flareTextures, sun->flareTextures.data());
+
+    auto second = std::make_shared<DirectionalLight>(glm::mat4(1.0f));
+    second->direction = glm::vec3(0, -1, 0);
+    root->addChild(second);
+    renderer->lights.clear();
+    root->collect(*renderer, glm::mat4(1.0f));
+    EXPECT_EQ(renderer->lights.size(), 3u);
+    EXPECT_EQ(renderer->sunDirection, glm::vec3(0, -1, 0));
+    EXPECT_EQ(renderer->shadowFramebuffer, second->shadowFramebuffer);
+    renderer->items.clear();
+    renderer->lights.clear();
+}
+
+TEST_F(SceneRendererTest, PassesLeaveTheStateTheFrameExpects) {
+    auto quad = std::make_shared<GeometryObject>(glm::mat4(1.0f));
+    quad->meshes.push_back(whiteQuad());
+    root->addChild(quad);
+    runtimeSettings.wireframe = true;
+    renderer->projection = glm::perspective(glm::radians(55.0f), 160.0f / 120.0f, 0.05f, 3000.0f);
+    renderer->view = camera->viewMatrix();
+    root->collect(*renderer, glm::mat4(1.0f));
+
+    renderer->shadowPass();
+    EXPECT_EQ(getInteger(GL_CURRENT_PROGRAM), 0);
+    EXPECT_EQ(getInteger(GL_FRAMEBUFFER_BINDING), 0);
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[2], 8192);
+
+    renderer->scenePass();
+    runtimeSettings.wireframe = false;
+    EXPECT_EQ(getInteger(GL_FRAMEBUFFER_BINDING), static_cast<GLint>(renderer->hdrFramebuffer));
+    EXPECT_EQ(getInteger(GL_CURRENT_PROGRAM), 0);
+    EXPECT_EQ(getInteger(GL_VERTEX_ARRAY_BINDING), 0);
+    EXPECT_EQ(getInteger(GL_BLEND_SRC_RGB), GL_SRC_ALPHA);
+    EXPECT_EQ(getInteger(GL_BLEND_DST_RGB), GL_ONE_MINUS_SRC_ALPHA);
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+    GLint polygonMode[2];
+    glGetIntegerv(GL_POLYGON_MODE, polygonMode);
+    EXPECT_EQ(polygonMode[0], GL_FILL);
+    EXPECT_EQ(renderedObjectCount, 1);
+    EXPECT_TRUE(renderer->items.empty());
+    EXPECT_TRUE(renderer->lights.empty());
+    EXPECT_TRUE(renderer->horizontal);
+
+    renderer->compositePass();
+    EXPECT_EQ(getInteger(GL_FRAMEBUFFER_BINDING), 0);
+    EXPECT_EQ(getInteger(GL_CURRENT_PROGRAM), 0);
+    EXPECT_EQ(getInteger(GL_ACTIVE_TEXTURE), GL_TEXTURE0);
+}
+
+TEST_F(SceneRendererTest, CullingSkipsWhatTheCameraCannotSee) {
+    auto front = std::make_shared<GeometryObject>(glm::mat4(1.0f));
+    front->meshes.push_back(whiteQuad());
+    auto behind = std::make_shared<GeometryObject>(glm::translate(glm::mat4(1.0f), glm::vec3(0, 0, 30)));
+    behind->meshes.push_back(whiteQuad());
+    root->addChild(front);
+    root->addChild(behind);
+    frame();
+    EXPECT_EQ(renderedObjectCount, 1);
+    runtimeSettings.frustumCulling = false;
+    frame();
+    runtimeSettings.frustumCulling = true;
+    EXPECT_EQ(renderedObjectCount, 2);
+}
+
+TEST_F(SceneRendererTest, LitQuadReachesTheBloomTarget) {
+    auto quad = std::make_shared<GeometryObject>(glm::mat4(1.0f));
+    quad->meshes.push_back(whiteQuad());
+    root->addChild(quad);
+    frame();
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    std::vector<unsigned char> centre = readPixels(80, 60, 1, 1);
+    std::vector<unsigned char> corner = readPixels(2, 2, 1, 1);
+    EXPECT_GT(centre[0], 40);  // lit white quad
+    EXPECT_EQ(corner[0], 0);   // nothing else in the view
+}
+
+TEST_F(SceneRendererTest, CompositeFillsTheRealFramebuffer) {
+    // The game asked for 32 x 24, but the window's framebuffer (the hidden test window) is larger.
+    launchOptions.windowWidth = 32;
+    launchOptions.windowHeight = 24;
+    renderer = std::make_unique<SceneRenderer>(renderer->shadowShader, renderer->sunShader, renderer->flareShader);
+    glfwGetFramebufferSize(window, &renderer->outputWidth, &renderer->outputHeight);
+    ASSERT_GT(renderer->outputWidth, 32);
+    frame();
+    glBindFramebuffer(GL_FRAMEBUFFER, renderer->hdrFramebuffer);
+    glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    renderer->compositePass();
+    glReadBuffer(GL_BACK);
+    std::vector<unsigned char> farCorner = readPixels(renderer->outputWidth - 2, renderer->outputHeight - 2, 1, 1);
+    std::vector<unsigned char> nearCorner = readPixels(1, 1, 1, 1);
+    EXPECT_GT(farCorner[0], 150);
+    EXPECT_GT(nearCorner[0], 150);
+}
+
+}  // namespace
