@@ -49,8 +49,8 @@ std::array<Windmill, 2> windmills() {
         // away arm starts upright, so the two windmills never look alike.
         w[end].hub = glm::translate(id, hullUnits({side * kWindmillX, kHubY, 0.0f})) * quarterTurns(end == 0 ? 1 : -1, 1) *
                      quarterTurns(end == 0 ? 0 : 1, 2);
-        w[end].blade[0] = glm::translate(id, hullUnits({kArmReach, 0.0f, kBladeOffset}));
-        // The second blade starts a quarter turn ahead of the first.
+        // Both blades start across the arm, so a windmill first shows as an H.
+        w[end].blade[0] = glm::translate(id, hullUnits({kArmReach, 0.0f, kBladeOffset})) * quarterTurns(1, 2);
         w[end].blade[1] = glm::translate(id, hullUnits({-kArmReach, 0.0f, kBladeOffset})) * quarterTurns(1, 2);
     }
     return w;
