@@ -269,6 +269,29 @@ INSTANTIATE_TEST_SUITE_P(World, DrawnModel,
                          ::testing::Values(kStadiumDir + "stadium_9.dae", kStadiumDir + "sky2.dae",
                                            kStadiumDir + "obstacle2.dae", "_3D/sphere.dae"));
 
+// The game caches textures by the path a material names, whatever the model's folder: one
+// path must mean one file everywhere.
+TEST(WorldModels, EachTexturePathNamesOneFile) {
+    std::map<std::string, fs::path> files;
+    for (const std::string& model : {kStadiumDir + "stadium_9.dae", kStadiumDir + "sky2.dae",
+                                     kStadiumDir + "obstacle2.dae", std::string("_3D/sphere.dae")}) {
+        const Model m = load(model);
+        ASSERT_NE(m.scene, nullptr);
+        const fs::path dir = fs::path(kRun + "/" + model).parent_path();
+        for (unsigned i = 0; i < m.scene->mNumMaterials; ++i) {
+            for (aiTextureType type : {aiTextureType_DIFFUSE, aiTextureType_SPECULAR, aiTextureType_NORMALS}) {
+                for (unsigned t = 0; t < m.scene->mMaterials[i]->GetTextureCount(type); ++t) {
+                    aiString path;
+                    m.scene->mMaterials[i]->GetTexture(type, t, &path);
+                    const fs::path file = fs::weakly_canonical(dir / path.C_Str());
+                    const auto known = files.emplace(path.C_Str(), file).first;
+                    EXPECT_EQ(known->second, file) << path.C_Str() << " in " << model;
+                }
+            }
+        }
+    }
+}
+
 TEST(Stadium, MaterialsMixTexturesPlainColoursSpecularMapsAndBothShadingModes) {
     const Model m = load(kStadiumDir + "stadium_9.dae");
     ASSERT_NE(m.scene, nullptr);

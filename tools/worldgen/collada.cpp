@@ -4,7 +4,6 @@
 #include "worldgen/output.h"
 
 #include <cstdio>
-#include <map>
 #include <set>
 #include <sstream>
 

@@ -85,9 +85,10 @@ inline constexpr float kTowerHalfZ = 0.4f;
 inline constexpr float kTowerTop = kHubY + 0.6f;
 inline constexpr float kAxleRadius = 0.2f;
 
-// ---- Sky: a sphere beyond the sun (972) and, from anywhere in the play volume (at most
-// about 81 from the origin), within the far plane; in the sun's shadow box (1 to 2000 deep,
-// 283 from its axis at most) it lies only behind the sun or beyond 2000, so it casts no shadow.
+// ---- Sky: a sphere beyond the sun (972 from the origin, its sprite reaching 127 further) and,
+// from anywhere in the play volume (at most 79 from the origin), within the far plane. Where
+// it crosses the sun's shadow box (283 from the box's axis at most) it lies behind the sun or
+// deeper than 2000, so it casts no shadow.
 inline constexpr float kSkyRadius = 1800.0f;
 
 } // namespace layout

@@ -261,9 +261,9 @@ Image sky() {
                 const float toSun = std::max(0.0f, glm::dot(dir, sunDir));
                 c += vec3(1.0f, 0.88f, 0.65f) * (0.45f * std::pow(toSun, 90.0f) + 0.18f * std::pow(toSun, 8.0f));
                 // Clouds: flattened towards the horizon, faded out at the horizon and the zenith.
-                const float squash = 1.0f / std::max(0.12f, std::sin(lat));
-                const float cn = fractalNoise(u * 32.0f, elevation / 6.0f * std::min(squash, 4.0f) * 0.25f + elevation / 12.0f,
-                                              32, 1 << 12, 5, 92u);
+                const float squash = std::min(4.0f, 1.0f / std::max(0.12f, std::sin(lat)));
+                const float cloudY = elevation / 12.0f * (1.0f + 0.5f * squash);
+                const float cn = fractalNoise(u * 32.0f, cloudY, 32, 1 << 12, 5, 92u);
                 const float cover = smoothstep(0.5f, 0.72f, cn) * smoothstep(3.0f, 12.0f, elevation) *
                                     (1.0f - smoothstep(55.0f, 80.0f, elevation));
                 const float shade = fractalNoise(u * 64.0f, elevation / 4.0f, 64, 1 << 12, 3, 93u);
