@@ -1,0 +1,718 @@
+// Reads the generated world data back as the game would: models, hulls, goal markers, images, fonts, determinism.
+#include "tests/support/process.h"
+
+#include <assimp/Importer.hpp>
+#include <assimp/postprocess.h>
+#include <assimp/scene.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_FONT_FORMATS_H
+#include <glm/glm.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kRun = VORTBALL_RUN_DIR;
+const std::string kStadiumDir = "_3D/vortballStadium/";
+const unsigned kImportFlags = aiProcess_Triangulate | aiProcess_FlipUVs;
+
+// The game's fixed numbers that the data must fit.
+const glm::vec3 kCameraStart(15.0f, 15.0f, 0.0f);
+const glm::vec3 kBallSpawn(0.0f, 12.0f, 0.0f);
+const float kSpawnSpread = 12.5f;
+const float kPlayerMargin = 0.25f;
+const float kBallMargin = 20.0f;
+const float kGoalRadius = 1.25f;
+const glm::vec3 kSun(360.0f, 675.0f, 600.0f);
+const float kSunSpriteReach = 90.0f * 1.4143f; // half diagonal of the 180-unit sprite
+const float kFar = 3000.0f;
+
+struct Model {
+    std::unique_ptr<Assimp::Importer> importer = std::make_unique<Assimp::Importer>();
+    const aiScene* scene = nullptr;
+};
+
+Model load(const std::string& relative) {
+    Model m;
+    m.scene = m.importer->ReadFile(kRun + "/" + relative, kImportFlags);
+    return m;
+}
+
+glm::mat4 toGlm(const aiMatrix4x4& a) {
+    glm::mat4 m;
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 4; ++c) m[c][r] = a[static_cast<unsigned>(r)][static_cast<unsigned>(c)];
+    }
+    return m;
+}
+
+glm::vec3 toGlm(const aiVector3D& v) { return {v.x, v.y, v.z}; }
+
+glm::vec3 apply(const glm::mat4& m, const glm::vec3& p) { return glm::vec3(m * glm::vec4(p, 1.0f)); }
+
+bool nearlyEqual(const glm::mat4& a, const glm::mat4& b, float tolerance) {
+    for (int c = 0; c < 4; ++c) {
+        for (int r = 0; r < 4; ++r) {
+            if (std::abs(a[c][r] - b[c][r]) > tolerance) return false;
+        }
+    }
+    return true;
+}
+
+// Visits every node with its world matrix (root included).
+void forEachNode(const aiNode* node, const glm::mat4& parent,
+                 const std::function<void(const aiNode*, const glm::mat4&)>& visit) {
+    const glm::mat4 world = parent * toGlm(node->mTransformation);
+    visit(node, world);
+    for (unsigned i = 0; i < node->mNumChildren; ++i) forEachNode(node->mChildren[i], world, visit);
+}
+
+std::vector<glm::vec3> worldVertices(const aiScene* scene) {
+    std::vector<glm::vec3> out;
+    forEachNode(scene->mRootNode, glm::mat4(1.0f), [&](const aiNode* node, const glm::mat4& world) {
+        for (unsigned i = 0; i < node->mNumMeshes; ++i) {
+            const aiMesh* mesh = scene->mMeshes[node->mMeshes[i]];
+            for (unsigned v = 0; v < mesh->mNumVertices; ++v) out.push_back(apply(world, toGlm(mesh->mVertices[v])));
+        }
+    });
+    return out;
+}
+
+// ---- Hulls, read with the game's rules ----
+
+struct Plane {
+    glm::vec3 normal, point;
+};
+
+struct Hull {
+    std::string name;
+    glm::mat4 transform{1.0f}, root{1.0f};
+    std::vector<Plane> planes;
+    const aiMesh* mesh = nullptr;
+
+    glm::vec3 local(const glm::vec3& p) const {
+        return apply(glm::inverse(transform), apply(glm::inverse(root), p));
+    }
+    float distance(const Plane& plane, const glm::vec3& q) const {
+        return glm::dot(plane.normal, q) - glm::dot(plane.normal, plane.point);
+    }
+    bool containsLocal(const glm::vec3& q, float margin) const {
+        for (const Plane& plane : planes) {
+            if (distance(plane, q) - margin > 0.0f) return false;
+        }
+        return true;
+    }
+    bool contains(const glm::vec3& p, float margin) const { return containsLocal(local(p), margin); }
+    // Whether some point of the axis-aligned world box lies inside or within margin of the hull:
+    // the box and the grown hull are convex, so they meet exactly when three of their bounding
+    // planes cross in a point that satisfies all of them.
+    bool touchesBox(const glm::vec3& lo, const glm::vec3& hi, float margin) const {
+        const glm::mat4 toHull = glm::inverse(root * transform);
+        std::vector<glm::vec4> rows; // row . (x, 1) <= 0 inside, x in world space
+        for (int axis = 0; axis < 3; ++axis) {
+            glm::vec4 up(0.0f), down(0.0f);
+            up[axis] = 1.0f;
+            up.w = -hi[axis];
+            down[axis] = -1.0f;
+            down.w = lo[axis];
+            rows.push_back(up);
+            rows.push_back(down);
+        }
+        for (const Plane& plane : planes) {
+            const glm::vec4 local(plane.normal, -glm::dot(plane.normal, plane.point) - margin);
+            rows.push_back(glm::transpose(toHull) * local);
+        }
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            for (std::size_t j = i + 1; j < rows.size(); ++j) {
+                for (std::size_t k = j + 1; k < rows.size(); ++k) {
+                    const glm::dmat3 a(glm::dvec3(rows[i]), glm::dvec3(rows[j]), glm::dvec3(rows[k]));
+                    if (std::abs(glm::determinant(a)) < 1e-12) continue;
+                    const glm::dvec3 x = glm::inverse(glm::transpose(a)) * -glm::dvec3(rows[i].w, rows[j].w, rows[k].w);
+                    bool inside = true;
+                    for (const glm::vec4& r : rows) {
+                        const double scale = glm::length(glm::dvec3(r));
+                        inside = inside && glm::dot(glm::dvec3(r), x) + r.w <= 1e-4 * scale;
+                    }
+                    if (inside) return true;
+                }
+            }
+        }
+        return false;
+    }
+    // Whether the ray from p along d meets the solid (no margin).
+    bool hitBy(const glm::vec3& p, const glm::vec3& d) const {
+        const glm::mat4 inv = glm::inverse(root * transform);
+        const glm::vec3 o = apply(inv, p), dir = glm::vec3(inv * glm::vec4(d, 0.0f));
+        float enter = -1e30f, exit = 1e30f;
+        for (const Plane& plane : planes) {
+            const float dist = distance(plane, o), along = glm::dot(plane.normal, dir);
+            if (std::abs(along) < 1e-9f) {
+                if (dist > 0.0f) return false;
+            } else if (along < 0.0f) {
+                enter = std::max(enter, -dist / along);
+            } else {
+                exit = std::min(exit, -dist / along);
+            }
+        }
+        return enter <= exit && exit >= 0.0f;
+    }
+};
+
+// One hull per mesh, depth first; planes from distinct normals through the first vertex
+// carrying each; transform = the node's own matrix, root = the file root's.
+std::vector<Hull> loadHulls(const Model& model) {
+    std::vector<Hull> hulls;
+    const glm::mat4 root = toGlm(model.scene->mRootNode->mTransformation);
+    std::function<void(const aiNode*)> visit = [&](const aiNode* node) {
+        for (unsigned i = 0; i < node->mNumMeshes; ++i) {
+            const aiMesh* mesh = model.scene->mMeshes[node->mMeshes[i]];
+            Hull hull{node->mName.C_Str(), toGlm(node->mTransformation), root, {}, mesh};
+            for (unsigned v = 0; v < mesh->mNumVertices && mesh->HasNormals(); ++v) {
+                const glm::vec3 n = toGlm(mesh->mNormals[v]);
+                bool known = false;
+                for (const Plane& p : hull.planes) known = known || glm::dot(p.normal, n) > 0.9999f;
+                if (!known) hull.planes.push_back({n, toGlm(mesh->mVertices[v])});
+            }
+            hulls.push_back(hull);
+        }
+        for (unsigned i = 0; i < node->mNumChildren; ++i) visit(node->mChildren[i]);
+    };
+    visit(model.scene->mRootNode);
+    return hulls;
+}
+
+// The respawn cube sampled on a grid that includes its corners, and the camera start.
+std::vector<glm::vec3> respawnPoints() {
+    std::vector<glm::vec3> points;
+    const int n = 6;
+    for (int i = 0; i < n; ++i) {
+        for (int j = 0; j < n; ++j) {
+            for (int k = 0; k < n; ++k) {
+                const glm::vec3 f(static_cast<float>(i), static_cast<float>(j), static_cast<float>(k));
+                points.push_back(kBallSpawn + (f / static_cast<float>(n - 1) * 2.0f - 1.0f) * kSpawnSpread);
+            }
+        }
+    }
+    return points;
+}
+
+std::vector<glm::vec3> rayDirections() {
+    std::vector<glm::vec3> dirs;
+    for (int x = -1; x <= 1; ++x) {
+        for (int y = -1; y <= 1; ++y) {
+            for (int z = -1; z <= 1; ++z) {
+                const int nonZero = (x != 0) + (y != 0) + (z != 0);
+                if (nonZero == 1 || nonZero == 3) dirs.push_back(glm::normalize(glm::vec3(x, y, z)));
+            }
+        }
+    }
+    return dirs;
+}
+
+float ballRadius() {
+    const Model ball = load("_3D/sphere.dae");
+    float r = 0.0f;
+    for (const glm::vec3& v : worldVertices(ball.scene)) r = std::max(r, glm::length(v));
+    return r;
+}
+
+// ---- Every model imports; drawn meshes carry what the renderer reads ----
+
+class DrawnModel : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(DrawnModel, ImportsWithNormalsTexCoordsAndExistingTextures) {
+    const Model m = load(GetParam());
+    ASSERT_NE(m.scene, nullptr) << m.importer->GetErrorString();
+    ASSERT_NE(m.scene->mRootNode, nullptr);
+    ASSERT_GT(m.scene->mNumMeshes, 0u);
+    for (unsigned i = 0; i < m.scene->mNumMeshes; ++i) {
+        const aiMesh* mesh = m.scene->mMeshes[i];
+        SCOPED_TRACE(mesh->mName.C_Str());
+        ASSERT_TRUE(mesh->HasNormals());
+        ASSERT_TRUE(mesh->HasTextureCoords(0));
+        for (unsigned v = 0; v < mesh->mNumVertices; ++v) {
+            ASSERT_NEAR(glm::length(toGlm(mesh->mNormals[v])), 1.0f, 1e-3f);
+        }
+        for (unsigned f = 0; f < mesh->mNumFaces; ++f) ASSERT_EQ(mesh->mFaces[f].mNumIndices, 3u);
+    }
+    const std::string dir = fs::path(kRun + "/" + GetParam()).parent_path().string();
+    for (unsigned i = 0; i < m.scene->mNumMaterials; ++i) {
+        const aiMaterial* material = m.scene->mMaterials[i];
+        float shininess = -1.0f;
+        ASSERT_EQ(aiGetMaterialFloatArray(material, AI_MATKEY_SHININESS, &shininess, nullptr), AI_SUCCESS);
+        EXPECT_GE(shininess, 0.0f);
+        EXPECT_LE(shininess, 1.0f);
+        for (aiTextureType type : {aiTextureType_DIFFUSE, aiTextureType_SPECULAR, aiTextureType_NORMALS}) {
+            for (unsigned t = 0; t < material->GetTextureCount(type); ++t) {
+                aiString path;
+                material->GetTexture(type, t, &path);
+                EXPECT_TRUE(fs::is_regular_file(dir + "/" + path.C_Str())) << dir << "/" << path.C_Str();
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(World, DrawnModel,
+                         ::testing::Values(kStadiumDir + "stadium_9.dae", kStadiumDir + "sky2.dae",
+                                           kStadiumDir + "obstacle2.dae", "_3D/sphere.dae"));
+
+// The game caches textures by the path a material names, whatever the model's folder: one
+// path must mean one file everywhere.
+TEST(WorldModels, EachTexturePathNamesOneFile) {
+    std::map<std::string, fs::path> files;
+    for (const std::string& model : {kStadiumDir + "stadium_9.dae", kStadiumDir + "sky2.dae",
+                                     kStadiumDir + "obstacle2.dae", std::string("_3D/sphere.dae")}) {
+        const Model m = load(model);
+        ASSERT_NE(m.scene, nullptr);
+        const fs::path dir = fs::path(kRun + "/" + model).parent_path();
+        for (unsigned i = 0; i < m.scene->mNumMaterials; ++i) {
+            for (aiTextureType type : {aiTextureType_DIFFUSE, aiTextureType_SPECULAR, aiTextureType_NORMALS}) {
+                for (unsigned t = 0; t < m.scene->mMaterials[i]->GetTextureCount(type); ++t) {
+                    aiString path;
+                    m.scene->mMaterials[i]->GetTexture(type, t, &path);
+                    const fs::path file = fs::weakly_canonical(dir / path.C_Str());
+                    const auto known = files.emplace(path.C_Str(), file).first;
+                    EXPECT_EQ(known->second, file) << path.C_Str() << " in " << model;
+                }
+            }
+        }
+    }
+}
+
+TEST(Stadium, MaterialsMixTexturesPlainColoursSpecularMapsAndBothShadingModes) {
+    const Model m = load(kStadiumDir + "stadium_9.dae");
+    ASSERT_NE(m.scene, nullptr);
+    std::set<int> shading;
+    int textured = 0, plain = 0, specularMapped = 0;
+    for (unsigned i = 0; i < m.scene->mNumMaterials; ++i) {
+        const aiMaterial* material = m.scene->mMaterials[i];
+        int mode = 0;
+        aiGetMaterialIntegerArray(material, AI_MATKEY_SHADING_MODEL, &mode, nullptr);
+        shading.insert(mode);
+        (material->GetTextureCount(aiTextureType_DIFFUSE) > 0 ? textured : plain) += 1;
+        specularMapped += material->GetTextureCount(aiTextureType_SPECULAR) > 0;
+    }
+    EXPECT_EQ(shading, (std::set<int>{aiShadingMode_Phong, aiShadingMode_Blinn}));
+    EXPECT_GT(textured, 0);
+    EXPECT_GT(plain, 0);
+    EXPECT_GT(specularMapped, 0);
+}
+
+// ---- Goal markers sit at the ring centres ----
+
+TEST(GoalMarkers, AreEmptyDirectChildrenAtTheRingCentres) {
+    const Model markers = load(kStadiumDir + "goal_nulls3.dae");
+    const Model stadium = load(kStadiumDir + "stadium_9.dae");
+    ASSERT_NE(markers.scene, nullptr) << markers.importer->GetErrorString();
+    ASSERT_NE(stadium.scene, nullptr);
+    // The goal test compares marker and ball positions directly: both roots must be the identity.
+    EXPECT_TRUE(nearlyEqual(toGlm(markers.scene->mRootNode->mTransformation), glm::mat4(1.0f), 1e-6f));
+    EXPECT_TRUE(nearlyEqual(toGlm(stadium.scene->mRootNode->mTransformation), glm::mat4(1.0f), 1e-6f));
+
+    struct Ring {
+        glm::vec3 centroid{0.0f};
+        std::vector<glm::vec3> vertices;
+    };
+    std::vector<Ring> rings;
+    forEachNode(stadium.scene->mRootNode, glm::mat4(1.0f), [&](const aiNode* node, const glm::mat4& world) {
+        if (std::string(node->mName.C_Str()).rfind("goalRing", 0) != 0) return;
+        Ring ring;
+        for (unsigned i = 0; i < node->mNumMeshes; ++i) {
+            const aiMesh* mesh = stadium.scene->mMeshes[node->mMeshes[i]];
+            for (unsigned v = 0; v < mesh->mNumVertices; ++v) ring.vertices.push_back(apply(world, toGlm(mesh->mVertices[v])));
+        }
+        for (const glm::vec3& v : ring.vertices) ring.centroid += v / static_cast<float>(ring.vertices.size());
+        rings.push_back(ring);
+    });
+
+    const Model bounds = load(kStadiumDir + "bounds_4.dae");
+    ASSERT_NE(bounds.scene, nullptr);
+    const std::vector<Hull> walls = loadHulls(bounds);
+
+    const aiNode* root = markers.scene->mRootNode;
+    ASSERT_EQ(root->mNumChildren, 6u);
+    ASSERT_EQ(rings.size(), root->mNumChildren);
+    for (unsigned i = 0; i < root->mNumChildren; ++i) {
+        const aiNode* marker = root->mChildren[i];
+        SCOPED_TRACE(marker->mName.C_Str());
+        EXPECT_EQ(marker->mNumMeshes, 0u);
+        EXPECT_EQ(marker->mNumChildren, 0u);
+        const glm::vec3 p = apply(toGlm(root->mTransformation) * toGlm(marker->mTransformation), glm::vec3(0.0f));
+        const Ring* match = nullptr;
+        for (const Ring& ring : rings) {
+            if (glm::length(ring.centroid - p) < 1e-3f) match = &ring;
+        }
+        ASSERT_NE(match, nullptr) << "no ring around (" << p.x << ", " << p.y << ", " << p.z << ")";
+        // The ring faces along x and leaves the whole goal radius open around its centre.
+        for (const glm::vec3& v : match->vertices) {
+            EXPECT_LT(std::abs(v.x - p.x), 0.5f);
+            const float radial = glm::length(glm::vec2(v.y - p.y, v.z - p.z));
+            EXPECT_GE(radial, kGoalRadius - 1e-4f);
+            EXPECT_LT(radial, kGoalRadius + 0.5f);
+        }
+        // A ball scoring anywhere in the opening touches no static hull on its way through.
+        for (int a = 0; a < 16; ++a) {
+            for (float r : {0.0f, 0.5f * kGoalRadius, kGoalRadius}) {
+                const float angle = static_cast<float>(a) * 3.14159265f / 8.0f;
+                const glm::vec3 q = p + glm::vec3(0.0f, std::cos(angle), std::sin(angle)) * r;
+                for (const Hull& hull : walls) EXPECT_FALSE(hull.contains(q, kBallMargin)) << hull.name;
+            }
+        }
+    }
+}
+
+// ---- Hulls ----
+
+class BoundsFile : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(BoundsFile, EveryHullIsAFlatShadedConvexSolid) {
+    const Model m = load(GetParam());
+    ASSERT_NE(m.scene, nullptr) << m.importer->GetErrorString();
+    const std::vector<Hull> hulls = loadHulls(m);
+    ASSERT_FALSE(hulls.empty());
+    for (const Hull& hull : hulls) {
+        SCOPED_TRACE(hull.name);
+        const aiMesh* mesh = hull.mesh;
+        ASSERT_TRUE(mesh->HasNormals());
+        // Every triangle's vertices carry the triangle's own outward normal.
+        for (unsigned f = 0; f < mesh->mNumFaces; ++f) {
+            const aiFace& face = mesh->mFaces[f];
+            ASSERT_EQ(face.mNumIndices, 3u);
+            const glm::vec3 a = toGlm(mesh->mVertices[face.mIndices[0]]), b = toGlm(mesh->mVertices[face.mIndices[1]]),
+                            c = toGlm(mesh->mVertices[face.mIndices[2]]);
+            const glm::vec3 geometric = glm::normalize(glm::cross(b - a, c - a));
+            for (unsigned k = 0; k < 3; ++k) {
+                const glm::vec3 n = toGlm(mesh->mNormals[face.mIndices[k]]);
+                ASSERT_NEAR(glm::length(n), 1.0f, 1e-4f);
+                ASSERT_GT(glm::dot(geometric, n), 0.999f) << "face " << f;
+            }
+        }
+        // Convex and solid: every vertex on or inside every plane, the centre strictly inside.
+        ASSERT_GE(hull.planes.size(), 4u);
+        glm::vec3 centre(0.0f);
+        for (unsigned v = 0; v < mesh->mNumVertices; ++v) {
+            const glm::vec3 q = toGlm(mesh->mVertices[v]);
+            centre += q / static_cast<float>(mesh->mNumVertices);
+            for (const Plane& plane : hull.planes) ASSERT_LE(hull.distance(plane, q), 1e-2f);
+        }
+        for (const Plane& plane : hull.planes) EXPECT_LT(hull.distance(plane, centre), -1.0f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(World, BoundsFile,
+                         ::testing::Values(kStadiumDir + "bounds_4.dae", kStadiumDir + "obstacle_bounds2.dae"));
+
+TEST(Bounds, RootScaleMakesTheBallMarginTheBallRadius) {
+    const float radius = ballRadius();
+    EXPECT_LT(radius, 0.8f * kGoalRadius) << "the ball must pass a ring comfortably";
+    for (const char* file : {"bounds_4.dae", "obstacle_bounds2.dae", "obstacle2.dae"}) {
+        const Model m = load(kStadiumDir + file);
+        ASSERT_NE(m.scene, nullptr);
+        const glm::mat4 root = toGlm(m.scene->mRootNode->mTransformation);
+        const float s = root[0][0];
+        EXPECT_TRUE(nearlyEqual(root, glm::scale(glm::mat4(1.0f), glm::vec3(s)), 1e-7f)) << file;
+        EXPECT_NEAR(kBallMargin * s, radius, 0.05f * radius) << file;
+    }
+}
+
+struct ObstacleRig {
+    Model model, bounds;
+    const aiNode* parts[6] = {}; // A, A0, A1, B, B0, B1
+    std::vector<Hull> hulls;
+
+    ObstacleRig() : model(load(kStadiumDir + "obstacle2.dae")), bounds(load(kStadiumDir + "obstacle_bounds2.dae")) {
+        if (!model.scene || !bounds.scene) return;
+        const aiNode* root = model.scene->mRootNode;
+        if (root->mNumChildren < 2) return;
+        for (int w = 0; w < 2; ++w) {
+            const aiNode* hub = root->mChildren[w];
+            if (hub->mNumChildren < 2) return;
+            parts[3 * w] = hub;
+            parts[3 * w + 1] = hub->mChildren[0];
+            parts[3 * w + 2] = hub->mChildren[1];
+        }
+        hulls = loadHulls(bounds);
+    }
+    bool ready() const { return parts[5] != nullptr; }
+
+    // The hulls' transforms as the game sets them after turning for t seconds (hubs at 0.5,
+    // blades at 1.0 radians per second about their own z axes).
+    std::vector<glm::mat4> partProducts(float t) const {
+        glm::mat4 local[6];
+        for (int i = 0; i < 6; ++i) {
+            const float rate = i % 3 == 0 ? 0.5f : 1.0f;
+            local[i] = glm::rotate(toGlm(parts[i]->mTransformation), rate * t, glm::vec3(0.0f, 0.0f, 1.0f));
+        }
+        return {local[0], local[0] * local[1], local[0] * local[2], local[3], local[3] * local[4], local[3] * local[5]};
+    }
+};
+
+TEST(Obstacle, SixHullsFollowAndCoverTheTurningParts) {
+    const ObstacleRig rig;
+    ASSERT_TRUE(rig.ready()) << "the obstacle needs two children with two children each";
+    ASSERT_EQ(rig.hulls.size(), 6u);
+    EXPECT_TRUE(nearlyEqual(toGlm(rig.model.scene->mRootNode->mTransformation),
+                            toGlm(rig.bounds.scene->mRootNode->mTransformation), 1e-7f));
+    const std::vector<glm::mat4> initial = rig.partProducts(0.0f);
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(rig.hulls[static_cast<std::size_t>(i)].name);
+        const Hull& hull = rig.hulls[static_cast<std::size_t>(i)];
+        EXPECT_TRUE(nearlyEqual(hull.transform, initial[static_cast<std::size_t>(i)], 1e-3f));
+        // Hull and part share a frame, so every drawn vertex of the part lies inside the hull.
+        const aiNode* part = rig.parts[i];
+        ASSERT_GT(part->mNumMeshes, 0u);
+        for (unsigned k = 0; k < part->mNumMeshes; ++k) {
+            const aiMesh* mesh = rig.model.scene->mMeshes[part->mMeshes[k]];
+            for (unsigned v = 0; v < mesh->mNumVertices; ++v) {
+                ASSERT_TRUE(hull.containsLocal(toGlm(mesh->mVertices[v]), 1e-2f)) << "vertex " << v;
+            }
+        }
+    }
+}
+
+// ---- The play volume: the start and every respawn place are free and enclosed ----
+
+TEST(PlayVolume, StartAndRespawnCubeAreClearOfEveryHullAtAnyTime) {
+    const glm::vec3 lo = kBallSpawn - glm::vec3(kSpawnSpread), hi = kBallSpawn + glm::vec3(kSpawnSpread);
+    const Model bounds = load(kStadiumDir + "bounds_4.dae");
+    ASSERT_NE(bounds.scene, nullptr);
+    for (const Hull& hull : loadHulls(bounds)) {
+        SCOPED_TRACE(hull.name);
+        EXPECT_FALSE(hull.contains(kCameraStart, kPlayerMargin));
+        EXPECT_FALSE(hull.touchesBox(lo, hi, kBallMargin));
+    }
+    // The windmills turn: check a full turn of the hubs (4 pi seconds) in steps of 2 degrees of the blades.
+    ObstacleRig rig;
+    ASSERT_TRUE(rig.ready());
+    ASSERT_EQ(rig.hulls.size(), 6u);
+    const float step = 2.0f * 3.14159265f / 180.0f;
+    for (float t = 0.0f; t < 4.0f * 3.14159265f; t += step) {
+        const std::vector<glm::mat4> products = rig.partProducts(t);
+        for (std::size_t i = 0; i < 6; ++i) {
+            Hull hull = rig.hulls[i];
+            hull.transform = products[i];
+            ASSERT_FALSE(hull.contains(kCameraStart, kPlayerMargin)) << hull.name << " at t = " << t;
+            ASSERT_FALSE(hull.touchesBox(lo, hi, kBallMargin)) << hull.name << " at t = " << t;
+        }
+    }
+}
+
+TEST(PlayVolume, BoundsEncloseTheStartAndRespawnPlacesInEveryDirection) {
+    const Model bounds = load(kStadiumDir + "bounds_4.dae");
+    ASSERT_NE(bounds.scene, nullptr);
+    const std::vector<Hull> walls = loadHulls(bounds);
+    std::vector<glm::vec3> points = respawnPoints();
+    points.push_back(kCameraStart);
+    for (const glm::vec3& p : points) {
+        for (const glm::vec3& d : rayDirections()) {
+            bool hit = false;
+            for (const Hull& hull : walls) hit = hit || hull.hitBy(p, d);
+            ASSERT_TRUE(hit) << "open towards (" << d.x << ", " << d.y << ", " << d.z << ") from (" << p.x << ", "
+                             << p.y << ", " << p.z << ")";
+        }
+    }
+}
+
+// ---- Sun, shadows and sky ----
+
+// The shadow pass's light-space matrix, built the way the renderer builds it.
+glm::mat4 lightSpace() {
+    const glm::vec3 d = glm::normalize(-kSun);
+    int k = 0;
+    if (std::abs(d[1]) > std::abs(d[k])) k = 1;
+    if (std::abs(d[2]) > std::abs(d[k])) k = 2;
+    const float t = -(d[(k + 1) % 3] + d[(k + 2) % 3]) / d[k];
+    const float s = 1.0f / std::sqrt(t * t + 2.0f);
+    glm::vec3 up(s);
+    up[k] = s * t;
+    return glm::ortho(-200.0f, 200.0f, -200.0f, 200.0f, 1.0f, 2000.0f) * glm::lookAt(kSun, kSun + d, up);
+}
+
+bool insideShadowBox(const glm::vec3& p) {
+    const glm::vec4 c = lightSpace() * glm::vec4(p, 1.0f);
+    return std::abs(c.x) <= 1.0f && std::abs(c.y) <= 1.0f && std::abs(c.z) <= 1.0f;
+}
+
+TEST(Sky, StadiumCastsShadowsAndTheSkyDoesNot) {
+    for (const char* file : {"stadium_9.dae", "obstacle2.dae"}) {
+        const Model m = load(kStadiumDir + file);
+        ASSERT_NE(m.scene, nullptr);
+        for (const glm::vec3& v : worldVertices(m.scene)) {
+            ASSERT_TRUE(insideShadowBox(v)) << file << ": (" << v.x << ", " << v.y << ", " << v.z << ")";
+        }
+    }
+    const Model sky = load(kStadiumDir + "sky2.dae");
+    ASSERT_NE(sky.scene, nullptr);
+    for (const glm::vec3& v : worldVertices(sky.scene)) ASSERT_FALSE(insideShadowBox(v));
+}
+
+TEST(Sky, DomeLiesBehindTheSunAndInsideTheFarPlaneFromEverywhereInPlay) {
+    // How far the play volume reaches from the centre: the farthest first wall along 14 rays.
+    const Model bounds = load(kStadiumDir + "bounds_4.dae");
+    ASSERT_NE(bounds.scene, nullptr);
+    const std::vector<Hull> walls = loadHulls(bounds);
+    float reach = 0.0f;
+    for (const glm::vec3& d : rayDirections()) {
+        float step = 0.0f;
+        while (step < 1000.0f) {
+            bool inWall = false;
+            for (const Hull& hull : walls) inWall = inWall || hull.contains(kBallSpawn + d * step, 0.0f);
+            if (inWall) break;
+            step += 1.0f;
+        }
+        reach = std::max(reach, glm::length(kBallSpawn + d * step));
+    }
+    ASSERT_LT(reach, 1000.0f) << "the bounds do not close the play volume";
+
+    const Model sky = load(kStadiumDir + "sky2.dae");
+    ASSERT_NE(sky.scene, nullptr);
+    float nearest = 1e30f, farthest = 0.0f;
+    for (const glm::vec3& v : worldVertices(sky.scene)) {
+        nearest = std::min(nearest, glm::length(v));
+        farthest = std::max(farthest, glm::length(v));
+    }
+    EXPECT_GT(nearest - reach, glm::length(kSun) + reach + kSunSpriteReach) << "the sky could hide the sun";
+    EXPECT_LT(farthest + reach, kFar) << "the far plane could cut the sky";
+}
+
+// ---- Images ----
+
+struct Png {
+    int width = 0, height = 0;
+    bool alpha = false;
+    std::vector<std::uint8_t> rgba; // always 4 channels after reading
+    glm::vec4 at(int x, int y) const {
+        const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+        return glm::vec4(rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]) / 255.0f;
+    }
+};
+
+bool readPng(const std::string& path, Png& out) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+    out.width = static_cast<int>(image.width);
+    out.height = static_cast<int>(image.height);
+    out.alpha = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
+    image.format = PNG_FORMAT_RGBA;
+    out.rgba.resize(PNG_IMAGE_SIZE(image));
+    return png_image_finish_read(&image, nullptr, out.rgba.data(), 0, nullptr) != 0;
+}
+
+TEST(Images, EveryImageIsAModeratePowerOfTwo) {
+    int count = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(kRun)) {
+        if (entry.path().extension() != ".png") continue;
+        Png png;
+        ASSERT_TRUE(readPng(entry.path().string(), png)) << entry.path();
+        EXPECT_LE(std::max(png.width, png.height), 1024) << entry.path();
+        EXPECT_EQ(png.width & (png.width - 1), 0) << entry.path();
+        EXPECT_EQ(png.height & (png.height - 1), 0) << entry.path();
+        ++count;
+    }
+    EXPECT_GT(count, 10);
+}
+
+TEST(Images, SunAndFlaresAreLightOnBlack) {
+    Png sun;
+    ASSERT_TRUE(readPng(kRun + "/myTex/sun1.png", sun));
+    EXPECT_GT(sun.at(sun.width / 2, sun.height / 2).r, 0.9f);
+    EXPECT_EQ(sun.at(0, 0), glm::vec4(0, 0, 0, 1)) << "an additive sprite must fade to black";
+    for (int i = 0; i < 9; ++i) {
+        SCOPED_TRACE(i);
+        Png flare;
+        ASSERT_TRUE(readPng(kRun + "/myTex/flare" + std::to_string(i) + ".png", flare));
+        EXPECT_TRUE(flare.alpha);
+        EXPECT_EQ(flare.at(0, 0), glm::vec4(0.0f));
+        float brightest = 0.0f;
+        for (int y = 0; y < flare.height; ++y) {
+            for (int x = 0; x < flare.width; ++x) brightest = std::max(brightest, flare.at(x, y).a);
+        }
+        EXPECT_GT(brightest, 0.2f);
+    }
+}
+
+// ---- Fonts ----
+
+TEST(Fonts, AreTrueTypeAndRenderPrintableAscii) {
+    FT_Library library = nullptr;
+    ASSERT_EQ(FT_Init_FreeType(&library), 0);
+    for (const char* name : {"MagicSchoolOne.ttf", "MagicSchoolTwo.ttf", "KingthingsWillow.ttf"}) {
+        SCOPED_TRACE(name);
+        FT_Face face = nullptr;
+        ASSERT_EQ(FT_New_Face(library, (kRun + "/_Fonts/" + name).c_str(), 0, &face), 0);
+        EXPECT_STREQ(FT_Get_Font_Format(face), "TrueType");
+        ASSERT_EQ(FT_Set_Pixel_Sizes(face, 0, 48), 0);
+        for (FT_ULong c = 32; c < 127; ++c) {
+            EXPECT_NE(FT_Get_Char_Index(face, c), 0u) << "no glyph for '" << static_cast<char>(c) << "'";
+            EXPECT_EQ(FT_Load_Char(face, c, FT_LOAD_RENDER), 0);
+        }
+        FT_Done_Face(face);
+    }
+    FT_Done_FreeType(library);
+}
+
+// ---- The generator ----
+
+std::map<std::string, std::string> readTree(const fs::path& root) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        if (!entry.is_regular_file()) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        files[fs::relative(entry.path(), root).string()] = bytes.str();
+    }
+    return files;
+}
+
+ProcessResult runGenerator(const std::string& output) {
+    GameProcess process(VORTBALL_WORLDGEN, {output}, fs::temp_directory_path().string());
+    ProcessResult result;
+    result.exited = process.waitForExit(60.0);
+    result.exitStatus = process.exitStatus();
+    result.err = process.standardError();
+    return result;
+}
+
+TEST(Generator, WritesTheSameBytesOnEveryRun) {
+    char pattern[] = "/tmp/vortball_worldgen_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const fs::path base = pattern;
+    for (const char* run : {"first", "second"}) {
+        const ProcessResult result = runGenerator((base / run).string());
+        ASSERT_TRUE(result.exited);
+        ASSERT_EQ(result.exitStatus, 0) << result.err;
+    }
+    const auto first = readTree(base / "first"), second = readTree(base / "second");
+    EXPECT_GT(first.size(), 30u);
+    ASSERT_EQ(first.size(), second.size());
+    for (const auto& [name, bytes] : first) {
+        const auto other = second.find(name);
+        ASSERT_NE(other, second.end()) << name;
+        EXPECT_TRUE(other->second == bytes) << name << " differs between runs";
+    }
+    fs::remove_all(base);
+}
+
+TEST(Generator, FailsWhenItCannotWrite) {
+    const ProcessResult result = runGenerator("/proc/vortball_no_such_place");
+    ASSERT_TRUE(result.exited);
+    EXPECT_NE(result.exitStatus, 0);
+    EXPECT_NE(result.err.find("cannot write"), std::string::npos) << result.err;
+}
+
+} // namespace

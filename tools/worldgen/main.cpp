@@ -1,0 +1,27 @@
+// Writes every model, texture and sprite the game reads into the run folder given on the command line.
+#include "worldgen/models.h"
+#include "worldgen/sprites.h"
+#include "worldgen/textures.h"
+
+#include <iostream>
+#include <string>
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::cerr << "usage: vortball_worldgen <run folder>\n";
+        return 2;
+    }
+    const std::string run = argv[1];
+    const std::string stadium = run + "/_3D/vortballStadium/";
+    bool ok = true;
+    ok = writeCollada(stadium + "stadium_9.dae", stadiumModel()) && ok;
+    ok = writeCollada(stadium + "goal_nulls3.dae", goalMarkerModel()) && ok;
+    ok = writeCollada(stadium + "bounds_4.dae", boundsModel()) && ok;
+    ok = writeCollada(stadium + "obstacle2.dae", obstacleModel()) && ok;
+    ok = writeCollada(stadium + "obstacle_bounds2.dae", obstacleBoundsModel()) && ok;
+    ok = writeCollada(stadium + "sky2.dae", skyModel()) && ok;
+    ok = writeCollada(run + "/_3D/sphere.dae", ballModel()) && ok;
+    ok = textures::writeModelTextures(run + "/_3D/vortballStadium", run + "/_3D") && ok;
+    ok = writeSprites(run) && ok;
+    return ok ? 0 : 1;
+}

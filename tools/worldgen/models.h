@@ -1,0 +1,19 @@
+// The seven model files of the world as COLLADA documents.
+#pragma once
+
+#include "worldgen/collada.h"
+
+#include <glm/glm.hpp>
+
+#include <vector>
+
+// Ring centres, the home end (+x) first, then the away end (-x); the goal markers sit here.
+std::vector<glm::vec3> goalCentres();
+
+Document stadiumModel();         // the drawn stadium, world units
+Document goalMarkerModel();      // one empty node per ring centre, world units
+Document boundsModel();          // convex hulls closing the play volume, hull units
+Document obstacleModel();        // the two windmills, hull units
+Document obstacleBoundsModel();  // one hull per windmill part, in the parts' frames
+Document skyModel();             // the sky sphere, world units
+Document ballModel();            // the ball, world units
