@@ -7,7 +7,7 @@ uniform sampler2D flareTexture;
 uniform float distanceFactor;
 void main() {
     vec4 flare = texture(flareTexture, uv);
-    vec3 color = flare.rgb * flare.a * distanceFactor * 0.35;
+    vec3 color = flare.rgb * flare.a * distanceFactor * 0.6;
     fragColor = vec4(color, 1.0);
     brightColor = vec4(color * 0.5, 1.0);
 }

@@ -10,6 +10,9 @@ GLFWwindow* GLTest::window = nullptr;
 
 namespace {
 
+int windowWidth = 64;
+int windowHeight = 64;
+
 std::vector<std::string> pendingErrors;
 
 void GLAPIENTRY debugCallback(GLenum /*source*/, GLenum type, GLuint /*id*/, GLenum /*severity*/,
@@ -27,7 +30,7 @@ void GLTest::SetUpTestSuite() {
     glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
     glfwWindowHint(GLFW_OPENGL_DEBUG_CONTEXT, GLFW_TRUE);
     glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-    window = glfwCreateWindow(64, 64, "gl test", nullptr, nullptr);
+    window = glfwCreateWindow(windowWidth, windowHeight, "gl test", nullptr, nullptr);
     ASSERT_NE(window, nullptr) << "no OpenGL 4.3 core context";
     glfwMakeContextCurrent(window);
     glewExperimental = GL_TRUE;
@@ -37,6 +40,11 @@ void GLTest::SetUpTestSuite() {
     glEnable(GL_DEBUG_OUTPUT);
     glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);
     glDebugMessageCallback(debugCallback, nullptr);
+}
+
+void GLTest::requestWindowSize(int width, int height) {
+    windowWidth = width;
+    windowHeight = height;
 }
 
 void GLTest::TearDownTestSuite() {

@@ -18,6 +18,10 @@ protected:
     // The GL errors reported through KHR_debug since the last call; the test expects them.
     static std::vector<std::string> takeGLErrors();
 
+    // The hidden window's size, for a test program that reads back what a frame shows;
+    // effective only before the first suite of the program creates the window.
+    static void requestWindowSize(int width, int height);
+
     static GLFWwindow* window;
 };
 
