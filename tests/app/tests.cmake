@@ -3,3 +3,5 @@ vortball_test(app_unit_tests unit
   ${CMAKE_CURRENT_LIST_DIR}/frame_stats_test.cpp)
 vortball_test(app_game_tests game
   ${CMAKE_CURRENT_LIST_DIR}/game_process_test.cpp)
+vortball_test(app_world_gl_tests gl ${CMAKE_CURRENT_LIST_DIR}/world_frame_test.cpp)
+add_dependencies(app_world_gl_tests run_world_data)

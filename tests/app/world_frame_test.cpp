@@ -1,0 +1,189 @@
+// The real world set up from the generated data and drawn from fixed views: the frames must show
+// the stadium under a blue sky, the obstacle's shadow, and the sun with its bloom and flares.
+#include "app/game_state.h"
+#include "app/launch_options.h"
+#include "app/world.h"
+#include "render/sun_math.h"
+#include "scene/camera_math.h"
+#include "tests/support/gl_fixture.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+const int width = 320;
+const int height = 240;
+
+struct Image {
+    std::vector<unsigned char> rgba;
+    const unsigned char* at(int x, int y) const { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; }
+    double meanLuminance() const {
+        double sum = 0;
+        for (size_t i = 0; i < rgba.size(); i += 4) sum += 0.3 * rgba[i] + 0.59 * rgba[i + 1] + 0.11 * rgba[i + 2];
+        return sum / (rgba.size() / 4);
+    }
+};
+
+int luminance(const unsigned char* p) {
+    return (30 * p[0] + 59 * p[1] + 11 * p[2]) / 100;
+}
+
+class WorldFrame : public GLTest {
+protected:
+    static void SetUpTestSuite() {
+        launchOptions.windowWidth = width;
+        launchOptions.windowHeight = height;
+        requestWindowSize(width, height);
+        GLTest::SetUpTestSuite();
+        glEnable(GL_DEPTH_TEST);
+        glEnable(GL_BLEND);
+        world = setUpWorld().release();
+        glfwGetFramebufferSize(window, &world->renderer->outputWidth, &world->renderer->outputHeight);
+    }
+
+    // Places the player camera at eye looking at target, as mouse look would: yaw on the body, pitch apart.
+    void look(const glm::vec3& eye, const glm::vec3& target) {
+        glm::vec3 forward = glm::normalize(target - eye);
+        float yaw = std::atan2(forward.x, forward.z);
+        world->camera->transform = glm::rotate(glm::translate(glm::mat4(1.0f), eye), yaw, glm::vec3(0, 1, 0));
+        world->camera->pitch = glm::rotate(glm::mat4(1.0f), -std::asin(forward.y), glm::vec3(1, 0, 0));
+    }
+
+    enum class Variant { Normal, NoShadows, BlackFlares, NoBloom };
+
+    Image frame(Variant variant = Variant::Normal) {
+        SceneRenderer& renderer = *world->renderer;
+        Camera& camera = *world->camera;
+        renderer.projection = cameraProjection(camera.fov, float(width) / height, camera.nearPlane, camera.farPlane);
+        renderer.view = camera.viewMatrix();
+        sceneRoot->collect(renderer, glm::mat4(1.0f));
+        renderer.shadowPass();
+        if (variant == Variant::NoShadows) {
+            glBindFramebuffer(GL_FRAMEBUFFER, renderer.shadowFramebuffer);
+            glClear(GL_DEPTH_BUFFER_BIT);
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        }
+        if (variant == Variant::BlackFlares) renderer.flareTextures = blackFlares();
+        renderer.scenePass();
+        if (variant == Variant::NoBloom) {
+            glBindFramebuffer(GL_FRAMEBUFFER, renderer.pingpongFramebuffers[renderer.horizontal ? 0 : 1]);
+            glClear(GL_COLOR_BUFFER_BIT);
+            glBindFramebuffer(GL_FRAMEBUFFER, renderer.hdrFramebuffer);
+        }
+        renderer.compositePass();
+        glReadBuffer(GL_BACK);
+        return Image{readPixels(0, 0, width, height)};
+    }
+
+    static const GLuint* blackFlares() {
+        static GLuint textures[9] = {};
+        if (!textures[0]) {
+            const unsigned char black[4] = {0, 0, 0, 0};
+            glGenTextures(9, textures);
+            for (GLuint texture : textures) {
+                glBindTexture(GL_TEXTURE_2D, texture);
+                glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, black);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+            }
+            glBindTexture(GL_TEXTURE_2D, 0);
+        }
+        return textures;
+    }
+
+    static World* world;  // kept until the program ends, like the game's own
+};
+
+World* WorldFrame::world = nullptr;
+
+TEST_F(WorldFrame, SetUpLeavesTheSceneInItsOrder) {
+    ASSERT_EQ(shadingPrograms.size(), 2u);
+    EXPECT_NE(shadingPrograms.at(3).program, shadingPrograms.at(4).program);
+    std::vector<SceneObject*> last;
+    for (auto it = std::prev(sceneRoot->children.end(), 5); it != sceneRoot->children.end(); ++it) {
+        last.push_back(it->get());
+    }
+    EXPECT_EQ(last[1], world->obstacleParts[0]->parent);
+    EXPECT_EQ(last[2], world->camera.get());
+    EXPECT_EQ(last[3], world->ball.get());
+    EXPECT_EQ(last[4], world->sun.get());
+    EXPECT_TRUE(last[0]->luminanceOnly);  // the sky
+    EXPECT_EQ(world->goalMarkers->parent, nullptr);
+    EXPECT_EQ(world->ball->worldPosition(), glm::vec3(0, 12, 0));
+    glm::vec3 expected = glm::normalize(-glm::vec3(360, 675, 600));
+    EXPECT_NEAR(glm::distance(world->sun->direction, expected), 0.0f, 1e-6f);
+}
+
+TEST_F(WorldFrame, StartViewShowsTheStadiumUnderABlueSky) {
+    look({15, 15, 0}, {15, 15, 10});
+    Image image = frame();
+    EXPECT_GT(image.meanLuminance(), 60.0);
+    // Top rows: sky. Bottom rows: the stands and the pitch, darker than the sky.
+    int blueTop = 0;
+    for (int x = 0; x < width; x += 4) {
+        const unsigned char* p = image.at(x, height - 3);
+        blueTop += p[2] > p[0] + 20 && p[2] > 120;
+    }
+    EXPECT_GT(blueTop, width / 4 * 3 / 4);
+    EXPECT_LT(luminance(image.at(width / 2, 10)), luminance(image.at(width / 2, height - 3)));
+}
+
+TEST_F(WorldFrame, ObstacleCastsItsShadowOnThePitch) {
+    look({15, 15, 0}, {15 - 10, 15 - 1.76f, 0});  // towards the far windmill, 10 degrees down
+    Image lit = frame();
+    Image unshadowed = frame(Variant::NoShadows);
+    int darker = 0;
+    for (size_t i = 0; i < lit.rgba.size(); i += 4) darker += luminance(&unshadowed.rgba[i]) - luminance(&lit.rgba[i]) > 25;
+    EXPECT_GT(darker, width * height / 200) << "shadowed pixels: " << darker;
+}
+
+TEST_F(WorldFrame, SunBloomsAndCastsFlares) {
+    glm::vec3 eye(15, 15, 0);
+    glm::vec3 sun(360, 675, 600);
+    // Aim a little beside the sun so that it stands right of the centre and the flares fan out.
+    glm::vec3 towardsSun = glm::normalize(sun - eye);
+    glm::vec3 side = glm::normalize(glm::cross(towardsSun, glm::vec3(0, 1, 0)));
+    look(eye, eye + towardsSun - side * 0.2f);
+    Image image = frame();
+
+    SceneRenderer& renderer = *world->renderer;
+    SunOnScreen onScreen = sunOnScreen(renderer.projection, renderer.view, sunSpriteModel(sun, eye));
+    ASSERT_GT(onScreen.sx, 0.55f);
+    ASSERT_LT(onScreen.sx, 0.95f);
+    int sx = static_cast<int>(onScreen.sx * width), sy = static_cast<int>(onScreen.sy * height);
+    const unsigned char* centre = image.at(sx, sy);
+    EXPECT_GT(std::min({centre[0], centre[1], centre[2]}), 235) << "the sun is missing";
+
+    // The blurred bright image glows around the sun and is dark far from it.
+    std::vector<float> blurred(static_cast<size_t>(width) * height * 3);
+    glBindTexture(GL_TEXTURE_2D, renderer.pingpongTextures[renderer.horizontal ? 0 : 1]);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_FLOAT, blurred.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    auto glow = [&](int x, int y) { return blurred[(static_cast<size_t>(y) * width + x) * 3]; };
+    EXPECT_GT(glow(sx, sy), 0.2f) << "no bloom around the sun";
+    EXPECT_LT(glow(2, 2), 0.01f);
+    // ... and the composite adds it to the frame.
+    Image withoutBloom = frame(Variant::NoBloom);
+    int glowing = 0;
+    for (int y = std::max(0, sy - 20); y < std::min(height, sy + 20); ++y) {
+        for (int x = std::max(0, sx - 20); x < std::min(width, sx + 20); ++x) {
+            glowing += luminance(image.at(x, y)) > luminance(withoutBloom.at(x, y)) + 2;
+        }
+    }
+    EXPECT_GT(glowing, 40) << "the bloom does not reach the screen";
+
+    // Flares: the same view with black flare sprites is darker along the line through the centre.
+    Image withoutFlares = frame(Variant::BlackFlares);
+    FlareLayout flares = layoutFlares(onScreen.sx, onScreen.sy);
+    int brighter = 0;
+    for (const glm::vec2& p : flares.positions) {
+        int x = static_cast<int>((p.x + 1) * 0.5f * width), y = static_cast<int>((p.y + 1) * 0.5f * height);
+        if (x < 0 || x >= width || y < 0 || y >= height) continue;
+        brighter += luminance(image.at(x, y)) > luminance(withoutFlares.at(x, y)) + 3;
+    }
+    EXPECT_GE(brighter, 3) << "flares missing";
+}
+
+}  // namespace
