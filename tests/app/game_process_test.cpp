@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 namespace {
@@ -56,6 +57,21 @@ INSTANTIATE_TEST_SUITE_P(
         FailingRun{{}, {"DISPLAY="}, defaultStartLine, "ERROR: Could not init GLFW\n"},
         // A driver without OpenGL 4.3 must end with the message, not a crash.
         FailingRun{{}, {"MESA_GL_VERSION_OVERRIDE=3.3"}, defaultStartLine, "ERROR: Could not open window\n"}));
+
+// Every model is required: the game names the file it could not load and stops cleanly.
+TEST(WorldSetUp, MissingModelEndsStartUpNamingTheFile) {
+    std::string dir = std::string(VORTBALL_RUN_DIR) + "/../missing-model-run";
+    std::string command = "rm -rf '" + dir + "' && mkdir -p '" + dir + "' && cp -r '" VORTBALL_RUN_DIR "/Shaders' '" +
+                          VORTBALL_RUN_DIR "/_Fonts' '" + dir + "/'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    GameProcess game(VORTBALL_EXECUTABLE, {}, dir);
+    ASSERT_TRUE(game.waitForExit(60.0)) << "the game hung";
+    EXPECT_EQ(game.exitStatus(), 1);
+    std::string err = game.standardError();
+    EXPECT_NE(err.find("ERROR::ASSIMP:: "), std::string::npos) << err;
+    EXPECT_NE(err.find("ERROR: Could not load model _3D/vortballStadium/stadium_9.dae\n"), std::string::npos) << err;
+    std::system(("rm -rf '" + dir + "'").c_str());
+}
 
 class RunningGame : public ::testing::Test {
 protected:

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds the game and runs the frame benchmark in the run directory; options go to the
+# benchmark (--frames N, and the game's own -w, -h). Without a display it uses a private X server.
+set -euo pipefail
+VORTBALL_ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+. "$VORTBALL_ROOT/scripts/common.sh"
+
+install_packages
+build_tree build
+trap stop_xvfb EXIT
+start_xvfb_if_needed
+cd "$VORTBALL_ROOT/build/run"
+"$VORTBALL_ROOT/build/tools/vortball_benchmark" "$@"
