@@ -2,6 +2,7 @@
 #include "render/scene_renderer.h"
 
 #include "app/launch_options.h"
+#include "render/textured_quad.h"
 #include "render/uniforms.h"
 
 #include <iostream>
@@ -53,19 +54,7 @@ void SceneRenderer::createBloomTargets() {
         checkFramebufferComplete();
     }
 
-    const float quad[] = {
-        -1.0f, 1.0f, 0.0f, 0.0f, 1.0f, -1.0f, -1.0f, 0.0f, 0.0f, 0.0f, 1.0f, -1.0f, 0.0f, 1.0f, 0.0f,
-        -1.0f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f,  -1.0f, 0.0f, 1.0f, 0.0f, 1.0f, 1.0f,  0.0f, 1.0f, 1.0f,
-    };
-    glGenVertexArrays(1, &quadVao);
-    glGenBuffers(1, &quadVbo);
-    glBindVertexArray(quadVao);
-    glBindBuffer(GL_ARRAY_BUFFER, quadVbo);
-    glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 5 * sizeof(float), nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 5 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+    createTexturedQuad(quadVao, quadVbo);  // stays bound
 }
 
 void SceneRenderer::blurPass() {

@@ -2,6 +2,7 @@
 #include "scene/light.h"
 
 #include "render/scene_renderer.h"
+#include "render/textured_quad.h"
 
 #include <SOIL/SOIL.h>
 
@@ -27,24 +28,6 @@ void createShadowMap(GLuint& framebuffer, GLuint& depthTexture, int size) {
     glDrawBuffer(GL_NONE);
     glReadBuffer(GL_NONE);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-}
-
-void createSpriteQuad(GLuint& vao, GLuint& vbo) {
-    const float quad[] = {
-        -1.0f, 1.0f, 0.0f, 0.0f, 1.0f, -1.0f, -1.0f, 0.0f, 0.0f, 0.0f, 1.0f, -1.0f, 0.0f, 1.0f, 0.0f,
-        -1.0f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f,  -1.0f, 0.0f, 1.0f, 0.0f, 1.0f, 1.0f,  0.0f, 1.0f, 1.0f,
-    };
-    glGenVertexArrays(1, &vao);
-    glGenBuffers(1, &vbo);
-    glBindVertexArray(vao);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo);
-    glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 5 * sizeof(float), nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 5 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
-    glBindVertexArray(0);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
 // A sprite texture from an image file; a file that does not load becomes one black texel,
@@ -102,7 +85,9 @@ void Light::print(std::ostream& out) const {
 
 DirectionalLight::DirectionalLight(const glm::mat4& transform) : Light(transform) {
     createShadowMap(shadowFramebuffer, shadowDepthTexture, shadowMapSize);
-    createSpriteQuad(sunQuadVao, sunQuadVbo);
+    createTexturedQuad(sunQuadVao, sunQuadVbo);
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
     sunTexture = loadSpriteTexture("myTex/sun1.png", SOIL_LOAD_RGB);
     for (int i = 0; i < flareCount; ++i) {
         flareTextures[i] = loadSpriteTexture("myTex/flare" + std::to_string(i) + ".png", SOIL_LOAD_RGBA);

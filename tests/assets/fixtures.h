@@ -1,6 +1,8 @@
 // Small COLLADA models and PNG images that the tests write at run time.
 #pragma once
 
+#include "tests/support/captured_stream.h"
+
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -33,13 +35,7 @@ std::string colladaText(const std::vector<DaeMaterial>& materials, const std::ve
 void writePng(const std::string& path, int width, int height, const std::vector<unsigned char>& rgb);
 
 // Collects what is written to std::cerr while it lives.
-class CapturedStderr {
+class CapturedStderr : public CapturedStream {
 public:
-    CapturedStderr() : previous_(std::cerr.rdbuf(buffer_.rdbuf())) {}
-    ~CapturedStderr() { std::cerr.rdbuf(previous_); }
-    std::string text() const { return buffer_.str(); }
-
-private:
-    std::stringstream buffer_;
-    std::streambuf* previous_;
+    CapturedStderr() : CapturedStream(std::cerr) {}
 };

@@ -1,5 +1,6 @@
 // Building programs from files under a real context: good, missing and broken sources, setView.
 #include "render/shader.h"
+#include "tests/support/captured_stream.h"
 #include "tests/support/gl_fixture.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -24,17 +25,6 @@ layout(local_size_x = 128) in;
 void main() {}
 )";
 
-// Captures what a build prints on standard output.
-class CapturedStdout {
-public:
-    CapturedStdout() : previous_(std::cout.rdbuf(buffer_.rdbuf())) {}
-    ~CapturedStdout() { std::cout.rdbuf(previous_); }
-    std::string text() const { return buffer_.str(); }
-
-private:
-    std::stringstream buffer_;
-    std::streambuf* previous_;
-};
 
 bool linked(GLuint program) {
     GLint status = GL_FALSE;
@@ -51,7 +41,7 @@ TEST_F(ShaderTest, GoodSourcesLinkSilently) {
     dir.write("Shaders/a.vert", vertexSource);
     dir.write("Shaders/a.frag", fragmentSource);
     dir.write("Shaders/particle_emitter.comp", computeSource);
-    CapturedStdout out;
+    CapturedStream out(std::cout);
     Shader shader("Shaders/a.vert", "Shaders/a.frag");
     ComputeShader compute;
     EXPECT_TRUE(linked(shader.program));
@@ -82,7 +72,7 @@ TEST_P(BrokenSource, ReportsAndKeepsTheProgram) {
     const BrokenCase& c = GetParam();
     if (c.writeVertex) dir.write("b.vert", vertexSource);
     if (c.fragment) dir.write("b.frag", c.fragment);
-    CapturedStdout out;
+    CapturedStream out(std::cout);
     Shader shader("b.vert", "b.frag");
     EXPECT_NE(shader.program, 0u);
     EXPECT_FALSE(linked(shader.program));
@@ -104,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ShaderTest, BrokenComputeSourceIsReported) {
     dir.write("Shaders/particle_emitter.comp", "#version 430 core\nvoid main() { oops }\n");
-    CapturedStdout out;
+    CapturedStream out(std::cout);
     ComputeShader compute;
     EXPECT_EQ(out.text().rfind("ERROR::SHADER::COMPUTE::COMPILATION_FAILED\n", 0), 0u) << out.text();
     EXPECT_FALSE(linked(compute.program));

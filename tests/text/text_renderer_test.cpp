@@ -1,4 +1,5 @@
 // The text renderer under a real context: set-up state, glyph table, drawing into pixels.
+#include "tests/support/captured_stream.h"
 #include "tests/support/gl_fixture.h"
 #include "text/text_renderer.h"
 
@@ -49,11 +50,15 @@ TEST_F(TextRendererTest, SetUpRasterisesAsciiAndFixesGlobalState) {
 }
 
 TEST_F(TextRendererTest, MissingFontLeavesAUsableRendererAndTheGlobalState) {
-    std::stringstream captured;
-    std::streambuf* previous = std::cout.rdbuf(captured.rdbuf());
-    TextRenderer text("no/such/font.ttf");
-    std::cout.rdbuf(previous);
-    EXPECT_EQ(captured.str(), "ERROR::FREETYPE: Failed to load font\n");
+    std::string printed;
+    std::unique_ptr<TextRenderer> renderer;
+    {
+        CapturedStream out(std::cout);
+        renderer = std::make_unique<TextRenderer>("no/such/font.ttf");
+        printed = out.text();
+    }
+    TextRenderer& text = *renderer;
+    EXPECT_EQ(printed, "ERROR::FREETYPE: Failed to load font\n");
     EXPECT_TRUE(text.glyphs.empty());
     expectGlobalState();
     EXPECT_NE(text.vao, 0u);
