@@ -73,6 +73,28 @@ TEST(WorldSetUp, MissingModelEndsStartUpNamingTheFile) {
     std::system(("rm -rf '" + dir + "'").c_str());
 }
 
+// A broken program is reported and the game plays on with what it has.
+TEST(WorldSetUp, MissingShaderFileIsReportedAndTheGameRuns) {
+    std::string dir = std::string(VORTBALL_RUN_DIR) + "/../missing-shader-run";
+    std::string command = "rm -rf '" + dir + "' && cp -r '" VORTBALL_RUN_DIR "' '" + dir + "' && rm '" + dir +
+                          "/Shaders/gauss.frag'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    X11Session x11;
+    ASSERT_TRUE(x11.connected());
+    GameProcess game(VORTBALL_EXECUTABLE, {}, dir);
+    unsigned long window = x11.waitForWindowOf(game.pid(), 30.0);
+    ASSERT_NE(window, 0u);
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    x11.requestClose(window);
+    ASSERT_TRUE(game.waitForExit(30.0));
+    EXPECT_EQ(game.exitStatus(), 0);
+    std::string out = game.standardOutput();
+    EXPECT_NE(out.find("ERROR::SHADER::FRAGMENT::COMPILATION_FAILED\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("FILE_NOT_SUCCESFULLY_READ"), std::string::npos);
+    EXPECT_NE(out.find("Game Over!\nScore: 0\n\n"), std::string::npos) << out;
+    std::system(("rm -rf '" + dir + "'").c_str());
+}
+
 class RunningGame : public ::testing::Test {
 protected:
     void SetUp() override {
