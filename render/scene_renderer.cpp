@@ -37,8 +37,7 @@ void SceneRenderer::prepareSceneProgram(const Shader& shader) {
     glBindTexture(GL_TEXTURE_2D, shadowDepthTexture);
 }
 
-void SceneRenderer::drawItem(const RenderItem& item, TextureUnitCache& cache) {
-    const GLuint program = shadingPrograms[item.shadingModel].program;
+void SceneRenderer::drawItem(const RenderItem& item, GLuint program, TextureUnitCache& cache) {
     setUniform(program, "model", item.model);
     setUniform(program, "material.shininess", item.shininess);
 
@@ -123,7 +122,7 @@ void SceneRenderer::drawVisibleItems() {
             prepareSceneProgram(shadingPrograms[currentModel]);
             haveProgram = true;
         }
-        drawItem(item, cache);
+        drawItem(item, shadingPrograms[currentModel].program, cache);
     }
 
     for (int unit = 0; unit < static_cast<int>(cache.size()); ++unit) {

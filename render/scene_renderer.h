@@ -75,7 +75,7 @@ public:
 private:
     void createBloomTargets();
     void prepareSceneProgram(const Shader& shader);
-    void drawItem(const RenderItem& item, TextureUnitCache& cache);
+    void drawItem(const RenderItem& item, GLuint program, TextureUnitCache& cache);
     void drawVisibleItems();
     void sunPass();
     void blurPass();

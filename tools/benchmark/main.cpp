@@ -1,6 +1,5 @@
 // Frame benchmark: the real world set-up, then a fixed camera path at a fixed time step, with
 // per-pass times from GL timestamp queries and from the wall clock.
-#include "app/clock.h"
 #include "app/game_state.h"
 #include "app/launch_options.h"
 #include "app/startup.h"
@@ -91,11 +90,12 @@ void printRow(const char* name, const std::vector<double>& gpu, const std::vecto
                 percentile(wall, 0.5), percentile(wall, 0.95));
 }
 
-// The scripted flight: a slow circle around the pitch, looking inwards and a little up, with
-// the sun crossing the view for part of the lap.
-void placeCamera(Camera& camera, int frame, int frames) {
-    float lap = static_cast<float>(frame) / static_cast<float>(std::max(frames, 1));
-    float angle = lap * 6.2831853f;
+// The scripted flight at time t: a lap around the pitch every 200 steps of 1/60 s, looking
+// inwards and a little up, with the sun crossing the view for part of the lap.
+const float lapSeconds = 200.0f / 60.0f;
+
+void placeCamera(Camera& camera, float t) {
+    float angle = t / lapSeconds * 6.2831853f;
     glm::vec3 position(40.0f * std::cos(angle), 14.0f + 4.0f * std::sin(2.0f * angle), 40.0f * std::sin(angle));
     glm::vec3 towardsCentre = glm::normalize(glm::vec3(-position.x, 0.0f, -position.z));
     float yaw = std::atan2(towardsCentre.x, towardsCentre.z);
@@ -131,9 +131,8 @@ int main(int argc, char** argv) {
     float aspect = static_cast<float>(launchOptions.windowWidth) / static_cast<float>(launchOptions.windowHeight);
     for (int frame = 0; frame < frames && !glfwWindowShouldClose(window); ++frame) {
         WallClock::time_point frameStart = WallClock::now();
-        GameClock::setManual(frame * static_cast<double>(timeStep));
         glfwPollEvents();
-        placeCamera(*world->camera, frame, frames);
+        placeCamera(*world->camera, static_cast<float>(frame) * timeStep);
         renderer.projection = cameraProjection(world->camera->fov, aspect, world->camera->nearPlane,
                                                world->camera->farPlane);
         renderer.view = world->camera->viewMatrix();
