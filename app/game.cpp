@@ -17,17 +17,6 @@
 
 namespace {
 
-void setCameraMatrices(SceneRenderer& renderer) {
-    std::shared_ptr<Camera> camera = Camera::activeCamera();
-    if (!camera) {
-        renderer.projection = glm::mat4(1.0f);
-        return;
-    }
-    float aspect = static_cast<float>(launchOptions.windowWidth) / static_cast<float>(launchOptions.windowHeight);
-    renderer.projection = cameraProjection(camera->fov, aspect, camera->nearPlane, camera->farPlane);
-    renderer.view = camera->viewMatrix();
-}
-
 void runMainLoop(GLFWwindow* window, World& world) {
     SceneRenderer& renderer = *world.renderer;
     FrameStats stats = startFrameStats(GameClock::now());
@@ -66,6 +55,17 @@ void runMainLoop(GLFWwindow* window, World& world) {
 }
 
 }  // namespace
+
+void setCameraMatrices(SceneRenderer& renderer) {
+    std::shared_ptr<Camera> camera = Camera::activeCamera();
+    if (!camera) {
+        renderer.projection = glm::mat4(1.0f);
+        return;
+    }
+    float aspect = static_cast<float>(launchOptions.windowWidth) / static_cast<float>(launchOptions.windowHeight);
+    renderer.projection = cameraProjection(camera->fov, aspect, camera->nearPlane, camera->farPlane);
+    renderer.view = camera->viewMatrix();
+}
 
 int runGame(int argc, char** argv) {
     GLFWwindow* window = startUp(argc, argv);

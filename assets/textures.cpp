@@ -11,35 +11,34 @@ namespace {
 // Magenta stands out on screen where an image is missing.
 const unsigned char placeholderPixel[3] = {255, 0, 255};
 
-// Uploads the decoded image, or the placeholder when decoding failed, to the bound texture.
-void uploadImage(const unsigned char* pixels, int width, int height, const std::string& fileName) {
+}  // namespace
+
+void uploadImageFile(const std::string& fileName, int channels, const unsigned char* placeholder) {
+    const GLenum format = channels == SOIL_LOAD_RGBA ? GL_RGBA : GL_RGB;
+    int width = 0;
+    int height = 0;
+    unsigned char* pixels = SOIL_load_image(fileName.c_str(), &width, &height, nullptr, channels);
     if (!pixels) {
         std::cerr << "ERROR::TEXTURE:: could not load \"" << fileName << "\": " << SOIL_last_result() << std::endl;
-        pixels = placeholderPixel;
-        width = 1;
-        height = 1;
+        glTexImage2D(GL_TEXTURE_2D, 0, format, 1, 1, 0, format, GL_UNSIGNED_BYTE, placeholder);
+        return;
     }
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, width, height, 0, GL_RGB, GL_UNSIGNED_BYTE, pixels);
+    glTexImage2D(GL_TEXTURE_2D, 0, format, width, height, 0, format, GL_UNSIGNED_BYTE, pixels);
+    SOIL_free_image_data(pixels);
 }
-
-}  // namespace
 
 GLuint loadTextureFile(const char* path, const std::string& directory) {
     const std::string fileName = directory + "/" + path;
     GLuint texture = 0;
     glGenTextures(1, &texture);
-    int width = 0;
-    int height = 0;
-    unsigned char* pixels = SOIL_load_image(fileName.c_str(), &width, &height, nullptr, SOIL_LOAD_RGB);
     glBindTexture(GL_TEXTURE_2D, texture);
-    uploadImage(pixels, width, height, fileName);
+    uploadImageFile(fileName, SOIL_LOAD_RGB, placeholderPixel);
     glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glBindTexture(GL_TEXTURE_2D, 0);
-    if (pixels) SOIL_free_image_data(pixels);
     return texture;
 }
 

@@ -95,13 +95,18 @@ void SceneRenderer::scenePass() {
 
 void SceneRenderer::drawVisibleItems() {
     PassScope timing(passTimer, RenderPass::Scene);
-    // Items whose shading model has no program are not drawn.
+    // Items whose shading model has no program are not drawn. Assimp's shading modes are
+    // never negative, so -1 means no program yet.
     int currentModel = -1;
-    bool haveProgram = false;
+    GLuint program = 0;
+    auto switchProgram = [&](int shadingModel) {
+        const Shader& shader = shadingPrograms.at(shadingModel);
+        prepareSceneProgram(shader);
+        currentModel = shadingModel;
+        program = shader.program;
+    };
     if (!items.empty() && shadingPrograms.count(items.front().shadingModel)) {
-        currentModel = items.front().shadingModel;
-        prepareSceneProgram(shadingPrograms[currentModel]);
-        haveProgram = true;
+        switchProgram(items.front().shadingModel);
     }
     renderedObjectCount = 0;
     TextureUnitCache cache(textureUnits - 2);
@@ -117,12 +122,8 @@ void SceneRenderer::drawVisibleItems() {
         if (runtimeSettings.frustumCulling && sphereOutside(planes, item.worldCentre, item.boundingRadius)) continue;
         if (!shadingPrograms.count(item.shadingModel)) continue;
         ++renderedObjectCount;
-        if (!haveProgram || item.shadingModel != currentModel) {
-            currentModel = item.shadingModel;
-            prepareSceneProgram(shadingPrograms[currentModel]);
-            haveProgram = true;
-        }
-        drawItem(item, shadingPrograms[currentModel].program, cache);
+        if (item.shadingModel != currentModel) switchProgram(item.shadingModel);
+        drawItem(item, program, cache);
     }
 
     for (int unit = 0; unit < static_cast<int>(cache.size()); ++unit) {

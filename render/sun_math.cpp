@@ -65,7 +65,7 @@ FlareLayout layoutFlares(float sx, float sy) {
 
 bool sphereOutside(const std::vector<Plane>& planes, const glm::vec3& centre, float radius) {
     for (const Plane& plane : planes) {
-        if (glm::dot(centre, plane.normal) - glm::dot(plane.point, plane.normal) - radius > 0.0f) return true;
+        if (signedDistance(plane, centre) - radius > 0.0f) return true;
     }
     return false;
 }

@@ -1,12 +1,12 @@
 // Lights and the sun's GPU resources.
 #include "scene/light.h"
 
+#include "assets/textures.h"
 #include "render/scene_renderer.h"
 #include "render/textured_quad.h"
 
 #include <SOIL/SOIL.h>
 
-#include <iostream>
 #include <string>
 
 namespace {
@@ -40,17 +40,8 @@ GLuint loadSpriteTexture(const std::string& path, int channels) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    GLenum format = channels == SOIL_LOAD_RGBA ? GL_RGBA : GL_RGB;
-    int width = 0, height = 0;
-    unsigned char* image = SOIL_load_image(path.c_str(), &width, &height, nullptr, channels);
-    if (image) {
-        glTexImage2D(GL_TEXTURE_2D, 0, format, width, height, 0, format, GL_UNSIGNED_BYTE, image);
-        SOIL_free_image_data(image);
-    } else {
-        std::cerr << "Sun: could not load image " << path << std::endl;
-        const unsigned char black[4] = {0, 0, 0, 0};
-        glTexImage2D(GL_TEXTURE_2D, 0, format, 1, 1, 0, format, GL_UNSIGNED_BYTE, black);
-    }
+    const unsigned char black[4] = {0, 0, 0, 0};
+    uploadImageFile(path, channels, black);
     glGenerateMipmap(GL_TEXTURE_2D);
     return texture;
 }

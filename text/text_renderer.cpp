@@ -30,10 +30,11 @@ GLuint uploadGlyphBitmap(const FT_Bitmap& bitmap) {
 }  // namespace
 
 TextRenderer::TextRenderer(const char* fontPath) {
+    // Glyph bitmaps have rows of any byte width. The rest of the game relies on this tight
+    // packing from the first text renderer on, as it does on the alpha blending below.
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     rasteriseFont(fontPath);
 
-    // Other parts of the game rely on this state from the first text renderer on: tightly
-    // packed texture uploads and alpha blending.
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 
@@ -52,23 +53,18 @@ void TextRenderer::rasteriseFont(const char* fontPath) {
     FT_Library library;
     if (FT_Init_FreeType(&library)) {
         std::cout << "ERROR::FREETYPE: Could not init FreeType Library" << std::endl;
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         return;
     }
     FT_Face face;
     if (FT_New_Face(library, fontPath, 0, &face)) {
         std::cout << "ERROR::FREETYPE: Failed to load font" << std::endl;
         FT_Done_FreeType(library);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         return;
     }
     FT_Set_Pixel_Sizes(face, 0, 48);
     if (FT_Load_Char(face, 'X', FT_LOAD_RENDER)) {
         std::cout << "ERROR::FREETYTPE: Failed to load Glyph" << std::endl;
     }
-
-    // Glyph bitmaps have rows of any byte width.
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
 
     for (unsigned char c = 0; c < 128; ++c) {
         if (FT_Load_Char(face, c, FT_LOAD_RENDER)) {

@@ -1,10 +1,9 @@
 // The real world set up from the generated data and drawn from fixed views: the frames must show
 // the stadium under a blue sky, the obstacle's shadow, and the sun with its bloom and flares.
-#include "app/game_state.h"
+#include "app/game.h"
 #include "app/launch_options.h"
 #include "app/world.h"
 #include "render/sun_math.h"
-#include "scene/camera_math.h"
 #include "tests/support/gl_fixture.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -56,9 +55,7 @@ protected:
 
     Image frame(Variant variant = Variant::Normal) {
         SceneRenderer& renderer = *world->renderer;
-        Camera& camera = *world->camera;
-        renderer.projection = cameraProjection(camera.fov, float(width) / height, camera.nearPlane, camera.farPlane);
-        renderer.view = camera.viewMatrix();
+        setCameraMatrices(renderer);
         sceneRoot->collect(renderer, glm::mat4(1.0f));
         renderer.shadowPass();
         if (variant == Variant::NoShadows) {

@@ -1,11 +1,10 @@
 // Frame benchmark: the real world set-up, then a fixed camera path at a fixed time step, with
 // per-pass times from GL timestamp queries and from the wall clock.
-#include "app/game_state.h"
+#include "app/game.h"
 #include "app/launch_options.h"
 #include "app/startup.h"
 #include "app/world.h"
 #include "render/pass_timer.h"
-#include "scene/camera_math.h"
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
@@ -128,14 +127,11 @@ int main(int argc, char** argv) {
     BenchmarkTimer timer;
     renderer.passTimer = &timer;
     std::vector<double> frameWall;
-    float aspect = static_cast<float>(launchOptions.windowWidth) / static_cast<float>(launchOptions.windowHeight);
     for (int frame = 0; frame < frames && !glfwWindowShouldClose(window); ++frame) {
         WallClock::time_point frameStart = WallClock::now();
         glfwPollEvents();
         placeCamera(*world->camera, static_cast<float>(frame) * timeStep);
-        renderer.projection = cameraProjection(world->camera->fov, aspect, world->camera->nearPlane,
-                                               world->camera->farPlane);
-        renderer.view = world->camera->viewMatrix();
+        setCameraMatrices(renderer);
         sceneRoot->collect(renderer, glm::mat4(1.0f));
         renderer.shadowPass();
         renderer.scenePass();
