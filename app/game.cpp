@@ -2,6 +2,7 @@
 #include "app/game.h"
 
 #include "app/clock.h"
+#include "app/frame.h"
 #include "app/frame_stats.h"
 #include "app/game_state.h"
 #include "app/launch_options.h"
@@ -45,10 +46,7 @@ void runMainLoop(GLFWwindow* window, World& world) {
 
         sceneRoot->animate();
         sceneRoot->collect(renderer, glm::mat4(1.0f));
-        renderer.shadowPass();
-        renderer.scenePass();
-        // Seams: the particles, then the overlay, draw into the still-bound bloom target.
-        renderer.compositePass();
+        renderFrame(world, timing.deltaTime);
 
         glfwSwapBuffers(window);
     }

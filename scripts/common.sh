@@ -31,7 +31,7 @@ start_xvfb_if_needed() {
     [ -n "${DISPLAY:-}" ] && return 0
     local n=90
     while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
-    Xvfb ":$n" -screen 0 1600x1200x24 -nolisten tcp >/dev/null 2>&1 &
+    Xvfb ":$n" -screen 0 1600x1200x24 -nolisten tcp -noreset >/dev/null 2>&1 &
     VORTBALL_XVFB_PID=$!
     export DISPLAY=":$n"
     for _ in $(seq 50); do

@@ -1,5 +1,6 @@
 // Frame benchmark: the real world set-up, then a fixed camera path at a fixed time step, with
 // per-pass times from GL timestamp queries and from the wall clock.
+#include "app/frame.h"
 #include "app/game.h"
 #include "app/launch_options.h"
 #include "app/startup.h"
@@ -133,9 +134,7 @@ int main(int argc, char** argv) {
         placeCamera(*world->camera, static_cast<float>(frame) * timeStep);
         setCameraMatrices(renderer);
         sceneRoot->collect(renderer, glm::mat4(1.0f));
-        renderer.shadowPass();
-        renderer.scenePass();
-        renderer.compositePass();
+        renderFrame(*world, timeStep);
         glfwSwapBuffers(window);
         glFinish();
         frameWall.push_back(millisecondsSince(frameStart));
