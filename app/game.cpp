@@ -4,9 +4,11 @@
 #include "app/clock.h"
 #include "app/frame.h"
 #include "app/frame_stats.h"
+#include "app/game_rules.h"
 #include "app/game_state.h"
 #include "app/launch_options.h"
 #include "app/startup.h"
+#include "app/trace.h"
 #include "app/world.h"
 #include "input/flight_controls.h"
 #include "scene/camera_math.h"
@@ -18,11 +20,23 @@
 
 namespace {
 
+void traceFrame(const World& world, long frame, double t) {
+    TraceSample sample;
+    sample.frame = frame;
+    sample.time = t;
+    sample.cameraPosition = world.camera->worldPosition();
+    sample.cameraFront = world.camera->front();
+    sample.forwardSpeed = world.camera->velocity.z;
+    sample.ballPosition = world.ball->worldPosition();
+    std::cerr << traceLine(sample, gameState) << '\n';
+}
+
 void runMainLoop(GLFWwindow* window, World& world) {
     SceneRenderer& renderer = *world.renderer;
     FrameStats stats = startFrameStats(GameClock::now());
     glfwSetWindowTitle(window, initialTitle(windowTitle).c_str());
-    // Seam: prevBallPosition starts at the ball's world position for the goal test.
+    glm::vec3 prevBallPosition = world.ball->worldPosition();
+    long frame = 0;
 
     while (!glfwWindowShouldClose(window)) {
         double t = GameClock::now();
@@ -41,8 +55,9 @@ void runMainLoop(GLFWwindow* window, World& world) {
         if (!gameState.gameOver) processMovementKeys(window, timing.deltaTime);
 
         setCameraMatrices(renderer);
-        // Seam: the game step (obstacle, hulls, catch, flight, goals) runs here.
+        prevBallPosition = gameStep(world, gameState, timing.deltaTime, GameClock::now(), prevBallPosition);
         world.camera->update(timing.deltaTime);
+        if (traceEnabled()) traceFrame(world, ++frame, t);
 
         sceneRoot->animate();
         sceneRoot->collect(renderer, glm::mat4(1.0f));

@@ -2,6 +2,7 @@
 #include "app/world.h"
 
 #include "app/fatal.h"
+#include "app/game_rules.h"
 #include "app/game_state.h"
 #include "assets/model_import.h"
 
@@ -13,6 +14,8 @@ namespace {
 
 const char* stadiumPath = "_3D/vortballStadium/stadium_9.dae";
 const char* goalMarkersPath = "_3D/vortballStadium/goal_nulls3.dae";
+const char* boundsPath = "_3D/vortballStadium/bounds_4.dae";
+const char* obstacleBoundsPath = "_3D/vortballStadium/obstacle_bounds2.dae";
 const char* skyPath = "_3D/vortballStadium/sky2.dae";
 const char* obstaclePath = "_3D/vortballStadium/obstacle2.dae";
 const char* ballPath = "_3D/sphere.dae";
@@ -51,10 +54,22 @@ void buildFonts(World& world) {
     world.helpTitleFont = std::make_unique<TextRenderer>("_Fonts/KingthingsWillow.ttf");
 }
 
+// The stadium's bounds may fail (the game then plays without walls); the obstacle's six hulls
+// are paired with its six turning parts, so anything else cannot be played.
+void loadHulls(World& world) {
+    loadCollisionHulls(boundsPath, world.hulls);
+    std::vector<CollisionHull> obstacleHulls;
+    loadCollisionHulls(obstacleBoundsPath, obstacleHulls);
+    if (obstacleHulls.size() != obstacleHullCount) {
+        fatalError(std::string("ERROR: The obstacle bounds need exactly six hulls: ") + obstacleBoundsPath);
+    }
+    world.hulls.insert(world.hulls.end(), obstacleHulls.begin(), obstacleHulls.end());
+}
+
 void buildScene(World& world) {
     sceneRoot = requireModel(stadiumPath);
     world.goalMarkers = requireModel(goalMarkersPath);
-    // Seam: the collision hulls of the bounds and the obstacle are loaded here.
+    loadHulls(world);
 
     std::shared_ptr<GeometryObject> sky = requireModel(skyPath);
     sky->setLuminanceOnly(true);

@@ -4,12 +4,14 @@
 #include "render/scene_renderer.h"
 #include "render/shader.h"
 #include "scene/camera.h"
+#include "scene/collision_hull.h"
 #include "scene/geometry_object.h"
 #include "scene/light.h"
 #include "text/text_renderer.h"
 
 #include <array>
 #include <memory>
+#include <vector>
 
 // What the set-up leaves for the frame loop. The scene tree itself hangs below sceneRoot.
 struct World {
@@ -20,14 +22,16 @@ struct World {
     std::unique_ptr<TextRenderer> spareFont;  // the second HUD face; nothing draws with it
     std::unique_ptr<TextRenderer> helpTitleFont;
     std::shared_ptr<GeometryObject> goalMarkers;  // never attached, never drawn
+    std::vector<CollisionHull> hulls;              // the stadium's bounds, then the obstacle's six
     std::array<std::shared_ptr<GeometryObject>, 6> obstacleParts;  // A, A0, A1, B, B0, B1
     std::shared_ptr<Camera> camera;
     std::shared_ptr<GeometryObject> ball;
     std::shared_ptr<DirectionalLight> sun;
 };
 
-// Builds the world in the working directory's data; a model that does not import, or an
-// obstacle without its parts, ends the program with a message naming the file and status 1.
+// Builds the world in the working directory's data; a model that does not import, an
+// obstacle without its parts, or obstacle bounds without exactly six hulls end the program
+// with a message naming the file and status 1.
 std::unique_ptr<World> setUpWorld();
 
 // The six turning parts of the obstacle model, or false when it lacks two parts of two parts each.

@@ -1,6 +1,8 @@
 // Flight controls: the mouse turns the player camera and W and S fly it.
 #include "input/flight_controls.h"
 
+#include "app/clock.h"
+#include "app/game_rules.h"
 #include "app/game_state.h"
 #include "scene/camera.h"
 
@@ -32,8 +34,10 @@ void cursorPosCallback(GLFWwindow* /*window*/, double x, double y) {
     camera->processMouseMovement(xoffset, yoffset);
 }
 
-void mouseButtonCallback(GLFWwindow* /*window*/, int /*button*/, int /*action*/, int /*mods*/) {
-    // Seam: the left click shoots the held ball once the ball rules are in the game.
+void mouseButtonCallback(GLFWwindow* /*window*/, int button, int action, int /*mods*/) {
+    if (button != GLFW_MOUSE_BUTTON_LEFT || action != GLFW_PRESS) return;
+    std::shared_ptr<Camera> camera = Camera::activeCamera();
+    if (camera) shootBall(*camera, gameState, GameClock::now());  // only while held and in play
 }
 
 void scrollCallback(GLFWwindow* /*window*/, double /*xOffset*/, double /*yOffset*/) {

@@ -6,3 +6,4 @@ vortball_test(app_game_tests game
 vortball_test(app_world_gl_tests gl ${CMAKE_CURRENT_LIST_DIR}/world_frame_test.cpp)
 add_dependencies(app_world_gl_tests run_world_data)
 vortball_test(app_unit_world_tests unit ${CMAKE_CURRENT_LIST_DIR}/obstacle_parts_test.cpp)
+vortball_test(app_game_rules_tests unit ${CMAKE_CURRENT_LIST_DIR}/game_rules_test.cpp)

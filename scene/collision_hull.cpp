@@ -1,0 +1,107 @@
+// Collision hulls: loading from model files, the inside test and the contact normal.
+#include "scene/collision_hull.h"
+
+#include "assets/model_import.h"
+
+#include <assimp/Importer.hpp>
+#include <assimp/postprocess.h>
+#include <assimp/scene.h>
+
+#include <cmath>
+#include <iostream>
+
+namespace {
+
+const float sameDirection = 0.9999f;
+const float farthestContact = 1000000.0f;
+
+struct HullFile {
+    const aiScene* scene;
+    glm::mat4 root;
+    const std::string& path;
+};
+
+// Depth first, children in the file's order; every hull gets the file root's matrix itself.
+void visitNode(const aiNode* node, const HullFile& file, std::vector<CollisionHull>& out, std::size_t& added) {
+    if (node->mNumMeshes > 0) {
+        CollisionHull hull;
+        hull.transform = toGlm(node->mTransformation);
+        hull.rootTransform = file.root;
+        // A node with several meshes gathers their planes, as one solid per node.
+        for (unsigned int i = 0; i < node->mNumMeshes; ++i) {
+            const aiMesh* mesh = file.scene->mMeshes[node->mMeshes[i]];
+            if (!mesh->HasNormals()) {
+                std::cerr << "ERROR::HULLS:: mesh \"" << mesh->mName.C_Str() << "\" in \"" << file.path
+                          << "\" has no normals and gives no hull" << std::endl;
+                continue;
+            }
+            std::vector<glm::vec3> positions(mesh->mNumVertices), normals(mesh->mNumVertices);
+            for (unsigned int v = 0; v < mesh->mNumVertices; ++v) {
+                positions[v] = glm::vec3(mesh->mVertices[v].x, mesh->mVertices[v].y, mesh->mVertices[v].z);
+                normals[v] = glm::vec3(mesh->mNormals[v].x, mesh->mNormals[v].y, mesh->mNormals[v].z);
+            }
+            addMeshPlanes(positions, normals, hull.planes);
+            out.push_back(hull);
+            ++added;
+        }
+    }
+    for (unsigned int i = 0; i < node->mNumChildren; ++i) visitNode(node->mChildren[i], file, out, added);
+}
+
+}  // namespace
+
+glm::vec3 CollisionHull::toHullSpace(const glm::vec3& p) const {
+    glm::vec3 a(glm::inverse(rootTransform) * glm::vec4(p, 1.0f));
+    return glm::vec3(glm::inverse(transform) * glm::vec4(a, 1.0f));
+}
+
+bool CollisionHull::contains(const glm::vec3& p, float margin) const {
+    const glm::vec3 q = toHullSpace(p);
+    for (const Plane& plane : planes) {
+        if (signedDistance(plane, q) - margin > 0.0f) return false;
+    }
+    return true;
+}
+
+glm::vec3 CollisionHull::contactNormal(const glm::vec3& p) const {
+    const glm::vec3 q = toHullSpace(p);
+    float best = farthestContact;
+    glm::vec3 chosen(0.0f);
+    for (const Plane& plane : planes) {
+        const float distance = std::fabs(signedDistance(plane, q));
+        if (distance < best) {  // strictly: on a tie the earlier plane wins
+            best = distance;
+            chosen = plane.normal;
+        }
+    }
+    return glm::vec3(rootTransform * transform * glm::vec4(chosen, 0.0f));
+}
+
+void addMeshPlanes(const std::vector<glm::vec3>& positions, const std::vector<glm::vec3>& normals,
+                   std::vector<Plane>& planes) {
+    std::vector<Plane> kept;
+    for (std::size_t i = 0; i < positions.size() && i < normals.size(); ++i) {
+        bool seen = false;
+        for (const Plane& k : kept) {
+            if (glm::dot(k.normal, normals[i]) > sameDirection) {
+                seen = true;
+                break;
+            }
+        }
+        if (!seen) kept.push_back({normals[i], positions[i]});
+    }
+    planes.insert(planes.end(), kept.begin(), kept.end());
+}
+
+std::size_t loadCollisionHulls(const std::string& path, std::vector<CollisionHull>& out) {
+    Assimp::Importer importer;
+    const aiScene* scene = importer.ReadFile(path.c_str(), aiProcess_Triangulate | aiProcess_FlipUVs);
+    if (!scene || !scene->mRootNode) {
+        std::cerr << "ERROR::ASSIMP:: " << importer.GetErrorString() << std::endl;
+        return 0;
+    }
+    std::size_t added = 0;
+    HullFile file{scene, toGlm(scene->mRootNode->mTransformation), path};
+    visitNode(scene->mRootNode, file, out, added);
+    return added;
+}

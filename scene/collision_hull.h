@@ -1,0 +1,38 @@
+// Convex collision volumes: a point inside a set of planes, and the face nearest a point.
+#pragma once
+
+#include "scene/plane.h"
+
+#include <glm/glm.hpp>
+
+#include <string>
+#include <vector>
+
+// A convex solid as its bounding planes (outward normals) in its own mesh coordinates, placed
+// in the world by rootTransform x transform.
+struct CollisionHull {
+    glm::mat4 transform{1.0f};      // the model node's; rewritten each frame for hulls that follow moving parts
+    glm::mat4 rootTransform{1.0f};  // the model file's root node's
+    std::vector<Plane> planes;
+
+    // Whether the world point lies inside, or at most margin outside every face; distances
+    // and margin are in the hull's own units. A hull without planes contains every point.
+    bool contains(const glm::vec3& p, float margin) const;
+    // The world-space normal of the face whose plane is nearest the world point, as the
+    // hull's matrices turn it (not renormalised), or zero when no plane lies within 1000000.
+    glm::vec3 contactNormal(const glm::vec3& p) const;
+
+private:
+    glm::vec3 toHullSpace(const glm::vec3& p) const;
+};
+
+// The planes of a flat-shaded convex mesh, appended to planes: one per face direction (a
+// normal within dot 0.9999 of a kept one is the same direction), through the first vertex
+// that carries it. Normals are taken as stored.
+void addMeshPlanes(const std::vector<glm::vec3>& positions, const std::vector<glm::vec3>& normals,
+                   std::vector<Plane>& planes);
+
+// Appends one hull per mesh of the model file to out. On an import failure it writes
+// "ERROR::ASSIMP:: " and the reason to standard error and appends nothing; a mesh without
+// normals is skipped with a line naming the file and the mesh. Returns the number appended.
+std::size_t loadCollisionHulls(const std::string& path, std::vector<CollisionHull>& out);
