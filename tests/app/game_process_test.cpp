@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -71,6 +72,28 @@ TEST(WorldSetUp, MissingModelEndsStartUpNamingTheFile) {
     EXPECT_NE(err.find("ERROR::ASSIMP:: "), std::string::npos) << err;
     EXPECT_NE(err.find("ERROR: Could not load model _3D/vortballStadium/stadium_9.dae\n"), std::string::npos) << err;
     std::system(("rm -rf '" + dir + "'").c_str());
+}
+
+// The obstacle's six hulls are paired with its six turning parts: any other count cannot be played.
+TEST(WorldSetUp, ObstacleBoundsWithoutSixHullsEndStartUpNamingTheFile) {
+    const char* obstacleBounds = "_3D/vortballStadium/obstacle_bounds2.dae";
+    const std::pair<const char*, std::string> cases[] = {
+        {"missing", std::string("rm ") + obstacleBounds},
+        {"fourteen hulls", std::string("cp _3D/vortballStadium/bounds_4.dae ") + obstacleBounds},
+    };
+    for (const auto& [name, change] : cases) {
+        SCOPED_TRACE(name);
+        std::string dir = std::string(VORTBALL_RUN_DIR) + "/../broken-bounds-run";
+        std::string command = "rm -rf '" + dir + "' && cp -r '" VORTBALL_RUN_DIR "' '" + dir + "' && cd '" + dir + "' && " + change;
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        GameProcess game(VORTBALL_EXECUTABLE, {}, dir);
+        ASSERT_TRUE(game.waitForExit(60.0)) << "the game hung";
+        EXPECT_EQ(game.exitStatus(), 1);
+        std::string err = game.standardError();
+        std::string expected = std::string("ERROR: The obstacle bounds need exactly six hulls: ") + obstacleBounds + "\n";
+        EXPECT_EQ(err.substr(err.size() - std::min(err.size(), expected.size())), expected) << err;
+        std::system(("rm -rf '" + dir + "'").c_str());
+    }
 }
 
 // A broken program is reported and the game plays on with what it has.

@@ -1,0 +1,363 @@
+// The autopilot: trace parsing, steering math and the catch-fly-aim-shoot loop.
+#include "pilot.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <thread>
+
+namespace {
+
+const float degreesPerUnit = 0.12f;  // the camera's mouse sensitivity
+const float gravity = 18.0f;
+const float shotSpeed = 50.0f;
+// Per-frame limits of a cursor move: the cursor is re-centred only once a frame, and a move
+// must not run into the screen's edge.
+const int maxMoveX = 250;
+const int maxMoveY = 200;
+
+float yawOf(const glm::vec3& v) {
+    return std::atan2(v.x, v.z);
+}
+
+float pitchOf(const glm::vec3& v) {
+    return std::asin(std::clamp(v.y / glm::length(v), -1.0f, 1.0f));
+}
+
+float wrapRadians(float a) {
+    while (a > 3.14159265f) a -= 6.2831853f;
+    while (a < -3.14159265f) a += 6.2831853f;
+    return a;
+}
+
+}  // namespace
+
+std::optional<TraceFrame> parseTraceLine(const std::string& line) {
+    TraceFrame f;
+    int held = 0, flying = 0;
+    const int read = std::sscanf(line.c_str(),
+                                 "trace frame=%ld time=%lf camera=%f,%f,%f front=%f,%f,%f speed=%f ball=%f,%f,%f "
+                                 "held=%d flying=%d score=%d timeLeft=%lf",
+                                 &f.frame, &f.time, &f.camera.x, &f.camera.y, &f.camera.z, &f.front.x, &f.front.y,
+                                 &f.front.z, &f.speed, &f.ball.x, &f.ball.y, &f.ball.z, &held, &flying, &f.score,
+                                 &f.timeLeft);
+    if (read != 16) return std::nullopt;
+    f.held = held != 0;
+    f.flying = flying != 0;
+    return f;
+}
+
+MouseTurn mouseTurnTowards(const glm::vec3& front, const glm::vec3& direction) {
+    // A cursor move of dx turns the yaw by -0.12 degrees per unit; moving up (dy < 0) tilts up.
+    const float yaw = glm::degrees(wrapRadians(yawOf(direction) - yawOf(front)));
+    const float pitch = glm::degrees(pitchOf(direction) - pitchOf(front));
+    return {static_cast<int>(std::lround(-yaw / degreesPerUnit)), static_cast<int>(std::lround(-pitch / degreesPerUnit))};
+}
+
+float degreesBetween(const glm::vec3& a, const glm::vec3& b) {
+    const float c = glm::dot(glm::normalize(a), glm::normalize(b));
+    return glm::degrees(std::acos(std::clamp(c, -1.0f, 1.0f)));
+}
+
+namespace {
+
+// Where the sampled path of a ball launched from `from` with velocity v crosses x = planeX.
+std::optional<glm::vec3> sampledCrossing(const glm::vec3& from, glm::vec3 v, float planeX, float frameTime) {
+    glm::vec3 p = from;
+    for (int frame = 0; frame < 1000; ++frame) {
+        v.y -= gravity * frameTime;
+        const glm::vec3 next = p + v * frameTime;
+        if ((p.x - planeX) * (next.x - planeX) <= 0.0f && next.x != p.x) {
+            return p + (next - p) * ((planeX - p.x) / (next.x - p.x));
+        }
+        p = next;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+glm::vec3 shotDirection(const glm::vec3& from, const glm::vec3& target, float speed, float frameTime) {
+    // Move the aim point against the miss until the sampled path meets the target.
+    glm::vec3 aim = target;
+    for (int i = 0; i < 20; ++i) {
+        const glm::vec3 direction = glm::normalize(aim - from);
+        const std::optional<glm::vec3> crossing = sampledCrossing(from, direction * speed, target.x, frameTime);
+        if (!crossing) break;
+        const glm::vec3 miss = *crossing - target;
+        if (glm::length(miss) < 1e-3f) break;
+        aim -= glm::vec3(0.0f, miss.y, miss.z);
+    }
+    return glm::normalize(aim - from);
+}
+
+XdotoolControls::XdotoolControls(unsigned long window) : window_(std::to_string(window)) {
+    run("xdotool windowfocus --sync " + window_);
+}
+
+bool XdotoolControls::run(const std::string& command) {
+    return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+void XdotoolControls::moveMouse(int dx, int dy) {
+    run("xdotool mousemove_relative --sync -- " + std::to_string(dx) + " " + std::to_string(dy));
+}
+
+void XdotoolControls::setKey(const std::string& key, bool down) {
+    run("xdotool windowfocus " + window_ + " " + (down ? "keydown " : "keyup ") + key);
+}
+
+void XdotoolControls::click() {
+    run("xdotool click 1");
+}
+
+void XdotoolControls::screenshot(const std::string& path) {
+    run("import -window " + window_ + " '" + path + "'");
+}
+
+std::optional<TraceFrame> TraceReader::poll() {
+    std::ifstream file(path_, std::ios::binary);
+    if (!file) return std::nullopt;
+    file.seekg(offset_);
+    std::string chunk((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    offset_ += static_cast<long>(chunk.size());
+    partial_ += chunk;
+    std::optional<TraceFrame> newest;
+    std::size_t start = 0, end;
+    while ((end = partial_.find('\n', start)) != std::string::npos) {
+        if (auto frame = parseTraceLine(partial_.substr(start, end - start))) newest = frame;
+        start = end + 1;
+    }
+    partial_.erase(0, start);
+    return newest;
+}
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// One flight: a state machine fed one trace frame at a time.
+class Flight {
+public:
+    Flight(Controls& controls, const PilotOptions& options) : controls_(controls), options_(options) {}
+
+    // Returns true once the score has risen.
+    bool onFrame(const TraceFrame& f) {
+        if (last_) {
+            const float latest = std::clamp(static_cast<float>(f.time - last_->time), 0.005f, 2.0f);
+            frameTime_ = 0.7f * frameTime_ + 0.3f * latest;
+        }
+        if (!last_) startScore_ = f.score;
+        last_ = f;
+        if (f.score > startScore_) return finish(f);
+        if (heldShotFrame_ != 0 && f.frame >= heldShotFrame_ && f.held) {
+            takeScreenshot(options_.heldScreenshot);
+            heldShotFrame_ = -1;
+        }
+        if (f.timeLeft < 0.0) return false;  // the game is over: nothing reacts any more
+        switch (phase_) {
+            case Phase::Catch: catchBall(f); break;
+            case Phase::Travel: travel(f); break;
+            case Phase::Settle: settle(f); break;
+            case Phase::Aim: aim(f); break;
+            case Phase::Watch: watch(f); break;
+        }
+        return false;
+    }
+
+    void releaseKeys() {
+        for (auto& [key, down] : keys_) {
+            if (down) controls_.setKey(key, false);
+            down = false;
+        }
+    }
+
+    // Every shot was taken and the last one missed.
+    bool exhausted() const { return shots_ >= options_.attempts && phase_ == Phase::Catch; }
+
+private:
+    enum class Phase { Catch, Travel, Settle, Aim, Watch };
+
+    void enter(Phase phase, const std::string& why) {
+        phase_ = phase;
+        options_.log(why);
+    }
+
+    void key(const std::string& name, bool down) {
+        if (keys_[name] == down) return;
+        keys_[name] = down;
+        controls_.setKey(name, down);
+    }
+
+    // Forward thrust towards a speed along the view. One frame of W or S changes the speed by
+    // 15 x the frame time, so the band around the wanted speed is as wide as that step; below
+    // half the wanted speed it always pushes, or a coarse step would never be taken.
+    void thrustTo(float wanted, float speed) {
+        const float step = 15.0f * frameTime_;
+        key("w", speed < std::max(wanted - 0.25f * step, 0.5f * wanted));
+        key("s", speed > wanted + 0.75f * step);
+    }
+
+    // Turns towards the point and flies at a speed that falls off near it; the step of a frame
+    // stays short enough that a five-unit catch radius cannot be jumped.
+    void flyTowards(const TraceFrame& f, const glm::vec3& target) {
+        const glm::vec3 d = target - f.camera;
+        turnTowards(f, d);
+        const float maxSpeed = std::min(12.0f, 4.0f / frameTime_);
+        float wanted = std::clamp(0.6f * glm::length(d), 1.0f, maxSpeed);
+        if (degreesBetween(f.front, d) > 12.0f) wanted = 0.0f;  // turn first, then fly
+        thrustTo(wanted, f.speed);
+    }
+
+    void turnTowards(const TraceFrame& f, const glm::vec3& direction) {
+        MouseTurn turn = mouseTurnTowards(f.front, direction);
+        turn.dx = std::clamp(turn.dx, -maxMoveX, maxMoveX);
+        turn.dy = std::clamp(turn.dy, -maxMoveY, maxMoveY);
+        if (turn.dx != 0 || turn.dy != 0) controls_.moveMouse(turn.dx, turn.dy);
+    }
+
+    void catchBall(const TraceFrame& f) {
+        if (f.held) {
+            // The window still shows the frame before the trace's; two frames on, the ball
+            // hangs in front of the player.
+            if (!options_.heldScreenshot.empty() && heldShotFrame_ == 0) heldShotFrame_ = f.frame + 2;
+            chooseRing(f);
+            enter(Phase::Travel, "caught the ball; flying to the ring");
+            return;
+        }
+        if (f.flying) {
+            key("w", false);
+            key("s", false);
+            return;  // wait for the respawn
+        }
+        flyTowards(f, f.ball);
+    }
+
+    // A side ring of the nearer end, reached around the windmill that guards that end and shot
+    // at from between the windmill and the ring, where no part of the world is in the way.
+    void chooseRing(const TraceFrame& f) {
+        side_ = f.camera.x < 0.0f ? -1.0f : 1.0f;
+        ring_ = {side_ * 42.0f, 8.0f, 7.0f};
+    }
+
+    bool inShootingRegion(const glm::vec3& p) const {
+        const float x = side_ * p.x;
+        return x > 29.0f && x < 39.0f && p.y > 3.5f && p.y < 14.0f && p.z > -1.0f && p.z < 14.0f;
+    }
+
+    // Past the rotor's reach (it turns within about 8 of its hub, at height 13 on the x axis)
+    // first, then into the middle of the shooting region.
+    glm::vec3 travelTarget(const glm::vec3& p) const {
+        const glm::vec3 pastRotor(side_ * 28.0f, 9.0f, 15.0f);
+        if (side_ * p.x < 28.5f && glm::distance(p, pastRotor) > 5.0f) return pastRotor;
+        return {side_ * 34.0f, 8.5f, 8.0f};
+    }
+
+    void travel(const TraceFrame& f) {
+        if (inShootingRegion(f.camera)) {
+            enter(Phase::Settle, "in the shooting region");
+            settle(f);
+            return;
+        }
+        flyTowards(f, travelTarget(f.camera));
+    }
+
+    // Slows down in the shooting region; drag does the rest. The shot is aimed from wherever
+    // the player then is.
+    void settle(const TraceFrame& f) {
+        if (!inShootingRegion(f.camera)) {
+            enter(Phase::Travel, "drifted out of the shooting region");
+            return;
+        }
+        thrustTo(0.0f, f.speed);
+        if (std::fabs(f.speed) < 1.0f) {
+            key("w", false);
+            key("s", false);
+            enter(Phase::Aim, "aiming");
+            aim(f);
+        }
+    }
+
+    // The turn and the click go out together, so the game takes both in one event poll: the
+    // shot leaves from the traced position along the new view, before the player moves on.
+    void aim(const TraceFrame& f) {
+        if (!inShootingRegion(f.camera) || std::fabs(f.speed) > 2.0f) {
+            enter(Phase::Settle, "moving again");
+            return;
+        }
+        const glm::vec3 direction = shotDirection(f.camera, ring_, shotSpeed + f.speed, frameTime_);
+        const MouseTurn turn = mouseTurnTowards(f.front, direction);
+        if (std::abs(turn.dx) > maxMoveX || std::abs(turn.dy) > maxMoveY) {
+            turnTowards(f, direction);
+            return;
+        }
+        if (turn.dx != 0 || turn.dy != 0) controls_.moveMouse(turn.dx, turn.dy);
+        controls_.click();
+        ++shots_;
+        shotFrame_ = f.frame;
+        enter(Phase::Watch, "shot " + std::to_string(shots_));
+    }
+
+    void watch(const TraceFrame& f) {
+        if (f.frame <= shotFrame_ + 1) return;
+        if (f.held) {
+            enter(Phase::Aim, "the click was not taken; aiming again");
+        } else if (!f.flying) {
+            enter(Phase::Catch, "missed; the ball is back, catching it again");
+        }
+    }
+
+    bool finish(const TraceFrame& f) {
+        releaseKeys();
+        if (!options_.goalScreenshot.empty()) {
+            // A moment later the firework has risen over the pitch.
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            takeScreenshot(options_.goalScreenshot);
+        }
+        options_.log("goal: score " + std::to_string(f.score));
+        return true;
+    }
+
+    void takeScreenshot(const std::string& path) {
+        if (!path.empty()) controls_.screenshot(path);
+    }
+
+    Controls& controls_;
+    const PilotOptions& options_;
+    Phase phase_ = Phase::Catch;
+    std::optional<TraceFrame> last_;
+    float frameTime_ = 0.25f;
+    int startScore_ = 0;
+    int shots_ = 0;
+    long shotFrame_ = 0;
+    long heldShotFrame_ = 0;  // 0: not yet due; -1: taken
+    float side_ = 1.0f;
+    glm::vec3 ring_{0.0f};
+    std::map<std::string, bool> keys_;
+};
+
+}  // namespace
+
+bool flyToGoal(TraceReader& trace, Controls& controls, const PilotOptions& options) {
+    // Keys a stopped run left down on the X server would fly the player from the first frame.
+    for (const char* key : {"w", "s", "a", "d"}) controls.setKey(key, false);
+    Flight flight(controls, options);
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(static_cast<long>(options.timeoutSeconds * 1000));
+    // The first cursor event only sets the game's reference position.
+    controls.moveMouse(1, 0);
+    bool scored = false;
+    while (!scored && Clock::now() < deadline && !flight.exhausted()) {
+        std::optional<TraceFrame> frame = trace.poll();
+        if (!frame) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(15));
+            continue;
+        }
+        scored = flight.onFrame(*frame);
+    }
+    flight.releaseKeys();
+    return scored;
+}

@@ -1,0 +1,93 @@
+// An autopilot that plays the real game with real input: it follows the game's per-frame trace
+// (VORTBALL_TRACE=1) and answers with mouse moves, keys and clicks until it has scored a goal.
+// Everything it does is closed-loop on what the game reports, so it works at any frame rate.
+#pragma once
+
+#include <glm/glm.hpp>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct TraceFrame {
+    long frame = 0;
+    double time = 0.0;
+    glm::vec3 camera{0.0f};
+    glm::vec3 front{0.0f, 0.0f, 1.0f};
+    float speed = 0.0f;
+    glm::vec3 ball{0.0f};
+    bool held = false;
+    bool flying = false;
+    int score = 0;
+    double timeLeft = 0.0;
+};
+
+// A "trace ..." line of the game, or nothing for any other line.
+std::optional<TraceFrame> parseTraceLine(const std::string& line);
+
+// Cursor units (0.12 degrees each) that turn a view looking along front to look along
+// direction: dx to the right turns right, dy down on the screen tilts down.
+struct MouseTurn {
+    int dx = 0;
+    int dy = 0;
+};
+MouseTurn mouseTurnTowards(const glm::vec3& front, const glm::vec3& direction);
+
+float degreesBetween(const glm::vec3& a, const glm::vec3& b);
+
+// The view direction for a shot from `from` at the given launch speed whose path, as the game
+// samples it once a frame of frameTime seconds (gravity 18 down), crosses the plane x =
+// target.x at the target: the game steps the velocity before the position, and a goal is
+// judged on the straight segment between two samples, so at a few frames per second the path
+// drops more than a smooth parabola would.
+glm::vec3 shotDirection(const glm::vec3& from, const glm::vec3& target, float speed, float frameTime);
+
+// The player's hands: real X input in the game, a recorder in tests of the pilot itself.
+class Controls {
+public:
+    virtual ~Controls() = default;
+    virtual void moveMouse(int dx, int dy) = 0;
+    virtual void setKey(const std::string& key, bool down) = 0;
+    virtual void click() = 0;
+    virtual void screenshot(const std::string& path) = 0;
+};
+
+// xdotool on the game's window (focused first, so keys reach it).
+class XdotoolControls : public Controls {
+public:
+    explicit XdotoolControls(unsigned long window);
+    void moveMouse(int dx, int dy) override;
+    void setKey(const std::string& key, bool down) override;
+    void click() override;
+    void screenshot(const std::string& path) override;
+
+private:
+    bool run(const std::string& command);
+    std::string window_;
+};
+
+// Follows the trace file as the game appends to it.
+class TraceReader {
+public:
+    explicit TraceReader(std::string path) : path_(std::move(path)) {}
+    // The newest frame written since the last call, if any.
+    std::optional<TraceFrame> poll();
+
+private:
+    std::string path_;
+    long offset_ = 0;
+    std::string partial_;
+};
+
+struct PilotOptions {
+    double timeoutSeconds = 240.0;  // wall clock
+    int attempts = 4;               // shots before giving up
+    std::string heldScreenshot;     // taken once the ball is held; empty: none
+    std::string goalScreenshot;     // taken a moment after the goal; empty: none
+    std::function<void(const std::string&)> log = [](const std::string&) {};
+};
+
+// Catches the ball, flies to a ring, shoots, and repeats after a miss; true once the game's
+// score has risen. Releases every key it pressed before returning.
+bool flyToGoal(TraceReader& trace, Controls& controls, const PilotOptions& options);
