@@ -2,7 +2,7 @@
 # Sourced, not run.
 
 VORTBALL_PACKAGES="build-essential cmake pkg-config libglfw3-dev libglew-dev libglm-dev libassimp-dev
-libsoil-dev libfreetype-dev libpng-dev libx11-dev libgtest-dev googletest xvfb xauth xdotool imagemagick
+libsoil-dev libfreetype-dev libpng-dev libx11-dev libxtst-dev libgtest-dev googletest xvfb xauth xdotool imagemagick
 libgl1-mesa-dri fonts-dejavu-core fonts-eurofurence fonts-leckerli-one fonts-blankenburg"
 
 install_packages() {

@@ -7,3 +7,5 @@ vortball_test(app_world_gl_tests gl ${CMAKE_CURRENT_LIST_DIR}/world_frame_test.c
 add_dependencies(app_world_gl_tests run_world_data)
 vortball_test(app_unit_world_tests unit ${CMAKE_CURRENT_LIST_DIR}/obstacle_parts_test.cpp)
 vortball_test(app_game_rules_tests unit ${CMAKE_CURRENT_LIST_DIR}/game_rules_test.cpp)
+vortball_test(app_game_play_tests game ${CMAKE_CURRENT_LIST_DIR}/game_play_test.cpp)
+target_link_libraries(app_game_play_tests PRIVATE vortball_pilot_lib)

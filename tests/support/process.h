@@ -17,6 +17,8 @@ public:
     pid_t pid() const { return pid_; }
     std::string standardOutput() const;
     std::string standardError() const;
+    // The file the game's standard error goes to, for following it while the game runs.
+    const std::string& standardErrorPath() const { return errPath_; }
 
     // Waits up to timeoutSeconds; returns true when the process ended. Then exitStatus is set.
     bool waitForExit(double timeoutSeconds);

@@ -30,7 +30,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     options.log = [](const std::string& line) { std::cout << "pilot: " << line << std::endl; };
-    XdotoolControls controls(window);
+    XTestControls controls(window);
+    if (!controls.connected()) {
+        std::cerr << "vortball_pilot: cannot open the X display\n";
+        return 2;
+    }
     TraceReader trace(tracePath);
     return flyToGoal(trace, controls, options) ? 0 : 1;
 }

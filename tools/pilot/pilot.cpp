@@ -10,14 +10,17 @@
 #include <map>
 #include <thread>
 
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
 namespace {
 
 const float degreesPerUnit = 0.12f;  // the camera's mouse sensitivity
 const float gravity = 18.0f;
 const float shotSpeed = 50.0f;
-// Per-frame limits of a cursor move: the cursor is re-centred only once a frame, and a move
-// must not run into the screen's edge.
-const int maxMoveX = 250;
+// Per-frame limits of a cursor move: the game confines the cursor to its window and re-centres
+// it once a frame, so a move must stay within half the smallest window the pilot flies in.
+const int maxMoveX = 280;
 const int maxMoveY = 200;
 
 float yawOf(const glm::vec3& v) {
@@ -95,28 +98,58 @@ glm::vec3 shotDirection(const glm::vec3& from, const glm::vec3& target, float sp
     return glm::normalize(aim - from);
 }
 
-XdotoolControls::XdotoolControls(unsigned long window) : window_(std::to_string(window)) {
-    run("xdotool windowfocus --sync " + window_);
+namespace {
+Display* xDisplay(void* d) {
+    return static_cast<Display*>(d);
+}
+}  // namespace
+
+XTestControls::XTestControls(unsigned long window) : display_(XOpenDisplay(nullptr)), window_(window) {
+    if (!display_) return;
+    // Focus can only go to a window the server shows; a new window takes a moment to be mapped.
+    Display* d = xDisplay(display_);
+    for (int i = 0; i < 200; ++i) {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(d, window_, &attributes) && attributes.map_state == IsViewable) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    XSetInputFocus(d, window_, RevertToParent, CurrentTime);
+    XSync(d, False);
+    XSetErrorHandler(previous);
 }
 
-bool XdotoolControls::run(const std::string& command) {
-    return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
+XTestControls::~XTestControls() {
+    if (display_) XCloseDisplay(xDisplay(display_));
 }
 
-void XdotoolControls::moveMouse(int dx, int dy) {
-    run("xdotool mousemove_relative --sync -- " + std::to_string(dx) + " " + std::to_string(dy));
+void XTestControls::moveMouse(int dx, int dy) {
+    if (!display_) return;
+    XTestFakeRelativeMotionEvent(xDisplay(display_), dx, dy, CurrentTime);
+    XSync(xDisplay(display_), False);
 }
 
-void XdotoolControls::setKey(const std::string& key, bool down) {
-    run("xdotool windowfocus " + window_ + " " + (down ? "keydown " : "keyup ") + key);
+void XTestControls::setKey(const std::string& key, bool down) {
+    if (!display_) return;
+    const KeyCode code = XKeysymToKeycode(xDisplay(display_), XStringToKeysym(key.c_str()));
+    if (code == 0) return;
+    XTestFakeKeyEvent(xDisplay(display_), code, down ? True : False, CurrentTime);
+    XSync(xDisplay(display_), False);
 }
 
-void XdotoolControls::click() {
-    run("xdotool click 1");
+void XTestControls::click() {
+    if (!display_) return;
+    XTestFakeButtonEvent(xDisplay(display_), 1, True, CurrentTime);
+    XTestFakeButtonEvent(xDisplay(display_), 1, False, CurrentTime);
+    XSync(xDisplay(display_), False);
 }
 
-void XdotoolControls::screenshot(const std::string& path) {
-    run("import -window " + window_ + " '" + path + "'");
+// In the background: starting ImageMagick takes seconds on a loaded machine, and the pilot
+// must keep answering frames meanwhile.
+void XTestControls::screenshot(const std::string& path) {
+    const std::string command = "(import -window " + std::to_string(window_) + " '" + path +
+                                "' >/dev/null 2>&1 || echo 'pilot: could not save " + path + "' >&2) &";
+    if (std::system(command.c_str()) != 0) std::fprintf(stderr, "pilot: could not save %s\n", path.c_str());
 }
 
 std::optional<TraceFrame> TraceReader::poll() {
@@ -148,8 +181,12 @@ public:
     // Returns true once the score has risen.
     bool onFrame(const TraceFrame& f) {
         if (last_) {
-            const float latest = std::clamp(static_cast<float>(f.time - last_->time), 0.005f, 2.0f);
-            frameTime_ = 0.7f * frameTime_ + 0.3f * latest;
+            // The median of the last few frames: one slow frame must not skew the aim.
+            recentFrameTimes_.push_back(std::clamp(static_cast<float>(f.time - last_->time), 0.005f, 3.0f));
+            if (recentFrameTimes_.size() > 5) recentFrameTimes_.erase(recentFrameTimes_.begin());
+            std::vector<float> sorted = recentFrameTimes_;
+            std::sort(sorted.begin(), sorted.end());
+            frameTime_ = sorted[sorted.size() / 2];
         }
         if (!last_) startScore_ = f.score;
         last_ = f;
@@ -158,7 +195,13 @@ public:
             takeScreenshot(options_.heldScreenshot);
             heldShotFrame_ = -1;
         }
-        if (f.timeLeft < 0.0) return false;  // the game is over: nothing reacts any more
+        // Once the game is over nothing answers input any more; a ball already in flight can
+        // still score, so it is watched until it lands.
+        if (f.timeLeft < 0.0 && !(phase_ == Phase::Watch && f.flying)) {
+            if (!over_) options_.log("the time ran out");
+            over_ = true;
+            return false;
+        }
         switch (phase_) {
             case Phase::Catch: catchBall(f); break;
             case Phase::Travel: travel(f); break;
@@ -176,15 +219,20 @@ public:
         }
     }
 
-    // Every shot was taken and the last one missed.
-    bool exhausted() const { return shots_ >= options_.attempts && phase_ == Phase::Catch; }
+    // Every shot was taken and the last one missed, or the game is over.
+    bool exhausted() const { return over_ || (shots_ >= options_.attempts && phase_ == Phase::Catch); }
 
 private:
     enum class Phase { Catch, Travel, Settle, Aim, Watch };
 
     void enter(Phase phase, const std::string& why) {
         phase_ = phase;
-        options_.log(why);
+        char where[160] = "";
+        if (last_) {
+            std::snprintf(where, sizeof where, " (frame %ld, at %.1f %.1f %.1f, speed %.1f, %.1f s left)", last_->frame,
+                          last_->camera.x, last_->camera.y, last_->camera.z, last_->speed, last_->timeLeft);
+        }
+        options_.log(why + where);
     }
 
     void key(const std::string& name, bool down) {
@@ -244,9 +292,14 @@ private:
         ring_ = {side_ * 42.0f, 8.0f, 7.0f};
     }
 
+    // Beyond the rotor and short of the ring, or between the ring and the wall behind it (a
+    // shot through it from behind counts too): wide, so that a coarse step at a few frames per
+    // second does not carry the player through it.
     bool inShootingRegion(const glm::vec3& p) const {
         const float x = side_ * p.x;
-        return x > 29.0f && x < 39.0f && p.y > 3.5f && p.y < 14.0f && p.z > -1.0f && p.z < 14.0f;
+        const bool inFront = x > 29.0f && x < 40.5f;
+        const bool behind = x > 43.5f && x < 58.0f;
+        return (inFront || behind) && p.y > 1.0f && p.y < 25.0f && p.z > -20.0f && p.z < 30.0f;
     }
 
     // Past the rotor's reach (it turns within about 8 of its hub, at height 13 on the x axis)
@@ -254,7 +307,8 @@ private:
     glm::vec3 travelTarget(const glm::vec3& p) const {
         const glm::vec3 pastRotor(side_ * 28.0f, 9.0f, 15.0f);
         if (side_ * p.x < 28.5f && glm::distance(p, pastRotor) > 5.0f) return pastRotor;
-        return {side_ * 34.0f, 8.5f, 8.0f};
+        // Near the ring: the closer the shot, the less a misjudged frame time bends it.
+        return {side_ * 37.0f, 8.5f, 9.0f};
     }
 
     void travel(const TraceFrame& f) {
@@ -331,10 +385,12 @@ private:
     Phase phase_ = Phase::Catch;
     std::optional<TraceFrame> last_;
     float frameTime_ = 0.25f;
+    std::vector<float> recentFrameTimes_;
     int startScore_ = 0;
     int shots_ = 0;
     long shotFrame_ = 0;
-    long heldShotFrame_ = 0;  // 0: not yet due; -1: taken
+    long heldShotFrame_ = 0;
+    bool over_ = false;  // 0: not yet due; -1: taken
     float side_ = 1.0f;
     glm::vec3 ring_{0.0f};
     std::map<std::string, bool> keys_;

@@ -53,18 +53,22 @@ public:
     virtual void screenshot(const std::string& path) = 0;
 };
 
-// xdotool on the game's window (focused first, so keys reach it).
-class XdotoolControls : public Controls {
+// Real input through the X server's XTEST extension, as a desktop's devices would send it,
+// from this process: a command takes a millisecond, not the start-up of a helper program,
+// so input lands in the frame it was meant for even on a loaded machine.
+class XTestControls : public Controls {
 public:
-    explicit XdotoolControls(unsigned long window);
+    explicit XTestControls(unsigned long window);  // opens $DISPLAY and focuses the window
+    ~XTestControls() override;
+    bool connected() const { return display_ != nullptr; }
     void moveMouse(int dx, int dy) override;
-    void setKey(const std::string& key, bool down) override;
+    void setKey(const std::string& key, bool down) override;  // a key name such as "w"
     void click() override;
-    void screenshot(const std::string& path) override;
+    void screenshot(const std::string& path) override;  // ImageMagick's import of the window
 
 private:
-    bool run(const std::string& command);
-    std::string window_;
+    void* display_ = nullptr;
+    unsigned long window_ = 0;
 };
 
 // Follows the trace file as the game appends to it.
