@@ -33,6 +33,7 @@ const char* passName(RenderPass pass) {
         case RenderPass::Scene: return "scene";
         case RenderPass::SunAndFlares: return "sun+flares";
         case RenderPass::Blur: return "blur";
+        case RenderPass::Overlay: return "overlay";
         case RenderPass::Composite: return "composite";
     }
     return "?";
