@@ -5,9 +5,9 @@
 #include "app/game_state.h"
 #include "tests/support/captured_stream.h"
 #include "tests/support/gl_fixture.h"
+#include "tests/support/png_file.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <iostream>
 #include <set>
@@ -23,25 +23,6 @@ std::tm at(int year, int month, int day, int hour, int minute, int second) {
     t.tm_min = minute;
     t.tm_sec = second;
     return t;
-}
-
-struct Png {
-    int width = 0;
-    int height = 0;
-    std::vector<unsigned char> rgb;  // top row first
-    bool hasAlpha = true;
-};
-
-bool readPng(const std::string& path, Png& out) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-    out.hasAlpha = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
-    image.format = PNG_FORMAT_RGB;
-    out.width = static_cast<int>(image.width);
-    out.height = static_cast<int>(image.height);
-    out.rgb.resize(PNG_IMAGE_SIZE(image));
-    return png_image_finish_read(&image, nullptr, out.rgb.data(), 0, nullptr) != 0;
 }
 
 // Three by two pixels, bottom row first as glReadPixels gives them, every pixel different.
@@ -67,8 +48,8 @@ TEST(ScreenshotPath, DateAndTimeNameWithANumberWhileTaken) {
 TEST(ScreenshotFile, PngHoldsTheRowsTopFirstWithoutAlpha) {
     TempDir dir;
     ASSERT_EQ(writePng("shot.png", 3, 2, fixturePixels()), "");
-    Png png;
-    ASSERT_TRUE(readPng("shot.png", png));
+    PngFile png;
+    ASSERT_TRUE(readPngFile("shot.png", png));
     EXPECT_FALSE(png.hasAlpha);
     ASSERT_EQ(png.width, 3);
     ASSERT_EQ(png.height, 2);
@@ -100,8 +81,8 @@ TEST(ScreenshotFile, SavedShotIsNamedOnTheConsoleAndTheStatusLine) {
     std::string path = out.substr(18, out.size() - 19);
     EXPECT_EQ(runtimeSettings.statusMessage, path);
     EXPECT_EQ(runtimeSettings.statusTimer, 2.0f);
-    Png png;
-    ASSERT_TRUE(readPng(path, png));
+    PngFile png;
+    ASSERT_TRUE(readPngFile(path, png));
     EXPECT_EQ(png.width, 3);
 }
 
