@@ -1,6 +1,8 @@
 // A frame's rendering steps.
 #include "app/frame.h"
 
+#include "app/hud.h"
+#include "app/screenshot.h"
 #include "app/world.h"
 
 void renderFrame(World& world, float /*deltaTime*/) {
@@ -9,6 +11,11 @@ void renderFrame(World& world, float /*deltaTime*/) {
     renderer.scenePass();  // leaves the bloom target bound
     // Seam: the particles are updated with deltaTime and drawn here, with the camera's view
     // after this frame's motion.
-    // Seam: the overlay text is drawn here, into the bloom target.
+    {
+        PassScope timing(renderer.passTimer, RenderPass::Overlay);
+        drawHud(world.textProgram, *world.hudFont, *world.helpTitleFont);
+    }
     renderer.compositePass();
+    // What the player is about to see, before the swap.
+    takeRequestedScreenshot(renderer.outputWidth, renderer.outputHeight);
 }

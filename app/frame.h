@@ -4,7 +4,7 @@
 
 struct World;
 
-// Shadow map, lit scene with sun, flares and blur, particles, overlay, and the composite on the
-// window. The renderer's view and projection must be set and the scene collected; the caller
-// swaps the buffers.
+// Shadow map, lit scene with sun, flares and blur, particles, overlay, the composite on the
+// window, and a screenshot of it when F12 asked for one. The renderer's view and projection must
+// be set and the scene collected; the caller swaps the buffers.
 void renderFrame(World& world, float deltaTime);

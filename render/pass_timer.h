@@ -1,7 +1,7 @@
 // An optional probe around each render pass, so a benchmark can time them without changing them.
 #pragma once
 
-enum class RenderPass { Shadow, Scene, SunAndFlares, Blur, Composite };
+enum class RenderPass { Shadow, Scene, SunAndFlares, Blur, Overlay, Composite };
 
 class PassTimer {
 public:

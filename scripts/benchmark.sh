@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the game and runs the frame benchmark in the run directory; options go to the
-# benchmark (--frames N, and the game's own -w, -h). Without a display it uses a private X server.
+# benchmark (--frames N, --help-page to draw the overlay with its help page, and the game's own -w, -h). Without a display it uses a private X server.
 set -euo pipefail
 VORTBALL_ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 . "$VORTBALL_ROOT/scripts/common.sh"

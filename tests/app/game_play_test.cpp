@@ -1,5 +1,6 @@
-// The real game played with real input under X: a goal scored by flying, catching, aiming and
-// clicking, and a game left to run past its 40 seconds.
+// The real game played with real input under X: a goal scored by flying to the ball, catching
+// it, aiming at a ring and clicking. (The game left to run past its 40 seconds is in the HUD's
+// end-to-end tests.)
 #include "pilot.h"
 #include "tests/support/process.h"
 #include "tests/support/x11_window.h"
@@ -64,15 +65,6 @@ TEST_F(PlayedGame, FlyingToTheBallCatchingItAndShootingThroughARingScores) {
     std::string title = waitForTitle([](const std::string& t) { return t.find("  score: 1  ") != std::string::npos; }, 30.0);
     EXPECT_NE(title.find("Vortball Academy  score: 1  time left: "), std::string::npos) << title;
     endWithEscape("1");
-}
-
-TEST_F(PlayedGame, AfterFortySecondsTheTimeGoesNegativeAndTheGameRunsOnUntilEscape) {
-    start({"-w", "320", "-h", "240"});
-    std::string title =
-        waitForTitle([](const std::string& t) { return t.find("  time left: -") != std::string::npos; }, 180.0);
-    ASSERT_NE(title.find("  time left: -"), std::string::npos) << title;
-    EXPECT_FALSE(game->waitForExit(1.0)) << "the game stopped by itself";
-    endWithEscape("0");
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 vortball_test(app_unit_tests unit
   ${CMAKE_CURRENT_LIST_DIR}/command_line_test.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/frame_stats_test.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/frame_stats_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/hud_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/screenshot_test.cpp)
 vortball_test(app_game_tests game
   ${CMAKE_CURRENT_LIST_DIR}/game_process_test.cpp)
 vortball_test(app_world_gl_tests gl ${CMAKE_CURRENT_LIST_DIR}/world_frame_test.cpp)
@@ -9,3 +11,6 @@ vortball_test(app_unit_world_tests unit ${CMAKE_CURRENT_LIST_DIR}/obstacle_parts
 vortball_test(app_game_rules_tests unit ${CMAKE_CURRENT_LIST_DIR}/game_rules_test.cpp)
 vortball_test(app_game_play_tests game ${CMAKE_CURRENT_LIST_DIR}/game_play_test.cpp)
 target_link_libraries(app_game_play_tests PRIVATE vortball_pilot_lib)
+vortball_test(app_hud_gl_tests gl ${CMAKE_CURRENT_LIST_DIR}/hud_frame_test.cpp)
+add_dependencies(app_hud_gl_tests run_world_data)
+vortball_test(app_hud_game_tests game ${CMAKE_CURRENT_LIST_DIR}/hud_game_test.cpp)

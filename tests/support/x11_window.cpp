@@ -96,6 +96,31 @@ void X11Session::requestClose(unsigned long window) {
     XFlush(display);
 }
 
+ScreenImage X11Session::capture(unsigned long window) {
+    Display* display = dpy(display_);
+    ScreenImage image;
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, window, &attributes)) return image;
+    XImage* x = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
+                          static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    if (!x) return image;
+    image.width = attributes.width;
+    image.height = attributes.height;
+    image.rgb.resize(static_cast<size_t>(image.width) * image.height * 3);
+    unsigned char* out = image.rgb.data();
+    for (int y = 0; y < image.height; ++y) {
+        for (int px = 0; px < image.width; ++px) {
+            // The test servers run at depth 24: eight bits per channel, red highest.
+            unsigned long pixel = XGetPixel(x, px, y);
+            *out++ = static_cast<unsigned char>((pixel & x->red_mask) >> 16);
+            *out++ = static_cast<unsigned char>((pixel & x->green_mask) >> 8);
+            *out++ = static_cast<unsigned char>(pixel & x->blue_mask);
+        }
+    }
+    XDestroyImage(x);
+    return image;
+}
+
 int xdotoolKey(unsigned long window, const std::string& keys) {
     std::string id = std::to_string(window);
     std::string command = "xdotool windowfocus --sync " + id + " && xdotool key --delay 50 " + keys;

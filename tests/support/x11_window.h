@@ -4,6 +4,15 @@
 #include <sys/types.h>
 
 #include <string>
+#include <vector>
+
+// An RGB image as the screen shows it, top row first.
+struct ScreenImage {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> rgb;
+    const unsigned char* at(int x, int y) const { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; }
+};
 
 class X11Session {
 public:
@@ -16,6 +25,8 @@ public:
     std::string title(unsigned long window);
     // What a window's close control sends: WM_PROTOCOLS with WM_DELETE_WINDOW.
     void requestClose(unsigned long window);
+    // What the window shows now, as a screenshot tool would read it; empty when it cannot be read.
+    ScreenImage capture(unsigned long window);
 
 private:
     void* display_ = nullptr;

@@ -2,6 +2,7 @@
 // per-pass times from GL timestamp queries and from the wall clock.
 #include "app/frame.h"
 #include "app/game.h"
+#include "app/game_state.h"
 #include "app/launch_options.h"
 #include "app/startup.h"
 #include "app/world.h"
@@ -33,6 +34,7 @@ const char* passName(RenderPass pass) {
         case RenderPass::Scene: return "scene";
         case RenderPass::SunAndFlares: return "sun+flares";
         case RenderPass::Blur: return "blur";
+        case RenderPass::Overlay: return "overlay";
         case RenderPass::Composite: return "composite";
     }
     return "?";
@@ -111,6 +113,8 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::string(argv[i]) == "--frames" && i + 1 < argc) {
             frames = std::max(1, std::atoi(argv[++i]));
+        } else if (std::string(argv[i]) == "--help-page") {
+            runtimeSettings.showHelp = true;  // the overlay's longest text
         } else {
             gameArguments.push_back(argv[i]);
         }

@@ -1,0 +1,40 @@
+// The overlay: help page, fading status message, score and time or the final result, as a list of
+// text draws decided from plain values, and the step of the frame that draws them.
+#pragma once
+
+#include "app/game_state.h"
+
+#include <glm/vec4.hpp>
+
+#include <string>
+#include <vector>
+
+struct Shader;
+class TextRenderer;
+
+enum class HudFont { Hud, HelpTitle };
+
+// One renderText call: font, text, pen position in window pixels (baseline from the bottom), scale, colour.
+struct TextDraw {
+    HudFont font;
+    std::string text;
+    float x;
+    float y;
+    float scale;
+    glm::vec4 colour;
+};
+
+// What the overlay draws this frame, in drawing order, for a window of width x height pixels.
+std::vector<TextDraw> layoutHud(const RuntimeSettings& settings, const GameState& game, int renderedObjects,
+                                float width, float height);
+
+// The time left as the HUD writes it: whole seconds, truncated toward zero.
+std::string timeLeftText(double timeLeft);
+
+// One frame's fade of the status message: while the timer is above 0 it falls by 0.01, so a
+// message set to 2.0 shows for 201 frames whatever the frame rate.
+float fadeStatusTimer(float statusTimer);
+
+// The overlay step of the frame: draws the layout into whatever target is bound, with the GL
+// state as the steps before it left it, and fades the status message.
+void drawHud(const Shader& textProgram, TextRenderer& hudFont, TextRenderer& helpTitleFont);

@@ -1,0 +1,17 @@
+// The overlay step: the layout handed to the text renderers.
+#include "app/hud.h"
+
+#include "app/launch_options.h"
+#include "render/scene_renderer.h"
+#include "text/text_renderer.h"
+
+void drawHud(const Shader& textProgram, TextRenderer& hudFont, TextRenderer& helpTitleFont) {
+    // No GL state of its own: blending (F9), depth test and target are as the frame left them.
+    const float width = static_cast<float>(launchOptions.windowWidth);
+    const float height = static_cast<float>(launchOptions.windowHeight);
+    for (const TextDraw& draw : layoutHud(runtimeSettings, gameState, renderedObjectCount, width, height)) {
+        TextRenderer& font = draw.font == HudFont::HelpTitle ? helpTitleFont : hudFont;
+        font.renderText(textProgram, draw.text, draw.x, draw.y, draw.scale, draw.colour);
+    }
+    runtimeSettings.statusTimer = fadeStatusTimer(runtimeSettings.statusTimer);
+}

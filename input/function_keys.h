@@ -1,0 +1,26 @@
+// The key table as plain values: what one key event does to the run-time settings, the console and the game.
+#pragma once
+
+#include "app/game_state.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+// Which of F1 .. F9 are held down right now (index 0 is F1).
+using HeldFunctionKeys = std::array<bool, 9>;
+
+// Everything a key event decides; the key callback carries it out.
+struct KeyOutcome {
+    RuntimeSettings settings;                // the new settings, status message and timer included
+    std::vector<std::string> consoleLines;   // for standard output, without their newlines
+    bool closeWindow = false;
+    bool launchFirework = false;
+    bool switchBlending = false;  // set GL_BLEND to settings.blending now
+    bool takeScreenshot = false;
+};
+
+// One key event (GLFW key and action) with the function keys held at that moment. Escape acts on
+// its press only, and so does F12; F1 .. F9 act by their state, in order, on any event, so a held
+// function key acts on its own repeats and on other keys' events too.
+KeyOutcome handleKeyEvent(const RuntimeSettings& settings, const HeldFunctionKeys& held, int key, int action);

@@ -1,0 +1,214 @@
+// The function keys and the overlay in real frames of the real world: F3 draws the same frame as
+// lines, F9 switches blending at once and the overlay text follows it, and the help title and the
+// status message share their spot; the overlay leaves the GL state as it found it.
+#include "app/frame.h"
+#include "app/game.h"
+#include "app/game_state.h"
+#include "app/hud.h"
+#include "app/launch_options.h"
+#include "app/world.h"
+#include "input/function_keys.h"
+#include "input/key_input.h"
+#include "tests/support/captured_stream.h"
+#include "tests/support/gl_fixture.h"
+
+#include <iostream>
+
+namespace {
+
+const int width = 640;
+const int height = 480;
+
+struct Image {
+    std::vector<unsigned char> rgba;  // bottom row first
+    const unsigned char* at(int x, int y) const { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; }
+    // Pixels in [x0, x1) x [y0, y1) (window pixels from the bottom) that pass the test.
+    template <class Test>
+    int count(int x0, int y0, int x1, int y1, Test test) const {
+        int n = 0;
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) n += test(at(x, y)) ? 1 : 0;
+        }
+        return n;
+    }
+};
+
+bool dark(const unsigned char* p) {
+    return p[0] < 10 && p[1] < 10 && p[2] < 10;
+}
+
+// The HUD's near-white after tone mapping, on any background.
+bool textGrey(const unsigned char* p) {
+    return std::min({p[0], p[1], p[2]}) > 200 && std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}) < 30;
+}
+
+bool lit(const unsigned char* p) {
+    return p[0] > 100;
+}
+
+struct GLState {
+    GLint framebuffer, program, vao, arrayBuffer, activeTexture, texture2D, blendSrc, blendDst;
+    GLint viewport[4], polygonMode[2];
+    GLboolean blend, depthTest;
+
+    static GLState read() {
+        GLState s{};
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &s.framebuffer);
+        glGetIntegerv(GL_CURRENT_PROGRAM, &s.program);
+        glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &s.vao);
+        glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &s.arrayBuffer);
+        glGetIntegerv(GL_ACTIVE_TEXTURE, &s.activeTexture);
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &s.texture2D);
+        glGetIntegerv(GL_BLEND_SRC_RGB, &s.blendSrc);
+        glGetIntegerv(GL_BLEND_DST_RGB, &s.blendDst);
+        glGetIntegerv(GL_VIEWPORT, s.viewport);
+        glGetIntegerv(GL_POLYGON_MODE, s.polygonMode);
+        s.blend = glIsEnabled(GL_BLEND);
+        s.depthTest = glIsEnabled(GL_DEPTH_TEST);
+        return s;
+    }
+};
+
+void expectSameState(const GLState& a, const GLState& b) {
+    EXPECT_EQ(a.framebuffer, b.framebuffer);
+    EXPECT_EQ(a.program, b.program);
+    EXPECT_EQ(a.vao, b.vao);
+    EXPECT_EQ(a.arrayBuffer, b.arrayBuffer);
+    EXPECT_EQ(a.activeTexture, b.activeTexture);
+    EXPECT_EQ(a.texture2D, b.texture2D);
+    EXPECT_EQ(a.blendSrc, b.blendSrc);
+    EXPECT_EQ(a.blendDst, b.blendDst);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(a.viewport[i], b.viewport[i]);
+    EXPECT_EQ(a.polygonMode[0], b.polygonMode[0]);
+    EXPECT_EQ(a.blend, b.blend);
+    EXPECT_EQ(a.depthTest, b.depthTest);
+}
+
+class HudFrame : public GLTest {
+protected:
+    static void SetUpTestSuite() {
+        launchOptions.windowWidth = width;
+        launchOptions.windowHeight = height;
+        requestWindowSize(width, height);
+        GLTest::SetUpTestSuite();
+        glEnable(GL_DEPTH_TEST);
+        glEnable(GL_BLEND);
+        world = setUpWorld().release();
+        glfwGetFramebufferSize(window, &world->renderer->outputWidth, &world->renderer->outputHeight);
+    }
+
+    void SetUp() override {
+        GLTest::SetUp();
+        runtimeSettings = RuntimeSettings{};
+        gameState = GameState{};
+        glEnable(GL_BLEND);
+    }
+
+    // The key callback's work for a press of function key n, as in the event poll of a frame.
+    static std::string press(int n) {
+        HeldFunctionKeys held{};
+        held[static_cast<size_t>(n - 1)] = true;
+        CapturedStream out(std::cout);
+        applyKeyOutcome(window, handleKeyEvent(runtimeSettings, held, GLFW_KEY_F1 + n - 1, GLFW_PRESS));
+        return out.text();
+    }
+
+    // One frame as the game draws it, read back from the window before the swap.
+    static Image frame() {
+        SceneRenderer& renderer = *world->renderer;
+        setCameraMatrices(renderer);
+        sceneRoot->collect(renderer, glm::mat4(1.0f));
+        renderFrame(*world, 1.0f / 60.0f);
+        glReadBuffer(GL_BACK);
+        return Image{readPixels(0, 0, width, height)};
+    }
+
+    static World* world;  // kept until the program ends, like the game's own
+};
+
+World* HudFrame::world = nullptr;
+
+TEST_F(HudFrame, F3DrawsTheSameFrameAsLinesAndF3AgainFills) {
+    auto darkPixels = [](const Image& image) { return image.count(0, 0, width, height, dark); };
+    int filled = darkPixels(frame());
+    EXPECT_EQ(press(3), "F3 Wireframemode switched to GL_LINE\n");
+    int lines = darkPixels(frame());
+    // Between the lines the cleared background shows through.
+    EXPECT_GT(lines - filled, width * height / 4) << "filled " << filled << ", lines " << lines;
+    EXPECT_EQ(press(3), "F3 Wireframemode switched to GL_FILL\n");
+    EXPECT_NEAR(darkPixels(frame()), filled, width * height / 100);
+}
+
+TEST_F(HudFrame, F9SwitchesBlendingAtOnceAndTheOverlayTextFollows) {
+    // The score's glyph quads, bottom left.
+    auto scoreText = [](const Image& image) { return image.count(0, 10, 250, 90, textGrey); };
+    int blended = scoreText(frame());
+
+    EXPECT_EQ(press(9), "F9 Blending on/off TBD:OFF\n");
+    EXPECT_FALSE(glIsEnabled(GL_BLEND)) << "not switched in the key's own event";
+    EXPECT_EQ(runtimeSettings.statusMessage, "Blending turned OFF");
+    int opaque = scoreText(frame());
+    EXPECT_FALSE(glIsEnabled(GL_BLEND)) << "the frame turned blending back on";
+    // Unblended, each glyph's whole quad takes the text colour, not just the glyph's coverage.
+    EXPECT_GT(opaque, blended * 3 / 2) << "blended " << blended << ", unblended " << opaque;
+
+    EXPECT_EQ(press(9), "F9 Blending on/off TBD:ON\n");
+    EXPECT_TRUE(glIsEnabled(GL_BLEND));
+}
+
+TEST_F(HudFrame, HelpTitleAndStatusMessageShareTheirSpotAndTheOverlaySetsNoState) {
+    GLuint target = 0, colour = 0;
+    glGenTextures(1, &colour);
+    glBindTexture(GL_TEXTURE_2D, colour);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glGenFramebuffers(1, &target);
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
+    glViewport(0, 0, width, height);
+
+    auto overlay = [&](bool help, bool status) {
+        runtimeSettings.showHelp = help;
+        runtimeSettings.statusMessage = "Frustum-Culling turned OFF";
+        runtimeSettings.statusTimer = status ? 1.0f : 0.0f;
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        GLState before = GLState::read();
+        drawHud(world->textProgram, *world->hudFont, *world->helpTitleFont);
+        expectSameState(before, GLState::read());
+        return Image{readPixels(0, 0, width, height)};
+    };
+    Image title = overlay(true, false);
+    Image message = overlay(false, true);
+    Image both = overlay(true, true);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &target);
+    glDeleteTextures(1, &colour);
+
+    // The band of the title's and the message's baseline, left of the time text.
+    const int y0 = height - 100 - 15, y1 = height - 100 + 50, x1 = width * 8 / 10;
+    int titlePixels = title.count(0, y0, x1, y1, lit);
+    int messagePixels = message.count(0, y0, x1, y1, lit);
+    EXPECT_GT(titlePixels, 50);
+    EXPECT_GT(messagePixels, 200);
+    // Both start at x = 80: nothing lit left of it in the band.
+    EXPECT_EQ(title.count(0, y0, 76, y1, lit), 0);
+    EXPECT_EQ(message.count(0, y0, 76, y1, lit), 0);
+    EXPECT_GT(title.count(76, y0, 100, y1, lit), 0);
+    EXPECT_GT(message.count(76, y0, 100, y1, lit), 0);
+    // Drawn together, each keeps its own pixels.
+    int kept = both.count(0, y0, x1, y1, [&](const unsigned char* p) {
+        size_t i = static_cast<size_t>(p - both.rgba.data());
+        bool either = lit(&title.rgba[i]) || lit(&message.rgba[i]);
+        return either && lit(p);
+    });
+    int either = title.count(0, y0, x1, y1, [&](const unsigned char* p) {
+        size_t i = static_cast<size_t>(p - title.rgba.data());
+        return lit(p) || lit(&message.rgba[i]);
+    });
+    EXPECT_GE(kept, either * 95 / 100);
+    // The fade went on in every frame the message was drawn.
+    EXPECT_FLOAT_EQ(runtimeSettings.statusTimer, 0.99f);
+}
+
+}  // namespace

@@ -1,0 +1,91 @@
+// The overlay's layout, time text and fade as plain values.
+#include "app/hud.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const float W = 1280.0f;
+const float H = 960.0f;
+const glm::vec4 white(0.99f, 0.99f, 0.99f, 1.0f);
+
+void expectDraw(const TextDraw& d, HudFont font, const std::string& text, float x, float y, float scale,
+                const glm::vec4& colour = white) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(d.font, font);
+    EXPECT_EQ(d.text, text);
+    EXPECT_NEAR(d.x, x, 0.01f);
+    EXPECT_NEAR(d.y, y, 0.01f);
+    EXPECT_FLOAT_EQ(d.scale, scale);
+    EXPECT_EQ(d.colour, colour);
+}
+
+TEST(HudLayout, ScoreAndTimeWhilePlaying) {
+    GameState game;
+    game.score = 3;
+    game.timeLeft = 12.7;
+    std::vector<TextDraw> draws = layoutHud(RuntimeSettings{}, game, 21, W, H);
+    ASSERT_EQ(draws.size(), 2u);
+    expectDraw(draws[0], HudFont::Hud, "Score: 3", 42.67f, 48.0f, 1.2f);
+    expectDraw(draws[1], HudFont::Hud, "Time left: 12", 1024.0f, 864.0f, 1.2f);
+}
+
+TEST(HudLayout, ResultReplacesScoreAndTimeOnceTheGameIsOver) {
+    GameState game;
+    game.score = 1;
+    game.timeLeft = -0.01;
+    game.gameOver = true;
+    std::vector<TextDraw> draws = layoutHud(RuntimeSettings{}, game, 21, W, H);
+    ASSERT_EQ(draws.size(), 2u);
+    expectDraw(draws[0], HudFont::Hud, "GAME OVER!", 256.0f, 576.0f, 3.0f);
+    expectDraw(draws[1], HudFont::Hud, "You scored 1 goals.", 358.4f, 336.0f, 2.0f);
+}
+
+TEST(HudLayout, HelpPageThenStatusOnTheTitlesSpotThenScore) {
+    RuntimeSettings settings;
+    settings.showHelp = true;
+    settings.statusMessage = "Blending turned ON";
+    settings.statusTimer = 2.0f;
+    std::vector<TextDraw> draws = layoutHud(settings, GameState{}, 17, W, H);
+    ASSERT_EQ(draws.size(), 13u);
+    expectDraw(draws[0], HudFont::HelpTitle, "Help", 80.0f, 860.0f, 0.8f);
+    const char* keys[] = {"F1: this help on/off",
+                          "F2: TBD Frametime on/off",
+                          "F3: Wireframemode on/off",
+                          "F4: Texturesampling - Quality NN/BL",
+                          "F5: Mipmap Quality off/NN/lin",
+                          "F6: Effect #1 Feuerwerk (Partikel)",
+                          "F8: Frustum - Culling on/off",
+                          "F9: Blending on/off"};
+    for (int i = 0; i < 8; ++i) expectDraw(draws[1 + i], HudFont::Hud, keys[i], 80.0f, 780.0f - 40.0f * i, 0.8f);
+    expectDraw(draws[9], HudFont::Hud, "Rendered objects: 17", 80.0f, 440.0f, 0.8f);
+    // The timer is the alpha, passed on above 1.
+    expectDraw(draws[10], HudFont::Hud, "Blending turned ON", 80.0f, 860.0f, 0.9f, glm::vec4(0.99f, 0.99f, 0.99f, 2.0f));
+    EXPECT_EQ(draws[11].text, "Score: 0");
+    EXPECT_EQ(draws[12].text, "Time left: 40");
+}
+
+TEST(HudLayout, TimeLeftIsTruncatedTowardZero) {
+    const std::pair<double, const char*> cases[] = {{40.0, "40"}, {9.99, "9"}, {0.5, "0"}, {-0.4, "0"}, {-1.2, "-1"}};
+    for (const auto& [time, text] : cases) EXPECT_EQ(timeLeftText(time), text) << time;
+}
+
+TEST(HudLayout, StatusMessageShowsFor201FramesThenNoMore) {
+    RuntimeSettings settings;
+    settings.statusMessage = "Frustum-Culling turned OFF";
+    settings.statusTimer = 2.0f;
+    int framesShown = 0;
+    float firstAlpha = 0.0f;
+    for (int frame = 0; frame < 400; ++frame) {
+        for (const TextDraw& d : layoutHud(settings, GameState{}, 0, W, H)) {
+            if (d.text != settings.statusMessage) continue;
+            if (framesShown++ == 0) firstAlpha = d.colour.a;
+        }
+        settings.statusTimer = fadeStatusTimer(settings.statusTimer);
+    }
+    EXPECT_EQ(framesShown, 201);
+    EXPECT_EQ(firstAlpha, 2.0f);
+    EXPECT_NEAR(settings.statusTimer, -0.01f, 1e-4f);  // stops falling once it is not above 0
+}
+
+}  // namespace

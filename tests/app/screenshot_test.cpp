@@ -1,0 +1,109 @@
+// Screenshot names and files: the path decision, the PNG written from GL's bottom-up rows, and
+// the saved and the failed save as the player sees them.
+#include "app/screenshot.h"
+
+#include "app/game_state.h"
+#include "tests/support/captured_stream.h"
+#include "tests/support/gl_fixture.h"
+#include "tests/support/png_file.h"
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <set>
+
+namespace {
+
+std::tm at(int year, int month, int day, int hour, int minute, int second) {
+    std::tm t{};
+    t.tm_year = year - 1900;
+    t.tm_mon = month - 1;
+    t.tm_mday = day;
+    t.tm_hour = hour;
+    t.tm_min = minute;
+    t.tm_sec = second;
+    return t;
+}
+
+// Three by two pixels, bottom row first as glReadPixels gives them, every pixel different.
+std::vector<unsigned char> fixturePixels() {
+    std::vector<unsigned char> rgba;
+    for (int i = 0; i < 6; ++i) {
+        rgba.insert(rgba.end(), {static_cast<unsigned char>(10 * i), static_cast<unsigned char>(100 + i),
+                                 static_cast<unsigned char>(200 + i), 77});
+    }
+    return rgba;
+}
+
+TEST(ScreenshotPath, DateAndTimeNameWithANumberWhileTaken) {
+    std::set<std::string> taken;
+    auto isTaken = [&](const std::filesystem::path& p) { return taken.count(p.string()) > 0; };
+    std::tm t = at(2025, 3, 4, 5, 6, 7);
+    EXPECT_EQ(screenshotPath("shots", t, isTaken).string(), "shots/vortball-2025-03-04_05-06-07.png");
+    taken = {"shots/vortball-2025-03-04_05-06-07.png", "shots/vortball-2025-03-04_05-06-07-2.png"};
+    EXPECT_EQ(screenshotPath("shots", t, isTaken).string(), "shots/vortball-2025-03-04_05-06-07-3.png");
+    EXPECT_EQ(screenshotFolder(), std::filesystem::path("screenshots"));
+}
+
+TEST(ScreenshotFile, PngHoldsTheRowsTopFirstWithoutAlpha) {
+    TempDir dir;
+    ASSERT_EQ(writePng("shot.png", 3, 2, fixturePixels()), "");
+    PngFile png;
+    ASSERT_TRUE(readPngFile("shot.png", png));
+    EXPECT_FALSE(png.hasAlpha);
+    ASSERT_EQ(png.width, 3);
+    ASSERT_EQ(png.height, 2);
+    // The top row of the file is GL's second (upper) row: pixels 3, 4, 5.
+    const std::vector<unsigned char> expected = {30, 103, 203, 40, 104, 204, 50, 105, 205,
+                                                 0,  100, 200, 10, 101, 201, 20, 102, 202};
+    EXPECT_EQ(png.rgb, expected);
+
+    EXPECT_NE(writePng("no/such/folder/shot.png", 3, 2, fixturePixels()), "");
+    EXPECT_NE(writePng("short.png", 3, 3, fixturePixels()), "");  // fewer pixels than the size says
+}
+
+TEST(ScreenshotFile, SavedShotIsNamedOnTheConsoleAndTheStatusLine) {
+    TempDir dir;
+    runtimeSettings = RuntimeSettings{};
+    std::string out, err;
+    bool saved;
+    {
+        CapturedStream capturedOut(std::cout), capturedErr(std::cerr);
+        saved = saveScreenshot(3, 2, fixturePixels());
+        out = capturedOut.text();
+        err = capturedErr.text();
+    }
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(err, "");
+    const std::string prefix = "Screenshot saved: screenshots/vortball-";
+    ASSERT_EQ(out.rfind(prefix, 0), 0u) << out;
+    ASSERT_EQ(out.back(), '\n');
+    std::string path = out.substr(18, out.size() - 19);
+    EXPECT_EQ(runtimeSettings.statusMessage, path);
+    EXPECT_EQ(runtimeSettings.statusTimer, 2.0f);
+    PngFile png;
+    ASSERT_TRUE(readPngFile(path, png));
+    EXPECT_EQ(png.width, 3);
+}
+
+TEST(ScreenshotFile, UnwritableFolderIsOneErrorLineAndTheGameGoesOn) {
+    TempDir dir;
+    dir.write("screenshots", "a file where the folder should be");
+    runtimeSettings = RuntimeSettings{};
+    std::string out, err;
+    bool saved;
+    {
+        CapturedStream capturedOut(std::cout), capturedErr(std::cerr);
+        saved = saveScreenshot(3, 2, fixturePixels());
+        out = capturedOut.text();
+        err = capturedErr.text();
+    }
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(err.rfind("ERROR: Could not save screenshot screenshots/vortball-", 0), 0u) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_EQ(err.back(), '\n');
+    EXPECT_EQ(runtimeSettings.statusMessage, "Screenshot not saved");
+}
+
+}  // namespace

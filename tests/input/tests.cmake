@@ -1,0 +1,1 @@
+vortball_test(input_unit_tests unit ${CMAKE_CURRENT_LIST_DIR}/function_keys_test.cpp)
