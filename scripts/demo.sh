@@ -1,20 +1,23 @@
 #!/usr/bin/env bash
-# A short flight on the current X display: the game starts, the mouse turns the view to the
-# obstacle and its shadow and then to the sun, W flies forward, a screenshot is saved at each stop,
-# and Escape ends the game.
+# A short game on the current X display, played with real input: the autopilot turns to the ball,
+# flies to it and catches it, flies around the windmill to a ring and shoots until it scores;
+# then the help page is shown. A screenshot is saved at each stop, and Escape ends the game.
+# Options are passed to the game.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 SHOTS="$ROOT/build/screenshots"
+TRACE="$(mktemp /tmp/vortball-trace.XXXXXX)"
 mkdir -p "$SHOTS"
 
 cd "$ROOT/build/run"
-"$ROOT/build/vortball" "$@" &
+# The game's per-frame trace goes to a file for the pilot; its other lines stay on the console.
+VORTBALL_TRACE=1 "$ROOT/build/vortball" "$@" 2> >(tee "$TRACE" | grep --line-buffered -v '^trace ' >&2) &
 GAME=$!
-# Never leave the game running when the demo stops early.
-trap 'kill "$GAME" 2>/dev/null || true' EXIT
+# Never leave the game running, or a key held down, when the demo stops early.
+trap 'kill "$GAME" 2>/dev/null || true; xdotool keyup w s a d 2>/dev/null || true; rm -f "$TRACE"' EXIT
 
 window=""
-for _ in $(seq 300); do
+for _ in $(seq 600); do
     window=$(xdotool search --onlyvisible --pid "$GAME" 2>/dev/null | head -n 1 || true)
     [ -n "$window" ] && break
     kill -0 "$GAME" 2>/dev/null || break
@@ -25,35 +28,36 @@ if [ -z "$window" ]; then
     exit $?
 fi
 
-# Turns the view by (dx, dy) cursor units in small steps (0.12 degrees per unit; y down).
-turn() {
-    local dx=$1 dy=$2 steps=$3
-    for _ in $(seq "$steps"); do
-        xdotool mousemove_relative --sync -- $((dx / steps)) $((dy / steps))
+frames() { grep -c '^trace ' "$TRACE" || true; }
+# Waits until the game has drawn n more frames, whatever its frame rate.
+wait_frames() {
+    local target=$(($(frames) + $1))
+    while [ "$(frames)" -lt "$target" ]; do
+        kill -0 "$GAME" 2>/dev/null || return 1
         sleep 0.05
     done
 }
-
 shot() {
-    sleep 1.5
     local file="$SHOTS/$1.png"
     import -window "$window" "$file"
     echo "Screenshot saved: $file"
 }
 
 xdotool windowfocus --sync "$window"
-sleep 2
-shot start
-# Right to the windmill at the far end: the sun behind the player throws its shadow on the pitch.
-turn 750 84 30
-shot shadow
-# Back left and up until the sun stands above the stands, off the centre so its flares fan out.
-turn -918 -250 30
-shot sun
-xdotool keydown w
-sleep 1
-xdotool keyup w
-shot flight
+wait_frames 2
+# In the background: the 40 seconds run from the first frame, and the pilot needs them.
+shot start &
+START_SHOT=$!
+"$ROOT/build/tools/vortball_pilot" --window "$window" --trace "$TRACE" \
+    --held-screenshot "$SHOTS/ball-held.png" --goal-screenshot "$SHOTS/goal.png" || echo "The pilot did not score."
+wait "$START_SHOT" || true
+for name in ball-held goal; do
+    [ -f "$SHOTS/$name.png" ] && echo "Screenshot saved: $SHOTS/$name.png"
+done
+xdotool key F1
+wait_frames 3
+shot help
+
 xdotool key Escape
 status=0
 wait "$GAME" || status=$?

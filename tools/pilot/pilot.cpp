@@ -10,6 +10,9 @@
 #include <map>
 #include <thread>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
@@ -144,12 +147,23 @@ void XTestControls::click() {
     XSync(xDisplay(display_), False);
 }
 
-// In the background: starting ImageMagick takes seconds on a loaded machine, and the pilot
-// must keep answering frames meanwhile.
 void XTestControls::screenshot(const std::string& path) {
-    const std::string command = "(import -window " + std::to_string(window_) + " '" + path +
-                                "' >/dev/null 2>&1 || echo 'pilot: could not save " + path + "' >&2) &";
-    if (std::system(command.c_str()) != 0) std::fprintf(stderr, "pilot: could not save %s\n", path.c_str());
+    const std::string window = std::to_string(window_);
+    const pid_t child = fork();
+    if (child == 0) {
+        execlp("import", "import", "-window", window.c_str(), path.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    if (child > 0) screenshotProcesses_.push_back(child);
+}
+
+void XTestControls::finishScreenshots() {
+    for (int child : screenshotProcesses_) {
+        int status = 0;
+        waitpid(child, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::fprintf(stderr, "pilot: a screenshot failed\n");
+    }
+    screenshotProcesses_.clear();
 }
 
 std::optional<TraceFrame> TraceReader::poll() {
@@ -372,6 +386,7 @@ private:
             std::this_thread::sleep_for(std::chrono::milliseconds(1500));
             takeScreenshot(options_.goalScreenshot);
         }
+        controls_.finishScreenshots();
         options_.log("goal: score " + std::to_string(f.score));
         return true;
     }

@@ -51,6 +51,8 @@ public:
     virtual void setKey(const std::string& key, bool down) = 0;
     virtual void click() = 0;
     virtual void screenshot(const std::string& path) = 0;
+    // Returns once every screenshot asked for has been written.
+    virtual void finishScreenshots() {}
 };
 
 // Real input through the X server's XTEST extension, as a desktop's devices would send it,
@@ -64,11 +66,15 @@ public:
     void moveMouse(int dx, int dy) override;
     void setKey(const std::string& key, bool down) override;  // a key name such as "w"
     void click() override;
-    void screenshot(const std::string& path) override;  // ImageMagick's import of the window
+    // ImageMagick's import of the window, in the background: starting it takes seconds on a
+    // loaded machine, and the pilot must keep answering frames meanwhile.
+    void screenshot(const std::string& path) override;
+    void finishScreenshots() override;
 
 private:
     void* display_ = nullptr;
     unsigned long window_ = 0;
+    std::vector<int> screenshotProcesses_;
 };
 
 // Follows the trace file as the game appends to it.
