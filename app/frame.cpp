@@ -5,10 +5,12 @@
 #include "app/screenshot.h"
 #include "app/world.h"
 
-void renderFrame(World& world, float /*deltaTime*/) {
+void renderFrame(World& world, float /*deltaTime*/, const FrameHooks& hooks) {
     SceneRenderer& renderer = *world.renderer;
     renderer.shadowPass();
+    if (hooks.afterShadowPass) hooks.afterShadowPass();
     renderer.scenePass();  // leaves the bloom target bound
+    if (hooks.afterScenePass) hooks.afterScenePass();
     // Seam: the particles are updated with deltaTime and drawn here, with the camera's view
     // after this frame's motion.
     {

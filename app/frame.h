@@ -2,9 +2,18 @@
 // frame tests all draw through this, so what is measured and tested is what the player sees.
 #pragma once
 
+#include <functional>
+
 struct World;
+
+// Points between the steps where a caller may act on the frame: tests take one step's result
+// away (shadows, flares, bloom) to show what it contributes. Empty in the game.
+struct FrameHooks {
+    std::function<void()> afterShadowPass;  // the depth map is drawn, the scene not yet
+    std::function<void()> afterScenePass;   // scene, sun, flares and blur are in the bloom target
+};
 
 // Shadow map, lit scene with sun, flares and blur, particles, overlay, the composite on the
 // window, and a screenshot of it when F12 asked for one. The renderer's view and projection must
 // be set and the scene collected; the caller swaps the buffers.
-void renderFrame(World& world, float deltaTime);
+void renderFrame(World& world, float deltaTime, const FrameHooks& hooks = {});

@@ -1,5 +1,6 @@
 // The real world set up from the generated data and drawn from fixed views: the frames must show
 // the stadium under a blue sky, the obstacle's shadow, and the sun with its bloom and flares.
+#include "app/frame.h"
 #include "app/game.h"
 #include "app/launch_options.h"
 #include "app/world.h"
@@ -57,20 +58,23 @@ protected:
         SceneRenderer& renderer = *world->renderer;
         setCameraMatrices(renderer);
         sceneRoot->collect(renderer, glm::mat4(1.0f));
-        renderer.shadowPass();
+        FrameHooks hooks;
         if (variant == Variant::NoShadows) {
-            glBindFramebuffer(GL_FRAMEBUFFER, renderer.shadowFramebuffer);
-            glClear(GL_DEPTH_BUFFER_BIT);
-            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            hooks.afterShadowPass = [&] {
+                glBindFramebuffer(GL_FRAMEBUFFER, renderer.shadowFramebuffer);
+                glClear(GL_DEPTH_BUFFER_BIT);
+                glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            };
         }
-        if (variant == Variant::BlackFlares) renderer.flareTextures = blackFlares();
-        renderer.scenePass();
+        if (variant == Variant::BlackFlares) hooks.afterShadowPass = [&] { renderer.flareTextures = blackFlares(); };
         if (variant == Variant::NoBloom) {
-            glBindFramebuffer(GL_FRAMEBUFFER, renderer.pingpongFramebuffers[renderer.horizontal ? 0 : 1]);
-            glClear(GL_COLOR_BUFFER_BIT);
-            glBindFramebuffer(GL_FRAMEBUFFER, renderer.hdrFramebuffer);
+            hooks.afterScenePass = [&] {
+                glBindFramebuffer(GL_FRAMEBUFFER, renderer.pingpongFramebuffers[renderer.horizontal ? 0 : 1]);
+                glClear(GL_COLOR_BUFFER_BIT);
+                glBindFramebuffer(GL_FRAMEBUFFER, renderer.hdrFramebuffer);
+            };
         }
-        renderer.compositePass();
+        renderFrame(*world, 1.0f / 60.0f, hooks);
         glReadBuffer(GL_BACK);
         return Image{readPixels(0, 0, width, height)};
     }
