@@ -1,5 +1,7 @@
-// An optional probe around each render pass, so a benchmark can time them without changing them.
+// Optional probes around the render passes, so a benchmark can time them without changing them.
 #pragma once
+
+#include <chrono>
 
 enum class RenderPass { Shadow, Scene, SunAndFlares, Blur, Overlay, Composite };
 
@@ -25,4 +27,27 @@ public:
 private:
     PassTimer* timer_;
     RenderPass pass_;
+};
+
+// The CPU time of our own work inside the passes (culling, uniforms, texture units, sun
+// placement), apart from the draws and the waits that belong to the driver.
+struct CpuTally {
+    std::chrono::steady_clock::duration spent{0};
+};
+
+// Adds the enclosing block's wall time to the tally when one is attached.
+class CpuScope {
+public:
+    explicit CpuScope(CpuTally* tally) : tally_(tally) {
+        if (tally_) start_ = std::chrono::steady_clock::now();
+    }
+    ~CpuScope() {
+        if (tally_) tally_->spent += std::chrono::steady_clock::now() - start_;
+    }
+    CpuScope(const CpuScope&) = delete;
+    CpuScope& operator=(const CpuScope&) = delete;
+
+private:
+    CpuTally* tally_;
+    std::chrono::steady_clock::time_point start_;
 };

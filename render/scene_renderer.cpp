@@ -37,7 +37,7 @@ void SceneRenderer::prepareSceneProgram(const Shader& shader) {
     glBindTexture(GL_TEXTURE_2D, shadowDepthTexture);
 }
 
-void SceneRenderer::drawItem(const RenderItem& item, GLuint program, TextureUnitCache& cache) {
+void SceneRenderer::setItemState(const RenderItem& item, GLuint program, TextureUnitCache& cache) {
     setUniform(program, "model", item.model);
     setUniform(program, "material.shininess", item.shininess);
 
@@ -70,7 +70,9 @@ void SceneRenderer::drawItem(const RenderItem& item, GLuint program, TextureUnit
         setUniform(program, "useSpecular", specularAssigned ? 1 : 0);
     }
     setUniform(program, "luminanceOnly", item.luminanceOnly ? 1 : 0);
+}
 
+void SceneRenderer::drawItemGeometry(const RenderItem& item) {
     glBindVertexArray(item.vao);
     if (!item.textures.empty()) {
         // The run-time sampling switches act on the texture bound to the unit made active last.
@@ -112,18 +114,25 @@ void SceneRenderer::drawVisibleItems() {
     TextureUnitCache cache(textureUnits - 2);
 
     std::vector<Plane> planes;
-    if (std::shared_ptr<Camera> camera = Camera::activeCamera()) planes = camera->worldFrustumPlanes();
+    {
+        CpuScope ours(cpuTally);
+        if (std::shared_ptr<Camera> camera = Camera::activeCamera()) planes = camera->worldFrustumPlanes();
+    }
 
     glViewport(0, 0, launchOptions.windowWidth, launchOptions.windowHeight);
     glBindFramebuffer(GL_FRAMEBUFFER, hdrFramebuffer);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     for (const RenderItem& item : items) {
-        if (runtimeSettings.frustumCulling && sphereOutside(planes, item.worldCentre, item.boundingRadius)) continue;
-        if (!shadingPrograms.count(item.shadingModel)) continue;
-        ++renderedObjectCount;
-        if (item.shadingModel != currentModel) switchProgram(item.shadingModel);
-        drawItem(item, program, cache);
+        {
+            CpuScope ours(cpuTally);
+            if (runtimeSettings.frustumCulling && sphereOutside(planes, item.worldCentre, item.boundingRadius)) continue;
+            if (!shadingPrograms.count(item.shadingModel)) continue;
+            ++renderedObjectCount;
+            if (item.shadingModel != currentModel) switchProgram(item.shadingModel);
+            setItemState(item, program, cache);
+        }
+        drawItemGeometry(item);
     }
 
     for (int unit = 0; unit < static_cast<int>(cache.size()); ++unit) {

@@ -69,13 +69,15 @@ public:
     int outputWidth = 0;
     int outputHeight = 0;
 
-    // Measures the passes when set (the benchmark); null in the game.
+    // Measure the passes and our CPU work inside them when set (the benchmark); null in the game.
     PassTimer* passTimer = nullptr;
+    CpuTally* cpuTally = nullptr;
 
 private:
     void createBloomTargets();
     void prepareSceneProgram(const Shader& shader);
-    void drawItem(const RenderItem& item, GLuint program, TextureUnitCache& cache);
+    void setItemState(const RenderItem& item, GLuint program, TextureUnitCache& cache);
+    void drawItemGeometry(const RenderItem& item);
     void drawVisibleItems();
     void sunPass();
     void blurPass();

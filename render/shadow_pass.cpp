@@ -7,14 +7,20 @@
 
 void SceneRenderer::shadowPass() {
     PassScope timing(passTimer, RenderPass::Shadow);
-    lightSpaceMatrix = lightSpaceMatrixFor(sunPosition, sunDirection);
-    glUseProgram(shadowShader.program);
-    setUniform(shadowShader.program, "lightSpaceMatrix", lightSpaceMatrix);
+    {
+        CpuScope ours(cpuTally);
+        lightSpaceMatrix = lightSpaceMatrixFor(sunPosition, sunDirection);
+        glUseProgram(shadowShader.program);
+        setUniform(shadowShader.program, "lightSpaceMatrix", lightSpaceMatrix);
+    }
     glViewport(0, 0, DirectionalLight::shadowMapSize, DirectionalLight::shadowMapSize);
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
     glClear(GL_DEPTH_BUFFER_BIT);
     for (const RenderItem& item : items) {
-        setUniform(shadowShader.program, "model", item.model);
+        {
+            CpuScope ours(cpuTally);
+            setUniform(shadowShader.program, "model", item.model);
+        }
         glBindVertexArray(item.vao);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(item.indexCount), GL_UNSIGNED_INT, nullptr);
         glBindVertexArray(0);

@@ -35,12 +35,16 @@ void SceneRenderer::sunPass() {
     if (runtimeSettings.wireframe) glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
 
     const int spriteUnit = textureUnits - 2;
-    glUseProgram(sunShader.program);
-    setUniform(sunShader.program, "sunTexture", spriteUnit);
-    glm::mat4 model = sunSpriteModel(sunPosition, camera->worldPosition());
-    setUniform(sunShader.program, "model", model);
-    sunShader.setView(view);
-    setUniform(sunShader.program, "projection", projection);
+    glm::mat4 model;
+    {
+        CpuScope ours(cpuTally);
+        glUseProgram(sunShader.program);
+        setUniform(sunShader.program, "sunTexture", spriteUnit);
+        model = sunSpriteModel(sunPosition, camera->worldPosition());
+        setUniform(sunShader.program, "model", model);
+        sunShader.setView(view);
+        setUniform(sunShader.program, "projection", projection);
+    }
     glActiveTexture(GL_TEXTURE0 + spriteUnit);
     glBindTexture(GL_TEXTURE_2D, sunTexture);
     glBlendFunc(GL_ONE, GL_ONE);

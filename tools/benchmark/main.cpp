@@ -1,7 +1,11 @@
-// Frame benchmark: the real world set-up, then a fixed camera path at a fixed time step, with
-// per-pass times from GL timestamp queries and from the wall clock.
+// Frame benchmark: the real world set-up and the game's own frame along a fixed camera path at a
+// fixed time step, each pass timed beside its floor measured in the same run (the same targets and
+// geometry drawn with minimal shaders), our CPU time per frame, heap growth and start-up time.
+#include "floor.h"
+
 #include "app/frame.h"
 #include "app/game.h"
+#include "app/game_rules.h"
 #include "app/game_state.h"
 #include "app/launch_options.h"
 #include "app/startup.h"
@@ -11,13 +15,16 @@
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 #include <glm/gtc/matrix_transform.hpp>
+#include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -58,17 +65,17 @@ public:
         glGenQueries(1, &endQuery);
         glQueryCounter(endQuery, GL_TIMESTAMP);
         glFinish();
-        wall_[pass].push_back(millisecondsSince(open.wallStart));
+        wall[pass].push_back(millisecondsSince(open.wallStart));
         GLuint64 start = 0, stop = 0;
         glGetQueryObjectui64v(open.startQuery, GL_QUERY_RESULT, &start);
         glGetQueryObjectui64v(endQuery, GL_QUERY_RESULT, &stop);
-        gpu_[pass].push_back(static_cast<double>(stop - start) / 1e6);
+        gpu[pass].push_back(static_cast<double>(stop - start) / 1e6);
         glDeleteQueries(1, &open.startQuery);
         glDeleteQueries(1, &endQuery);
     }
 
-    const std::map<RenderPass, std::vector<double>>& gpu() const { return gpu_; }
-    const std::map<RenderPass, std::vector<double>>& wall() const { return wall_; }
+    std::map<RenderPass, std::vector<double>> gpu;
+    std::map<RenderPass, std::vector<double>> wall;
 
 private:
     struct Open {
@@ -76,8 +83,6 @@ private:
         WallClock::time_point wallStart;
     };
     std::map<RenderPass, Open> open_;
-    std::map<RenderPass, std::vector<double>> gpu_;
-    std::map<RenderPass, std::vector<double>> wall_;
 };
 
 double percentile(std::vector<double> values, double p) {
@@ -87,9 +92,38 @@ double percentile(std::vector<double> values, double p) {
     return values[std::min(index, values.size() - 1)];
 }
 
-void printRow(const char* name, const std::vector<double>& gpu, const std::vector<double>& wall) {
-    std::printf("%-12s %10.2f %10.2f %10.2f %10.2f\n", name, percentile(gpu, 0.5), percentile(gpu, 0.95),
-                percentile(wall, 0.5), percentile(wall, 0.95));
+double median(const std::vector<double>& values) {
+    return percentile(values, 0.5);
+}
+
+// Per frame, the sum over the passes that were timed in it.
+std::vector<double> perFrameSum(const std::map<RenderPass, std::vector<double>>& passes) {
+    std::vector<double> sum;
+    for (const auto& [pass, values] : passes) {
+        sum.resize(std::max(sum.size(), values.size()), 0.0);
+        for (size_t i = 0; i < values.size(); ++i) sum[i] += values[i];
+    }
+    return sum;
+}
+
+std::string loadAverage() {
+    std::ifstream file("/proc/loadavg");
+    double one = 0, five = 0, fifteen = 0;
+    file >> one >> five >> fifteen;
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f %.2f %.2f", one, five, fifteen);
+    return text;
+}
+
+double residentMegabytes() {
+    std::ifstream file("/proc/self/statm");
+    long size = 0, resident = 0;
+    file >> size >> resident;
+    return static_cast<double>(resident) * 4096.0 / (1024.0 * 1024.0);
+}
+
+double heapKilobytes() {
+    return static_cast<double>(mallinfo2().uordblks) / 1024.0;
 }
 
 // The scripted flight at time t: a lap around the pitch every 200 steps of 1/60 s, looking
@@ -105,55 +139,188 @@ void placeCamera(Camera& camera, float t) {
     camera.pitch = glm::rotate(glm::mat4(1.0f), glm::radians(-20.0f), glm::vec3(1, 0, 0));
 }
 
+struct CpuSamples {
+    std::vector<double> gameStep, traversal, inPasses, total;
+};
+
+// The game's CPU steps of one frame before its rendering, as the loop runs them: countdown,
+// camera matrices, game step, camera motion, traversal. Times them into the samples.
+void gameWork(World& world, int frame, float timeStep, glm::vec3& prevBallPosition, CpuSamples* samples) {
+    WallClock::time_point start = WallClock::now();
+    float t = static_cast<float>(frame) * timeStep;
+    tickCountdown(gameState, timeStep);
+    placeCamera(*world.camera, t);
+    setCameraMatrices(*world.renderer);
+    prevBallPosition = gameStep(world, gameState, timeStep, t, prevBallPosition);
+    world.camera->update(timeStep);
+    double stepMs = millisecondsSince(start);
+    start = WallClock::now();
+    sceneRoot->animate();
+    sceneRoot->collect(*world.renderer, glm::mat4(1.0f));
+    double traversalMs = millisecondsSince(start);
+    if (samples) {
+        samples->gameStep.push_back(stepMs);
+        samples->traversal.push_back(traversalMs);
+    }
+}
+
+void printPassRow(const char* name, const std::vector<double>& wall, const std::vector<double>& gpu,
+                  const std::vector<double>* floorWall, const std::vector<double>* floorGpu) {
+    std::printf("%-12s %8.2f %8.2f", name, median(wall), percentile(wall, 0.95));
+    if (floorWall) {
+        std::printf(" %8.2f %8.2f %7.2f", median(*floorWall), percentile(*floorWall, 0.95),
+                    median(wall) / median(*floorWall));
+    } else {
+        std::printf(" %8s %8s %7s", "-", "-", "-");
+    }
+    std::printf(" %8.2f", median(gpu));
+    if (floorGpu) {
+        std::printf(" %8.2f %7.2f\n", median(*floorGpu), median(gpu) / median(*floorGpu));
+    } else {
+        std::printf(" %8s %7s\n", "-", "-");
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    WallClock::time_point processStart = WallClock::now();
     int frames = 200;
+    bool floors = true;
     std::vector<char*> gameArguments = {argv[0]};
     for (int i = 1; i < argc; ++i) {
-        if (std::string(argv[i]) == "--frames" && i + 1 < argc) {
-            frames = std::max(1, std::atoi(argv[++i]));
-        } else if (std::string(argv[i]) == "--help-page") {
+        std::string argument = argv[i];
+        if (argument == "--frames" && i + 1 < argc) {
+            frames = std::max(2, std::atoi(argv[++i]));
+        } else if (argument == "--help-page") {
             runtimeSettings.showHelp = true;  // the overlay's longest text
+        } else if (argument == "--no-floors") {
+            floors = false;  // a quicker run, for the heap over many frames
         } else {
             gameArguments.push_back(argv[i]);
         }
     }
     const float timeStep = 1.0f / 60.0f;
+    const int warmUp = 4;  // first uses of each shader variant compile in the driver
+    std::string loadAtStart = loadAverage();
 
-    WallClock::time_point startUpBegin = WallClock::now();
+    // Start-up as the game does it, up to the first frame on the screen.
     GLFWwindow* window = startUp(static_cast<int>(gameArguments.size()), gameArguments.data());
+    glFinish();
+    double windowMs = millisecondsSince(processStart);
+    WallClock::time_point worldStart = WallClock::now();
     std::unique_ptr<World> world = setUpWorld();
     glfwGetFramebufferSize(window, &world->renderer->outputWidth, &world->renderer->outputHeight);
     glFinish();
-    double startUpMs = millisecondsSince(startUpBegin);
+    double worldMs = millisecondsSince(worldStart);
+    WallClock::time_point firstFrameStart = WallClock::now();
+    glm::vec3 prevBallPosition = world->ball->worldPosition();
+    gameWork(*world, 0, timeStep, prevBallPosition, nullptr);
+    renderFrame(*world, timeStep);
+    glfwSwapBuffers(window);
+    glFinish();
+    double firstFrameMs = millisecondsSince(firstFrameStart);
+    double startUpMs = millisecondsSince(processStart);
 
     SceneRenderer& renderer = *world->renderer;
-    BenchmarkTimer timer;
-    renderer.passTimer = &timer;
-    std::vector<double> frameWall;
-    for (int frame = 0; frame < frames && !glfwWindowShouldClose(window); ++frame) {
-        WallClock::time_point frameStart = WallClock::now();
+    std::unique_ptr<FloorRenderer> floorRenderer;
+    if (floors) floorRenderer = std::make_unique<FloorRenderer>(renderer);
+    BenchmarkTimer timer, floorTimer;
+    CpuTally tally;
+    renderer.cpuTally = &tally;
+    CpuSamples cpu;
+    std::vector<double> frameWall, floorFrameWall;
+    double heapAfterWarmUp = 0, residentAfterWarmUp = 0;
+
+    // Even frames time each pass alone (a glFinish around each); odd frames run whole, as the
+    // game does. The floor follows the real frame or goes first, in turn, so that neither
+    // always inherits the other's caches.
+    for (int frame = 1; frame <= frames && !glfwWindowShouldClose(window); ++frame) {
         glfwPollEvents();
-        placeCamera(*world->camera, static_cast<float>(frame) * timeStep);
-        setCameraMatrices(renderer);
-        sceneRoot->collect(renderer, glm::mat4(1.0f));
-        renderFrame(*world, timeStep);
-        glfwSwapBuffers(window);
+        const bool measured = frame > warmUp;
+        const bool passesTimed = frame % 2 == 0;
+        const bool floorFirst = (frame / 2) % 2 == 1;
+        if (frame == warmUp + 1) {
+            heapAfterWarmUp = heapKilobytes();
+            residentAfterWarmUp = residentMegabytes();
+        }
+
         glFinish();
-        frameWall.push_back(millisecondsSince(frameStart));
+        tally.spent = {};
+        gameWork(*world, frame, timeStep, prevBallPosition, measured ? &cpu : nullptr);
+        double gameMs = measured ? cpu.gameStep.back() + cpu.traversal.back() : 0.0;
+        std::list<RenderItem> items = renderer.items;  // the scene pass empties the renderer's
+
+        auto realFrame = [&] {
+            renderer.passTimer = measured && passesTimed ? &timer : nullptr;
+            WallClock::time_point start = WallClock::now();
+            renderFrame(*world, timeStep);
+            glfwSwapBuffers(window);
+            glFinish();
+            if (measured && !passesTimed) frameWall.push_back(gameMs + millisecondsSince(start));
+        };
+        auto floorFrame = [&] {
+            if (!floorRenderer) return;
+            WallClock::time_point start = WallClock::now();
+            floorRenderer->render(items, measured && passesTimed ? &floorTimer : nullptr);
+            glfwSwapBuffers(window);
+            glFinish();
+            if (measured && !passesTimed) floorFrameWall.push_back(millisecondsSince(start));
+        };
+        if (floorFirst) floorFrame();
+        realFrame();
+        if (!floorFirst) floorFrame();
+
+        if (measured) {
+            cpu.inPasses.push_back(std::chrono::duration<double, std::milli>(tally.spent).count());
+            cpu.total.push_back(gameMs + cpu.inPasses.back());
+        }
+    }
+    double heapAtEnd = heapKilobytes();
+    double residentAtEnd = residentMegabytes();
+
+    std::printf("Vortball Academy benchmark: %d frames at %dx%d, fixed step %.4f s, %d frames of warm-up\n", frames,
+                launchOptions.windowWidth, launchOptions.windowHeight, timeStep, warmUp);
+    std::printf("machine: %u hardware threads, load average %s at the start, %s at the end\n",
+                std::thread::hardware_concurrency(), loadAtStart.c_str(), loadAverage().c_str());
+    std::printf("start-up to the first frame: %.1f ms (window and context %.1f, world set-up %.1f, first frame %.1f)\n\n",
+                startUpMs, windowMs, worldMs, firstFrameMs);
+
+    std::printf("Each pass alone (glFinish on both sides), %zu frames; floor = the same targets and geometry with\n"
+                "minimal shaders, measured in the same frames; ratio = median / floor median.\n",
+                timer.wall.empty() ? size_t{0} : timer.wall.begin()->second.size());
+    std::printf("%-12s %8s %8s %8s %8s %7s %8s %8s %7s\n", "pass (ms)", "p50", "p95", "floor50", "floor95", "ratio",
+                "gpu p50", "gpu fl50", "ratio");
+    for (const auto& [pass, wall] : timer.wall) {
+        bool hasFloor = floorTimer.wall.count(pass) > 0;
+        printPassRow(passName(pass), wall, timer.gpu[pass], hasFloor ? &floorTimer.wall[pass] : nullptr,
+                     hasFloor ? &floorTimer.gpu[pass] : nullptr);
+    }
+    std::vector<double> passSum = perFrameSum(timer.wall), passGpuSum = perFrameSum(timer.gpu);
+    std::vector<double> floorSum = perFrameSum(floorTimer.wall), floorGpuSum = perFrameSum(floorTimer.gpu);
+    printPassRow("sum", passSum, passGpuSum, floors ? &floorSum : nullptr, floors ? &floorGpuSum : nullptr);
+
+    std::printf("\nWhole frames as the game runs them (game step to the buffer swap, no glFinish between passes), "
+                "%zu frames:\n",
+                frameWall.size());
+    std::printf("%-12s %8.2f %8.2f", "whole frame", median(frameWall), percentile(frameWall, 0.95));
+    if (floors) {
+        std::printf(" %8.2f %8.2f %7.2f   (floor: the four floors and the swap)\n", median(floorFrameWall),
+                    percentile(floorFrameWall, 0.95), median(frameWall) / median(floorFrameWall));
+    } else {
+        std::printf("\n");
     }
 
-    std::printf("Vortball Academy benchmark: %d frames at %dx%d, fixed step %.4f s\n", frames,
-                launchOptions.windowWidth, launchOptions.windowHeight, timeStep);
-    std::printf("start-up (window, programs, fonts, models, sun): %.1f ms\n\n", startUpMs);
-    std::printf("%-12s %10s %10s %10s %10s\n", "pass (ms)", "gpu p50", "gpu p95", "wall p50", "wall p95");
-    for (const auto& [pass, gpu] : timer.gpu()) printRow(passName(pass), gpu, timer.wall().at(pass));
-    std::vector<double> frameGpu(frameWall.size(), 0.0);
-    for (const auto& [pass, gpu] : timer.gpu()) {
-        for (size_t i = 0; i < gpu.size() && i < frameGpu.size(); ++i) frameGpu[i] += gpu[i];
-    }
-    printRow("whole frame", frameGpu, frameWall);
+    std::printf("\nOur CPU time per frame (ms)      p50      p95\n");
+    std::printf("  game step and camera       %8.3f %8.3f\n", median(cpu.gameStep), percentile(cpu.gameStep, 0.95));
+    std::printf("  traversal and submit       %8.3f %8.3f\n", median(cpu.traversal), percentile(cpu.traversal, 0.95));
+    std::printf("  culling, uniforms, units   %8.3f %8.3f\n", median(cpu.inPasses), percentile(cpu.inPasses, 0.95));
+    std::printf("  total                      %8.3f %8.3f   %.2f %% of the whole frame's median\n", median(cpu.total),
+                percentile(cpu.total, 0.95), 100.0 * median(cpu.total) / median(frameWall));
+
+    std::printf("\nheap in use: %.0f KiB after the warm-up, %.0f KiB after frame %d (%+.0f KiB); resident %.1f -> %.1f MiB\n",
+                heapAfterWarmUp, heapAtEnd, frames, heapAtEnd - heapAfterWarmUp, residentAfterWarmUp, residentAtEnd);
+
     glfwTerminate();
     world.reset();
     sceneRoot.reset();

@@ -1,0 +1,291 @@
+// The floor passes and their minimal programs.
+#include "floor.h"
+
+#include "app/game_state.h"
+#include "app/launch_options.h"
+#include "render/scene_renderer.h"
+#include "render/sun_math.h"
+#include "scene/camera.h"
+#include "scene/light.h"
+
+#include <glm/gtc/type_ptr.hpp>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+const char* shadowVertex = R"(#version 430 core
+layout(location = 0) in vec3 position;
+uniform mat4 lightSpaceMatrix;
+uniform mat4 model;
+void main() { gl_Position = lightSpaceMatrix * model * vec4(position, 1.0); }
+)";
+
+const char* emptyFragment = R"(#version 430 core
+void main() {}
+)";
+
+// The light volume is orthographic, so the shadow coordinates interpolate linearly.
+const char* sceneVertex = R"(#version 430 core
+layout(location = 0) in vec3 position;
+layout(location = 1) in vec3 normal;
+layout(location = 2) in vec2 texCoords;
+uniform mat4 model;
+uniform mat4 viewProjection;
+uniform mat4 lightSpaceMatrix;
+out vec3 worldNormal;
+out vec2 uv;
+out vec3 shadowCoords;
+void main() {
+    vec4 world = model * vec4(position, 1.0);
+    worldNormal = mat3(model) * normal;
+    uv = texCoords;
+    shadowCoords = (lightSpaceMatrix * world).xyz * 0.5 + 0.5;
+    gl_Position = viewProjection * world;
+}
+)";
+
+const char* sceneFragment = R"(#version 430 core
+layout(location = 0) out vec4 fragColor;
+layout(location = 1) out vec4 brightColor;
+in vec3 worldNormal;
+in vec2 uv;
+in vec3 shadowCoords;
+uniform sampler2D diffuse;
+uniform sampler2DShadow shadowMap;
+uniform int textured;
+uniform vec3 colour;
+uniform vec3 lightDirection;
+void main() {
+    vec3 albedo = textured == 1 ? texture(diffuse, uv).rgb : colour;
+    float lit = texture(shadowMap, shadowCoords);
+    vec3 c = albedo * (0.2 + lit * max(dot(normalize(worldNormal), lightDirection), 0.0));
+    fragColor = vec4(c, 1.0);
+    brightColor = vec4(c - 1.0, 1.0);
+}
+)";
+
+const char* quadVertex = R"(#version 430 core
+layout(location = 0) in vec3 position;
+layout(location = 1) in vec2 texCoords;
+out vec2 uv;
+void main() {
+    uv = texCoords;
+    gl_Position = vec4(position, 1.0);
+}
+)";
+
+// Nine texels of a Gaussian in five bilinear taps.
+const char* blurFragment = R"(#version 430 core
+out vec4 fragColor;
+in vec2 uv;
+uniform sampler2D image;
+uniform vec2 texelStep;
+void main() {
+    vec2 near = texelStep * 1.3846153846;
+    vec2 far = texelStep * 3.2307692308;
+    vec3 sum = texture(image, uv).rgb * 0.2270270270;
+    sum += (texture(image, uv + near).rgb + texture(image, uv - near).rgb) * 0.3162162162;
+    sum += (texture(image, uv + far).rgb + texture(image, uv - far).rgb) * 0.0702702703;
+    fragColor = vec4(sum, 1.0);
+}
+)";
+
+const char* compositeFragment = R"(#version 430 core
+out vec4 fragColor;
+in vec2 uv;
+uniform sampler2D image;
+uniform sampler2D blurImage;
+void main() {
+    vec3 hdr = texture(image, uv).rgb + texture(blurImage, uv).rgb;
+    fragColor = vec4(hdr / (hdr + 1.0), 1.0);
+}
+)";
+
+GLuint compile(GLenum stage, const char* source) {
+    GLuint shader = glCreateShader(stage);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+        std::fprintf(stderr, "floor shader does not compile: %s\n", log);
+    }
+    return shader;
+}
+
+GLuint program(const char* vertexSource, const char* fragmentSource) {
+    GLuint vertex = compile(GL_VERTEX_SHADER, vertexSource);
+    GLuint fragment = compile(GL_FRAGMENT_SHADER, fragmentSource);
+    GLuint linked = glCreateProgram();
+    glAttachShader(linked, vertex);
+    glAttachShader(linked, fragment);
+    glLinkProgram(linked);
+    glDeleteShader(vertex);
+    glDeleteShader(fragment);
+    return linked;
+}
+
+const MeshTexture* firstDiffuse(const RenderItem& item) {
+    for (const MeshTexture& texture : item.textures) {
+        if (texture.type == "texture_diffuse") return &texture;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+FloorRenderer::FloorRenderer(const SceneRenderer& renderer) : renderer_(renderer) {
+    shadowProgram_ = program(shadowVertex, emptyFragment);
+    shadowModel_ = glGetUniformLocation(shadowProgram_, "model");
+    shadowLightSpace_ = glGetUniformLocation(shadowProgram_, "lightSpaceMatrix");
+
+    sceneProgram_ = program(sceneVertex, sceneFragment);
+    sceneModel_ = glGetUniformLocation(sceneProgram_, "model");
+    sceneViewProjection_ = glGetUniformLocation(sceneProgram_, "viewProjection");
+    sceneLightSpace_ = glGetUniformLocation(sceneProgram_, "lightSpaceMatrix");
+    sceneLightDirection_ = glGetUniformLocation(sceneProgram_, "lightDirection");
+    sceneTextured_ = glGetUniformLocation(sceneProgram_, "textured");
+    sceneColour_ = glGetUniformLocation(sceneProgram_, "colour");
+    glUseProgram(sceneProgram_);
+    glUniform1i(glGetUniformLocation(sceneProgram_, "diffuse"), 0);
+    glUniform1i(glGetUniformLocation(sceneProgram_, "shadowMap"), 1);
+
+    blurProgram_ = program(quadVertex, blurFragment);
+    blurStep_ = glGetUniformLocation(blurProgram_, "texelStep");
+    glUseProgram(blurProgram_);
+    glUniform1i(glGetUniformLocation(blurProgram_, "image"), 0);
+
+    compositeProgram_ = program(quadVertex, compositeFragment);
+    glUseProgram(compositeProgram_);
+    glUniform1i(glGetUniformLocation(compositeProgram_, "image"), 0);
+    glUniform1i(glGetUniformLocation(compositeProgram_, "blurImage"), 1);
+    glUseProgram(0);
+
+    // Comparison and bilinear filtering by the sampler: four depth texels in one fetch.
+    glGenSamplers(1, &shadowSampler_);
+    glSamplerParameteri(shadowSampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glSamplerParameteri(shadowSampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glSamplerParameteri(shadowSampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+    glSamplerParameteri(shadowSampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+    const float border[] = {1.0f, 1.0f, 1.0f, 1.0f};
+    glSamplerParameterfv(shadowSampler_, GL_TEXTURE_BORDER_COLOR, border);
+    glSamplerParameteri(shadowSampler_, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glSamplerParameteri(shadowSampler_, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+}
+
+void FloorRenderer::render(const std::list<RenderItem>& items, PassTimer* timer) {
+    {
+        PassScope timing(timer, RenderPass::Shadow);
+        shadowFloor(items);
+    }
+    {
+        PassScope timing(timer, RenderPass::Scene);
+        sceneFloor(items);
+    }
+    {
+        PassScope timing(timer, RenderPass::Blur);
+        blurFloor();
+    }
+    {
+        PassScope timing(timer, RenderPass::Composite);
+        compositeFloor();
+    }
+}
+
+void FloorRenderer::shadowFloor(const std::list<RenderItem>& items) {
+    glUseProgram(shadowProgram_);
+    glm::mat4 lightSpace = lightSpaceMatrixFor(renderer_.sunPosition, renderer_.sunDirection);
+    glUniformMatrix4fv(shadowLightSpace_, 1, GL_FALSE, glm::value_ptr(lightSpace));
+    glViewport(0, 0, DirectionalLight::shadowMapSize, DirectionalLight::shadowMapSize);
+    glBindFramebuffer(GL_FRAMEBUFFER, renderer_.shadowFramebuffer);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    for (const RenderItem& item : items) {
+        glUniformMatrix4fv(shadowModel_, 1, GL_FALSE, glm::value_ptr(item.model));
+        glBindVertexArray(item.vao);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(item.indexCount), GL_UNSIGNED_INT, nullptr);
+    }
+    glBindVertexArray(0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void FloorRenderer::sceneFloor(const std::list<RenderItem>& items) {
+    std::vector<Plane> planes;
+    if (std::shared_ptr<Camera> camera = Camera::activeCamera()) planes = camera->worldFrustumPlanes();
+
+    glUseProgram(sceneProgram_);
+    glm::mat4 viewProjection = renderer_.projection * renderer_.view;
+    glUniformMatrix4fv(sceneViewProjection_, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glm::mat4 lightSpace = lightSpaceMatrixFor(renderer_.sunPosition, renderer_.sunDirection);
+    glUniformMatrix4fv(sceneLightSpace_, 1, GL_FALSE, glm::value_ptr(lightSpace));
+    glm::vec3 towardsSun = -glm::normalize(renderer_.sunDirection);
+    glUniform3f(sceneLightDirection_, towardsSun.x, towardsSun.y, towardsSun.z);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, renderer_.shadowDepthTexture);
+    glBindSampler(1, shadowSampler_);
+    glActiveTexture(GL_TEXTURE0);
+
+    glViewport(0, 0, launchOptions.windowWidth, launchOptions.windowHeight);
+    glBindFramebuffer(GL_FRAMEBUFFER, renderer_.hdrFramebuffer);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    for (const RenderItem& item : items) {
+        if (runtimeSettings.frustumCulling && sphereOutside(planes, item.worldCentre, item.boundingRadius)) continue;
+        glUniformMatrix4fv(sceneModel_, 1, GL_FALSE, glm::value_ptr(item.model));
+        if (const MeshTexture* texture = firstDiffuse(item)) {
+            glUniform1i(sceneTextured_, 1);
+            glBindTexture(GL_TEXTURE_2D, texture->id);
+        } else {
+            glUniform1i(sceneTextured_, 0);
+            const glm::vec3& c = item.defaultMaterial.diffuseColor;
+            glUniform3f(sceneColour_, c.x, c.y, c.z);
+        }
+        glBindVertexArray(item.vao);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(item.indexCount), GL_UNSIGNED_INT, nullptr);
+    }
+    glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE1);
+    glBindSampler(1, 0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0);
+}
+
+void FloorRenderer::blurFloor() {
+    glUseProgram(blurProgram_);
+    glBindVertexArray(renderer_.quadVao);
+    const float stepX = 1.0f / static_cast<float>(launchOptions.windowWidth);
+    const float stepY = 1.0f / static_cast<float>(launchOptions.windowHeight);
+    bool horizontal = true;
+    for (int step = 0; step < 4; ++step) {
+        glBindFramebuffer(GL_FRAMEBUFFER, renderer_.pingpongFramebuffers[horizontal ? 1 : 0]);
+        glUniform2f(blurStep_, horizontal ? stepX : 0.0f, horizontal ? 0.0f : stepY);
+        glBindTexture(GL_TEXTURE_2D,
+                      step == 0 ? renderer_.colorTextures[1] : renderer_.pingpongTextures[horizontal ? 0 : 1]);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glDrawArrays(GL_TRIANGLES, 0, 6);
+        horizontal = !horizontal;
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, renderer_.hdrFramebuffer);
+}
+
+void FloorRenderer::compositeFloor() {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, renderer_.outputWidth, renderer_.outputHeight);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glUseProgram(compositeProgram_);
+    glBindVertexArray(renderer_.quadVao);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, renderer_.colorTextures[0]);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, renderer_.pingpongTextures[0]);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glBindVertexArray(0);
+    glUseProgram(0);
+}
