@@ -9,9 +9,14 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <chrono>
+#include <thread>
+
 namespace {
 
 // Draws the bound quad and counts the samples that passed the depth test; waits for the GPU.
+// The wait sleeps between polls: a software renderer rasterises on the same cores, and a
+// spinning poll took one of them for the whole scene pass (the frame ran 28 % longer on 2 cores).
 unsigned int drawCountingSamples() {
     GLuint query = 0;
     glGenQueries(1, &query);
@@ -19,7 +24,11 @@ unsigned int drawCountingSamples() {
     glDrawArrays(GL_TRIANGLES, 0, 6);
     glEndQuery(GL_SAMPLES_PASSED);
     GLuint available = 0;
-    while (!available) glGetQueryObjectuiv(query, GL_QUERY_RESULT_AVAILABLE, &available);
+    for (;;) {
+        glGetQueryObjectuiv(query, GL_QUERY_RESULT_AVAILABLE, &available);
+        if (available) break;
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
     GLuint samples = 0;
     glGetQueryObjectuiv(query, GL_QUERY_RESULT, &samples);
     glDeleteQueries(1, &query);

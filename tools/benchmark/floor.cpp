@@ -178,6 +178,9 @@ FloorRenderer::FloorRenderer(const SceneRenderer& renderer) : renderer_(renderer
 }
 
 void FloorRenderer::render(const std::list<RenderItem>& items, PassTimer* timer) {
+    // Every floor overwrites its target with opaque values: blending would only add reads.
+    const bool blending = glIsEnabled(GL_BLEND);
+    glDisable(GL_BLEND);
     {
         PassScope timing(timer, RenderPass::Shadow);
         shadowFloor(items);
@@ -194,6 +197,7 @@ void FloorRenderer::render(const std::list<RenderItem>& items, PassTimer* timer)
         PassScope timing(timer, RenderPass::Composite);
         compositeFloor();
     }
+    if (blending) glEnable(GL_BLEND);
 }
 
 void FloorRenderer::shadowFloor(const std::list<RenderItem>& items) {
