@@ -38,7 +38,7 @@ const int MAX_LIGHTS = 8;
 uniform Light lights[MAX_LIGHTS];
 uniform int lightsUsed;
 uniform vec3 viewPos;
-uniform sampler2D shadowMap;
+uniform sampler2DShadow shadowMap;
 uniform Material material;
 uniform DefaultMaterial default_material;
 uniform int useDefaultMaterial;
@@ -53,15 +53,8 @@ float shadowFactor(vec3 normal, vec3 lightDir) {
     if (coords.z > 1.0) return 0.0;  // beyond the far plane of the sun's volume
     // Grazing surfaces need more bias against acne; one texel is 400/8192 units across.
     float bias = max(0.00012 * (1.0 - dot(normal, lightDir)), 0.00002);
-    vec2 texel = 1.0 / vec2(textureSize(shadowMap, 0));
-    float shadow = 0.0;
-    for (int x = -1; x <= 1; ++x) {
-        for (int y = -1; y <= 1; ++y) {
-            float closest = texture(shadowMap, coords.xy + vec2(x, y) * texel).r;
-            shadow += coords.z - bias > closest ? 1.0 : 0.0;
-        }
-    }
-    return shadow / 9.0;
+    // The sampler compares and filters the four nearest depths.
+    return 1.0 - texture(shadowMap, vec3(coords.xy, coords.z - bias));
 }
 
 void main() {

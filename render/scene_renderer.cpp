@@ -18,8 +18,22 @@ SceneRenderer::SceneRenderer(Shader shadow, Shader sun, Shader flare)
     compositeShader = Shader("Shaders/gauss.vert", "Shaders/final.frag");
     glGetIntegerv(GL_MAX_TEXTURE_IMAGE_UNITS, &textureUnits);
     createBloomTargets();
+    createShadowSampler();
     outputWidth = launchOptions.windowWidth;
     outputHeight = launchOptions.windowHeight;
+}
+
+void SceneRenderer::createShadowSampler() {
+    glGenSamplers(1, &shadowSampler);
+    glSamplerParameteri(shadowSampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glSamplerParameteri(shadowSampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    // Outside the map the depth reads as farthest away, so nothing there is shadowed.
+    glSamplerParameteri(shadowSampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+    glSamplerParameteri(shadowSampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+    const float border[] = {1.0f, 1.0f, 1.0f, 1.0f};
+    glSamplerParameterfv(shadowSampler, GL_TEXTURE_BORDER_COLOR, border);
+    glSamplerParameteri(shadowSampler, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glSamplerParameteri(shadowSampler, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
 }
 
 void SceneRenderer::submit(RenderItem item) {
@@ -35,6 +49,7 @@ void SceneRenderer::prepareSceneProgram(const Shader& shader) {
     setUniform(shader.program, "shadowMap", textureUnits - 1);
     glActiveTexture(GL_TEXTURE0 + textureUnits - 1);
     glBindTexture(GL_TEXTURE_2D, shadowDepthTexture);
+    glBindSampler(textureUnits - 1, shadowSampler);
 }
 
 void SceneRenderer::setItemState(const RenderItem& item, GLuint program, TextureUnitCache& cache) {
@@ -139,6 +154,7 @@ void SceneRenderer::drawVisibleItems() {
         glActiveTexture(GL_TEXTURE0 + unit);
         glBindTexture(GL_TEXTURE_2D, 0);
     }
+    glBindSampler(textureUnits - 1, 0);
     glActiveTexture(GL_TEXTURE0);
     glUseProgram(0);
 }

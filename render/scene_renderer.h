@@ -63,6 +63,9 @@ public:
     GLuint quadVbo = 0;
     bool horizontal = true;
     int textureUnits = 0;
+    // Samples the shadow map during the scene pass: depth comparison and bilinear filtering in
+    // one fetch. The depth texture keeps its own nearest, non-comparing parameters.
+    GLuint shadowSampler = 0;
 
     // The window's real framebuffer size, which the composite fills; the off-screen targets
     // keep the requested window size. Start-up sets it from the window.
@@ -75,6 +78,7 @@ public:
 
 private:
     void createBloomTargets();
+    void createShadowSampler();
     void prepareSceneProgram(const Shader& shader);
     void setItemState(const RenderItem& item, GLuint program, TextureUnitCache& cache);
     void drawItemGeometry(const RenderItem& item);

@@ -28,20 +28,34 @@ const int worstTolerance = 40;
 const double meanTolerance = 1.0;
 
 struct Distance {
-    int worst = 0;     // largest difference of one channel of one pixel
-    double mean = 0;   // mean difference over all channels of all pixels
+    int worst = 0;          // largest difference of one channel of one pixel
+    double worstArea = 0;   // largest difference of one channel averaged over 3 x 3 pixels
+    double mean = 0;        // mean difference over all channels of all pixels
 };
 
-// Both images RGB, top row first, of the same size.
+// Both images RGB, top row first, width x height. The area measure lets a single pixel whose
+// edge coverage flips count for a ninth, while a lost shadow, glow or texture keeps its size.
 Distance distance(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
     Distance d;
+    std::vector<int> difference(a.size());
     double sum = 0;
     for (size_t i = 0; i < a.size(); ++i) {
-        int difference = std::abs(int(a[i]) - int(b[i]));
-        d.worst = std::max(d.worst, difference);
-        sum += difference;
+        difference[i] = std::abs(int(a[i]) - int(b[i]));
+        d.worst = std::max(d.worst, difference[i]);
+        sum += difference[i];
     }
     d.mean = sum / static_cast<double>(a.size());
+    for (int y = 1; y + 1 < height; ++y) {
+        for (int x = 1; x + 1 < width; ++x) {
+            for (int c = 0; c < 3; ++c) {
+                int area = 0;
+                for (int dy = -1; dy <= 1; ++dy) {
+                    for (int dx = -1; dx <= 1; ++dx) area += difference[((y + dy) * width + x + dx) * 3 + c];
+                }
+                d.worstArea = std::max(d.worstArea, area / 9.0);
+            }
+        }
+    }
     return d;
 }
 
@@ -112,7 +126,7 @@ TEST_P(FrameReference, StaysCloseToTheReferenceImage) {
     ASSERT_EQ(expected.width, width);
     ASSERT_EQ(expected.height, height);
     Distance d = distance(topDownRgb(pixels), expected.rgb);
-    std::cout << view.name << ": worst " << d.worst << ", mean " << d.mean << " levels\n";
+    std::cout << view.name << ": worst " << d.worst << ", worst 3x3 " << d.worstArea << ", mean " << d.mean << " levels\n";
     bool close = d.worst <= worstTolerance && d.mean <= meanTolerance;
     EXPECT_TRUE(close) << view.name << " is " << d.worst << " levels off at worst and " << d.mean << " on average";
     if (!close) {
