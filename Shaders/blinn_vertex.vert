@@ -19,7 +19,11 @@ out VS_OUT {
 void main() {
     vec4 world = model * vec4(position, 1.0);
     vs_out.fragPos = world.xyz;
-    vs_out.normal = mat3(transpose(inverse(model))) * normal;
+    // The inverse transpose up to a factor (the cofactors); the fragment shader normalises,
+    // and the sign of the determinant keeps mirrored models' normals pointing out.
+    mat3 m = mat3(model);
+    mat3 cofactors = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
+    vs_out.normal = sign(dot(m[0], cofactors[0])) * (cofactors * normal);
     vs_out.texCoords = texCoords;
     vs_out.fragPosLightSpace = lightSpaceMatrix * world;
     gl_Position = projection * view * world;
