@@ -3,6 +3,7 @@
 
 #include "app/game_state.h"
 #include "app/launch_options.h"
+#include "render/opaque_drawing.h"
 #include "render/sun_math.h"
 #include "render/texture_unit_cache.h"
 #include "render/uniforms.h"
@@ -137,6 +138,8 @@ void SceneRenderer::drawVisibleItems() {
     glViewport(0, 0, launchOptions.windowWidth, launchOptions.windowHeight);
     glBindFramebuffer(GL_FRAMEBUFFER, hdrFramebuffer);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // Every scene fragment is opaque (alpha 1), so blending would only read the target back.
+    OpaqueDrawing opaque;
 
     for (const RenderItem& item : items) {
         {

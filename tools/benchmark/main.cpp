@@ -21,6 +21,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <map>
 #include <string>
@@ -47,6 +48,14 @@ const char* passName(RenderPass pass) {
     return "?";
 }
 
+// CPU time of every thread of the process: on a software renderer this is the work a pass
+// does, whatever share of the cores the other processes leave it.
+double processCpuMilliseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 // Timestamps on the GPU around each pass; the wall clock waits for the GPU at both ends, so
 // each pass is measured alone.
 class BenchmarkTimer : public PassTimer {
@@ -57,6 +66,7 @@ public:
         glGenQueries(1, &open.startQuery);
         glQueryCounter(open.startQuery, GL_TIMESTAMP);
         open.wallStart = WallClock::now();
+        open.cpuStart = processCpuMilliseconds();
     }
 
     void end(RenderPass pass) override {
@@ -66,6 +76,7 @@ public:
         glQueryCounter(endQuery, GL_TIMESTAMP);
         glFinish();
         wall[pass].push_back(millisecondsSince(open.wallStart));
+        work[pass].push_back(processCpuMilliseconds() - open.cpuStart);
         GLuint64 start = 0, stop = 0;
         glGetQueryObjectui64v(open.startQuery, GL_QUERY_RESULT, &start);
         glGetQueryObjectui64v(endQuery, GL_QUERY_RESULT, &stop);
@@ -76,11 +87,13 @@ public:
 
     std::map<RenderPass, std::vector<double>> gpu;
     std::map<RenderPass, std::vector<double>> wall;
+    std::map<RenderPass, std::vector<double>> work;
 
 private:
     struct Open {
         GLuint startQuery = 0;
         WallClock::time_point wallStart;
+        double cpuStart = 0;
     };
     std::map<RenderPass, Open> open_;
 };
@@ -94,6 +107,16 @@ double percentile(std::vector<double> values, double p) {
 
 double median(const std::vector<double>& values) {
     return percentile(values, 0.5);
+}
+
+// The median of the frame-by-frame ratios: each pass and its floor ran seconds apart in the
+// same frame, so a change of load between frames cancels out.
+double pairedRatio(const std::vector<double>& values, const std::vector<double>& floors) {
+    std::vector<double> ratios;
+    for (size_t i = 0; i < values.size() && i < floors.size(); ++i) {
+        if (floors[i] > 0) ratios.push_back(values[i] / floors[i]);
+    }
+    return median(ratios);
 }
 
 // Per frame, the sum over the passes that were timed in it.
@@ -164,21 +187,30 @@ void gameWork(World& world, int frame, float timeStep, glm::vec3& prevBallPositi
     }
 }
 
-void printPassRow(const char* name, const std::vector<double>& wall, const std::vector<double>& gpu,
-                  const std::vector<double>* floorWall, const std::vector<double>* floorGpu) {
-    std::printf("%-12s %8.2f %8.2f", name, median(wall), percentile(wall, 0.95));
-    if (floorWall) {
-        std::printf(" %8.2f %8.2f %7.2f", median(*floorWall), percentile(*floorWall, 0.95),
-                    median(wall) / median(*floorWall));
+struct Row {
+    const std::vector<double>* values;
+    const std::vector<double>* floors;  // null: the pass has no floor
+};
+
+// Wall clock (p50, p95, floor p50, floor p95, ratio), then the process's CPU time (p50, floor
+// p50, ratio) and the GPU timestamps (p50, floor p50, ratio).
+void printPassRow(const char* name, Row wall, Row work, Row gpu) {
+    std::printf("%-12s %8.2f %8.2f", name, median(*wall.values), percentile(*wall.values, 0.95));
+    if (wall.floors) {
+        std::printf(" %8.2f %8.2f %6.2f", median(*wall.floors), percentile(*wall.floors, 0.95),
+                    pairedRatio(*wall.values, *wall.floors));
     } else {
-        std::printf(" %8s %8s %7s", "-", "-", "-");
+        std::printf(" %8s %8s %6s", "-", "-", "-");
     }
-    std::printf(" %8.2f", median(gpu));
-    if (floorGpu) {
-        std::printf(" %8.2f %7.2f\n", median(*floorGpu), median(gpu) / median(*floorGpu));
-    } else {
-        std::printf(" %8s %7s\n", "-", "-");
+    for (Row row : {work, gpu}) {
+        std::printf(" %8.2f", median(*row.values));
+        if (row.floors) {
+            std::printf(" %8.2f %6.2f", median(*row.floors), pairedRatio(*row.values, *row.floors));
+        } else {
+            std::printf(" %8s %6s", "-", "-");
+        }
     }
+    std::printf("\n");
 }
 
 }  // namespace
@@ -286,27 +318,32 @@ int main(int argc, char** argv) {
     std::printf("start-up to the first frame: %.1f ms (window and context %.1f, world set-up %.1f, first frame %.1f)\n\n",
                 startUpMs, windowMs, worldMs, firstFrameMs);
 
-    std::printf("Each pass alone (glFinish on both sides), %zu frames; floor = the same targets and geometry with\n"
-                "minimal shaders, measured in the same frames; ratio = median / floor median.\n",
+    std::printf("Each pass alone (glFinish on both sides), %zu frames. floor: the same targets and geometry drawn\n"
+                "with minimal shaders in the same frames; ratio: median of the frame-by-frame ratios to the floor.\n"
+                "work: CPU time of all the process's threads, the renderer's work whatever the load.\n",
                 timer.wall.empty() ? size_t{0} : timer.wall.begin()->second.size());
-    std::printf("%-12s %8s %8s %8s %8s %7s %8s %8s %7s\n", "pass (ms)", "p50", "p95", "floor50", "floor95", "ratio",
-                "gpu p50", "gpu fl50", "ratio");
+    std::printf("%-12s %8s %8s %8s %8s %6s %8s %8s %6s %8s %8s %6s\n", "pass (ms)", "wall p50", "p95", "floor", "p95",
+                "ratio", "work p50", "floor", "ratio", "gpu p50", "floor", "ratio");
+    auto floorOf = [&](std::map<RenderPass, std::vector<double>>& floorValues, RenderPass pass) {
+        return floorValues.count(pass) ? &floorValues[pass] : nullptr;
+    };
     for (const auto& [pass, wall] : timer.wall) {
-        bool hasFloor = floorTimer.wall.count(pass) > 0;
-        printPassRow(passName(pass), wall, timer.gpu[pass], hasFloor ? &floorTimer.wall[pass] : nullptr,
-                     hasFloor ? &floorTimer.gpu[pass] : nullptr);
+        printPassRow(passName(pass), {&wall, floorOf(floorTimer.wall, pass)},
+                     {&timer.work[pass], floorOf(floorTimer.work, pass)}, {&timer.gpu[pass], floorOf(floorTimer.gpu, pass)});
     }
-    std::vector<double> passSum = perFrameSum(timer.wall), passGpuSum = perFrameSum(timer.gpu);
-    std::vector<double> floorSum = perFrameSum(floorTimer.wall), floorGpuSum = perFrameSum(floorTimer.gpu);
-    printPassRow("sum", passSum, passGpuSum, floors ? &floorSum : nullptr, floors ? &floorGpuSum : nullptr);
+    std::vector<double> passSum = perFrameSum(timer.wall), floorSum = perFrameSum(floorTimer.wall);
+    std::vector<double> workSum = perFrameSum(timer.work), floorWorkSum = perFrameSum(floorTimer.work);
+    std::vector<double> gpuSum = perFrameSum(timer.gpu), floorGpuSum = perFrameSum(floorTimer.gpu);
+    printPassRow("sum", {&passSum, floors ? &floorSum : nullptr}, {&workSum, floors ? &floorWorkSum : nullptr},
+                 {&gpuSum, floors ? &floorGpuSum : nullptr});
 
     std::printf("\nWhole frames as the game runs them (game step to the buffer swap, no glFinish between passes), "
                 "%zu frames:\n",
                 frameWall.size());
     std::printf("%-12s %8.2f %8.2f", "whole frame", median(frameWall), percentile(frameWall, 0.95));
     if (floors) {
-        std::printf(" %8.2f %8.2f %7.2f   (floor: the four floors and the swap)\n", median(floorFrameWall),
-                    percentile(floorFrameWall, 0.95), median(frameWall) / median(floorFrameWall));
+        std::printf(" %8.2f %8.2f %6.2f   (floor: the four floors and the swap)\n", median(floorFrameWall),
+                    percentile(floorFrameWall, 0.95), pairedRatio(frameWall, floorFrameWall));
     } else {
         std::printf("\n");
     }
