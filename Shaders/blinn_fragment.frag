@@ -45,8 +45,10 @@ uniform int useDefaultMaterial;
 uniform int useSpecular;
 uniform int luminanceOnly;
 
-// Images are stored gamma-encoded; lighting happens in linear light.
-vec3 toLinear(vec3 c) { return pow(c, vec3(2.2)); }
+// Images are stored gamma-encoded; lighting happens in linear light. c^2 (a + b sqrt(c) + d c)
+// through 0 and 1 stands in for pow(c, 2.2): within 0.2 of a level of it once encoded again,
+// for one square root and a few multiply-adds instead of a logarithm and an exponential.
+vec3 toLinear(vec3 c) { return c * c * (0.379 + 0.874 * sqrt(c) - 0.253 * c); }
 
 float shadowFactor(vec3 normal, vec3 lightDir) {
     vec3 coords = fs_in.fragPosLightSpace.xyz / fs_in.fragPosLightSpace.w * 0.5 + 0.5;
