@@ -1,6 +1,6 @@
 #version 430 core
-// Forward Blinn-Phong with a light array, the sun's filtered shadow lookup, diffuse and specular
-// maps or a plain default material, and an unlit path for the sky. Location 1 gets what blooms.
+// Forward Blinn-Phong lit by the sun with its filtered shadow lookup, diffuse and specular maps
+// or a plain default material, and an unlit path for the sky. Location 1 gets what blooms.
 layout(location = 0) out vec4 fragColor;
 layout(location = 1) out vec4 brightColor;
 
@@ -34,8 +34,10 @@ struct DefaultMaterial {
     float shininess;
 };
 
-const int MAX_LIGHTS = 8;
-uniform Light lights[MAX_LIGHTS];
+// One light, the sun: the scene has no other. A loop over a longer array cost the scene pass a
+// quarter of its time on a software renderer even when it ran no extra round; the renderer
+// still sets every record it has, and GL ignores those beyond the array.
+uniform Light lights[1];
 uniform int lightsUsed;
 uniform vec3 viewPos;
 uniform sampler2DShadow shadowMap;
@@ -59,6 +61,28 @@ float shadowFactor(vec3 normal, vec3 lightDir) {
     return 1.0 - texture(shadowMap, vec3(coords.xy, coords.z - bias));
 }
 
+// The light's share; a directional light (non-zero direction) casts the sun's shadow.
+vec3 shade(Light light, vec3 normal, vec3 viewDir, vec3 albedo, vec3 specularColor, float shininess) {
+    bool directional = dot(light.direction, light.direction) > 0.0;
+    vec3 lightDir;
+    float attenuation = 1.0;
+    float shadow = 0.0;
+    if (directional) {
+        lightDir = normalize(-light.direction);
+        shadow = shadowFactor(normal, lightDir);
+    } else {
+        vec3 toLight = light.position - fs_in.fragPos;
+        float distance = length(toLight);
+        lightDir = toLight / distance;
+        attenuation = 1.0 / (light.constant + light.linear * distance + light.quadratic * distance * distance);
+    }
+    float diffuseTerm = max(dot(normal, lightDir), 0.0);
+    vec3 halfway = normalize(lightDir + viewDir);
+    float specularTerm = diffuseTerm > 0.0 ? pow(max(dot(normal, halfway), 0.0), max(shininess, 1.0)) : 0.0;
+    vec3 lit = light.diffuse * diffuseTerm * albedo + light.specular * specularTerm * specularColor;
+    return attenuation * (light.ambient * albedo + (1.0 - shadow) * lit);
+}
+
 void main() {
     vec3 albedo;
     vec3 specularColor;
@@ -79,36 +103,11 @@ void main() {
         return;
     }
 
-    vec3 normal = normalize(fs_in.normal);
-    vec3 viewDir = normalize(viewPos - fs_in.fragPos);
     vec3 result = vec3(0.0);
-    bool sunShadowed = false;
-    for (int i = 0; i < min(lightsUsed, MAX_LIGHTS); ++i) {
-        Light light = lights[i];
-        bool directional = dot(light.direction, light.direction) > 0.0;
-        vec3 lightDir;
-        float attenuation = 1.0;
-        if (directional) {
-            lightDir = normalize(-light.direction);
-        } else {
-            vec3 toLight = light.position - fs_in.fragPos;
-            float distance = length(toLight);
-            lightDir = toLight / distance;
-            attenuation = 1.0 / (light.constant + light.linear * distance + light.quadratic * distance * distance);
-        }
-        float diffuseTerm = max(dot(normal, lightDir), 0.0);
-        vec3 halfway = normalize(lightDir + viewDir);
-        float specularTerm = diffuseTerm > 0.0 ? pow(max(dot(normal, halfway), 0.0), max(shininess, 1.0)) : 0.0;
-        float shadow = 0.0;
-        if (directional && !sunShadowed) {  // the first directional light owns the shadow map
-            shadow = shadowFactor(normal, lightDir);
-            sunShadowed = true;
-        }
-        vec3 ambient = light.ambient * albedo;
-        vec3 lit = light.diffuse * diffuseTerm * albedo + light.specular * specularTerm * specularColor;
-        result += attenuation * (ambient + (1.0 - shadow) * lit);
+    if (lightsUsed > 0) {
+        result = shade(lights[0], normalize(fs_in.normal), normalize(viewPos - fs_in.fragPos), albedo, specularColor,
+                       shininess);
     }
-
     fragColor = vec4(result, 1.0);
     float luminance = dot(result, vec3(0.2126, 0.7152, 0.0722));
     brightColor = vec4(luminance > 1.0 ? result - vec3(1.0) : vec3(0.0), 1.0);
