@@ -2,6 +2,7 @@
 #include "render/scene_renderer.h"
 
 #include "app/launch_options.h"
+#include "render/opaque_drawing.h"
 #include "render/textured_quad.h"
 #include "render/uniforms.h"
 
@@ -61,6 +62,7 @@ void SceneRenderer::blurPass() {
     PassScope timing(passTimer, RenderPass::Blur);
     horizontal = true;
     bool first = true;
+    OpaqueDrawing opaque;  // every blurred texel is written whole
     glUseProgram(blurShader.program);
     setUniform(blurShader.program, "image", 0);
     glActiveTexture(GL_TEXTURE0);
@@ -84,6 +86,7 @@ void SceneRenderer::blurPass() {
 void SceneRenderer::compositePass() {
     PassScope timing(passTimer, RenderPass::Composite);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    OpaqueDrawing opaque;  // the frame covers the window whole
     // The composite fills the real framebuffer, which may differ from the requested size.
     glViewport(0, 0, outputWidth, outputHeight);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
