@@ -6,8 +6,16 @@ uniform sampler2D image;
 uniform sampler2D blurImage;
 const float exposure = 1.6;
 const float bloomStrength = 0.9;
+
+// pow(c, 1 / 2.2) for c in [0, 1] as a polynomial in the fourth root: within a quarter of a level
+// of it, for two square roots instead of a logarithm and an exponential per channel.
+vec3 toDisplay(vec3 c) {
+    vec3 q = sqrt(sqrt(c));
+    return q * q * (1.53369 + q * (-1.22205 + q * (1.02673 - 0.33837 * q)));
+}
+
 void main() {
     vec3 hdr = texture(image, uv).rgb + texture(blurImage, uv).rgb * bloomStrength;
     vec3 mapped = vec3(1.0) - exp(-hdr * exposure);
-    fragColor = vec4(pow(mapped, vec3(1.0 / 2.2)), 1.0);
+    fragColor = vec4(toDisplay(mapped), 1.0);
 }
