@@ -52,62 +52,46 @@ uniform int luminanceOnly;
 // for one square root and a few multiply-adds instead of a logarithm and an exponential.
 vec3 toLinear(vec3 c) { return c * c * (0.379 + 0.874 * sqrt(c) - 0.253 * c); }
 
-float shadowFactor(vec3 normal, vec3 lightDir) {
-    vec3 coords = fs_in.fragPosLightSpace.xyz / fs_in.fragPosLightSpace.w * 0.5 + 0.5;
-    if (coords.z > 1.0) return 0.0;  // beyond the far plane of the sun's volume
-    // Grazing surfaces need more bias against acne; one texel is 400/8192 units across.
-    float bias = max(0.00012 * (1.0 - dot(normal, lightDir)), 0.00002);
-    // The sampler compares and filters the four nearest depths.
-    return 1.0 - texture(shadowMap, vec3(coords.xy, coords.z - bias));
-}
-
-// The light's share; a directional light (non-zero direction) casts the sun's shadow.
-vec3 shade(Light light, vec3 normal, vec3 viewDir, vec3 albedo, vec3 specularColor, float shininess) {
-    bool directional = dot(light.direction, light.direction) > 0.0;
-    vec3 lightDir;
-    float attenuation = 1.0;
-    float shadow = 0.0;
-    if (directional) {
-        lightDir = normalize(-light.direction);
-        shadow = shadowFactor(normal, lightDir);
-    } else {
-        vec3 toLight = light.position - fs_in.fragPos;
-        float distance = length(toLight);
-        lightDir = toLight / distance;
-        attenuation = 1.0 / (light.constant + light.linear * distance + light.quadratic * distance * distance);
-    }
-    float diffuseTerm = max(dot(normal, lightDir), 0.0);
-    vec3 halfway = normalize(lightDir + viewDir);
-    float specularTerm = diffuseTerm > 0.0 ? pow(max(dot(normal, halfway), 0.0), max(shininess, 1.0)) : 0.0;
-    vec3 lit = light.diffuse * diffuseTerm * albedo + light.specular * specularTerm * specularColor;
-    return attenuation * (light.ambient * albedo + (1.0 - shadow) * lit);
-}
-
 void main() {
-    vec3 albedo;
-    vec3 specularColor;
-    float shininess;
-    if (useDefaultMaterial == 1) {
-        albedo = default_material.diffuseColor;
-        specularColor = default_material.specularColor;
-        shininess = default_material.shininess;
-    } else {
-        albedo = toLinear(texture(material.texture_diffuse1, fs_in.texCoords).rgb);
-        specularColor = useSpecular == 1 ? texture(material.texture_specular1, fs_in.texCoords).rgb : vec3(0.25);
-        shininess = material.shininess;
-    }
-
+    // Selections, not branches: a software renderer runs both sides of a branch anyway, and
+    // selecting costs less than masking every assignment.
+    bool useDefault = useDefaultMaterial == 1;
+    vec3 diffuseTexel = texture(material.texture_diffuse1, fs_in.texCoords).rgb;
+    vec3 albedo = useDefault ? default_material.diffuseColor : toLinear(diffuseTexel);
     if (luminanceOnly == 1) {
         fragColor = vec4(albedo, 1.0);
         brightColor = vec4(0.0, 0.0, 0.0, 1.0);
         return;
     }
+    vec3 specularTexel = texture(material.texture_specular1, fs_in.texCoords).rgb;
+    vec3 specularColor = useDefault ? default_material.specularColor : useSpecular == 1 ? specularTexel : vec3(0.25);
+    float shininess = useDefault ? default_material.shininess : material.shininess;
 
-    vec3 result = vec3(0.0);
-    if (lightsUsed > 0) {
-        result = shade(lights[0], normalize(fs_in.normal), normalize(viewPos - fs_in.fragPos), albedo, specularColor,
-                       shininess);
-    }
+    // Point and directional lights (non-zero direction) share one path.
+    Light light = lights[0];
+    bool directional = dot(light.direction, light.direction) > 0.0;
+    vec3 toLight = directional ? -light.direction : light.position - fs_in.fragPos;
+    float lengthSquared = dot(toLight, toLight);
+    float inverseLength = inversesqrt(lengthSquared);
+    vec3 lightDir = toLight * inverseLength;
+    float distance = lengthSquared * inverseLength;
+    float attenuation = directional ? 1.0 : 1.0 / (light.constant + light.linear * distance + light.quadratic * lengthSquared);
+
+    vec3 normal = normalize(fs_in.normal);
+    float diffuseTerm = max(dot(normal, lightDir), 0.0);
+    vec3 halfway = normalize(lightDir + normalize(viewPos - fs_in.fragPos));
+    float specularTerm = diffuseTerm > 0.0 ? pow(max(dot(normal, halfway), 0.0), max(shininess, 1.0)) : 0.0;
+
+    // The sun's shadow: the sampler compares and filters the four nearest depths. Grazing
+    // surfaces need more bias against acne (one texel is 400/8192 units across); beyond the far
+    // plane of the sun's volume nothing is shadowed.
+    vec3 coords = fs_in.fragPosLightSpace.xyz / fs_in.fragPosLightSpace.w * 0.5 + 0.5;
+    float bias = max(0.00012 * (1.0 - dot(normal, lightDir)), 0.00002);
+    float lit = texture(shadowMap, vec3(coords.xy, coords.z - bias));
+    float shadow = directional && coords.z <= 1.0 ? 1.0 - lit : 0.0;
+
+    vec3 litColor = light.diffuse * diffuseTerm * albedo + light.specular * specularTerm * specularColor;
+    vec3 result = lightsUsed > 0 ? attenuation * (light.ambient * albedo + (1.0 - shadow) * litColor) : vec3(0.0);
     fragColor = vec4(result, 1.0);
     float luminance = dot(result, vec3(0.2126, 0.7152, 0.0722));
     brightColor = vec4(luminance > 1.0 ? result - vec3(1.0) : vec3(0.0), 1.0);
