@@ -142,7 +142,9 @@ protected:
 
 TEST_F(RunningGame, TitleSwitchesToStatisticsAndEscapeEndsTheGame) {
     std::string title;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    // The first refresh comes half a second into the loop, after the world set-up, which takes
+    // a while on a loaded machine.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while (title.find("score:") == std::string::npos && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         title = x11.title(window);

@@ -311,8 +311,8 @@ private:
     // second does not carry the player through it.
     bool inShootingRegion(const glm::vec3& p) const {
         const float x = side_ * p.x;
-        const bool inFront = x > 29.0f && x < 40.5f;
-        const bool behind = x > 43.5f && x < 58.0f;
+        const bool inFront = x > 29.0f && x < 41.2f;
+        const bool behind = x > 42.8f && x < 58.0f;
         return (inFront || behind) && p.y > 1.0f && p.y < 25.0f && p.z > -20.0f && p.z < 30.0f;
     }
 
@@ -321,13 +321,21 @@ private:
     glm::vec3 travelTarget(const glm::vec3& p) const {
         const glm::vec3 pastRotor(side_ * 28.0f, 9.0f, 15.0f);
         if (side_ * p.x < 28.5f && glm::distance(p, pastRotor) > 5.0f) return pastRotor;
-        // Near the ring: the closer the shot, the less a misjudged frame time bends it.
-        return {side_ * 37.0f, 8.5f, 9.0f};
+        return {side_ * 37.5f, 8.5f, 7.5f};
+    }
+
+    // Settles in the region once close to the ring: a short shot is bent least by a frame time
+    // misjudged on a loaded machine. Behind the ring any spot will do, and so does anywhere in
+    // the region once time is short.
+    bool readyToSettle(const TraceFrame& f) const {
+        if (!inShootingRegion(f.camera)) return false;
+        const glm::vec3 nearRing(side_ * 37.5f, 8.5f, 7.5f);
+        return glm::distance(f.camera, nearRing) < 4.0f || side_ * f.camera.x > 42.8f || f.timeLeft < 12.0;
     }
 
     void travel(const TraceFrame& f) {
-        if (inShootingRegion(f.camera)) {
-            enter(Phase::Settle, "in the shooting region");
+        if (readyToSettle(f)) {
+            enter(Phase::Settle, "near the ring");
             settle(f);
             return;
         }
