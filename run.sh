@@ -6,11 +6,10 @@ VORTBALL_ROOT="$(cd "$(dirname "$0")" && pwd)"
 . "$VORTBALL_ROOT/scripts/common.sh"
 
 install_packages
-build_tree build
-RUN_DIR="$VORTBALL_ROOT/build/run"
+build_game build
 
+# The game finds its data in build/run by itself, so it starts in the player's folder.
 if [ -n "${DISPLAY:-}" ]; then
-    cd "$RUN_DIR"
     exec "$VORTBALL_ROOT/build/vortball" "$@"
 fi
 
