@@ -53,8 +53,9 @@ start_xvfb_if_needed
 cp -r "$BUILD/run" "$WORK/run"
 rm -rf "$WORK/run/screenshots"
 cd "$WORK/run"
+# A small quarantine of freed memory: the default 256 MB would fill for hours and pass for growth.
 VORTBALL_GL_DEBUG=1 \
-ASAN_OPTIONS="detect_leaks=0" \
+ASAN_OPTIONS="detect_leaks=0:quarantine_size_mb=8" \
 UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
     "$BUILD/vortball" >"$WORK/out.txt" 2>"$WORK/err.txt" </dev/null &
 GAME=$!
@@ -179,6 +180,8 @@ screenshots=$((screenshots + sample_shots))
 gl_errors=$(grep -c '^ERROR::GL:: ' "$WORK/err.txt" || true)
 sanitizer=$(grep -cE 'ERROR: [A-Za-z]+Sanitizer|runtime error:' "$WORK/err.txt" || true)
 error_lines=$(cat "$WORK/out.txt" "$WORK/err.txt" | grep -v '^ERROR::GL:: ' | grep -cE 'ERROR|error' || true)
+# The function keys echo a line each once they are wired: proof that the input arrived.
+key_echoes=$(grep -cE '^F[1-9] ' "$WORK/out.txt" || true)
 final_score=0
 grep -q '^Game Over!$' "$WORK/out.txt" && final_score=1
 
@@ -201,6 +204,9 @@ verdict=PASS
 [ "$flat" -eq 1 ] || verdict=FAIL
 [ $elapsed -ge $((minutes * 60)) ] || verdict=FAIL
 
+# Resident memory at the end of each minute, for the record.
+awk '{ m = int(($1 + 59) / 60); if (m > 0) at[m] = $2; n = (m > n) ? m : n }
+     END { printf "soak: RSS by minute (MB):"; for (i = 1; i <= n; i++) if (i in at) printf " %d:%.1f", i, at[i] / 1024; print "" }' "$rss_log"
 if [ "$verdict" = FAIL ]; then
     echo "--- the game's standard output (last 30 lines)"
     tail -n 30 "$WORK/out.txt"
@@ -209,7 +215,7 @@ if [ "$verdict" = FAIL ]; then
 fi
 echo "soak: $verdict seed $seed, played $((elapsed / 60))m$((elapsed % 60))s," \
     "input $moves moves $holds key holds $clicks clicks $fkeys F-keys $f6 F6 $f12 F12," \
-    "$title_changes title updates, $screenshots screenshots, GL errors $gl_errors, sanitizer reports $sanitizer," \
+    "$key_echoes key echoes, $title_changes title changes seen, $screenshots screenshots, GL errors $gl_errors, sanitizer reports $sanitizer," \
     "error lines $error_lines, RSS $rss_start MB after 1 min -> $rss_end MB at end ($growth MB;" \
     "flat = less than $flat_mb MB growth), exit $exit_status"
 [ "$verdict" = PASS ]

@@ -74,7 +74,8 @@ TEST_P(DataFile, IsNamedAndHandled) {
     ASSERT_TRUE(fs::exists(dir / c.file)) << c.file;
     damage(dir / c.file, c.damage);
 
-    GameRun run = playToFirstFrame(VORTBALL_EXECUTABLE, dir.string(), c.env);
+    // A small window: the files are under test, not the frame.
+    GameRun run = playToFirstFrame(VORTBALL_EXECUTABLE, dir.string(), {"-w", "320", "-h", "240"}, c.env);
     ASSERT_TRUE(run.exited) << "the game hung\n" << run.out << run.err;
     std::string console = run.out + run.err;
     for (const std::string& line : c.lines) EXPECT_TRUE(hasLineStarting(console, line)) << line << "\n" << console;
@@ -88,8 +89,8 @@ TEST_P(DataFile, IsNamedAndHandled) {
         // The line that says why is the last one.
         ASSERT_FALSE(c.lines.empty());
         const std::string last = c.lines.back() + "\n";
-        EXPECT_TRUE(run.err.size() >= last.size() && run.err.compare(run.err.size() - last.size(), last.size(), last) == 0)
-            << run.err;
+        ASSERT_GE(run.err.size(), last.size()) << run.err;
+        EXPECT_EQ(run.err.substr(run.err.size() - last.size()), last) << run.err;
     }
     // The driver's errors are reported only when asked for.
     bool glReport = !c.env.empty();
@@ -132,7 +133,8 @@ INSTANTIATE_TEST_SUITE_P(
         DataFileCase{"GarbageTitleFont", "_Fonts/KingthingsWillow.ttf", Damage::Garbage, Outcome::Plays,
                      {"ERROR::FREETYPE: Failed to load font \"_Fonts/KingthingsWillow.ttf\""}},
         DataFileCase{"MissingBlurShader", "Shaders/gauss.frag", Damage::Missing, Outcome::Plays,
-                     {"ERROR::SHADER::FRAGMENT::COMPILATION_FAILED", "ERROR::SHADER:: \"Shaders/gauss.frag\" did not compile"}},
+                     {"ERROR::SHADER::FRAGMENT::COMPILATION_FAILED",
+                      "ERROR::SHADER:: \"Shaders/gauss.frag\" did not compile"}},
         // Asked for, the driver's own errors about the broken program follow, one line each.
         DataFileCase{"GarbageSceneShaderWithGlReport", "Shaders/blinn_fragment.frag", Damage::Garbage, Outcome::Plays,
                      {"ERROR::SHADER::FRAGMENT::COMPILATION_FAILED",

@@ -53,9 +53,10 @@ TEST_F(ScratchFolder, InstalledGameStartsFromTmp) {
     ASSERT_EQ(std::system(command.c_str()), 0) << std::ifstream(root / "install.log").rdbuf();
 
     fs::path data = prefix / VORTBALL_INSTALL_DATADIR;
-    for (const fs::path& file : {data / "vortball-data.txt", data / "Shaders/blinn_fragment.frag",
-                                 data / "_3D/vortballStadium/stadium_9.dae", data / "myTex/flare8.png",
-                                 data / "_Fonts/KingthingsWillow.ttf", prefix / CMAKE_INSTALL_MANDIR / "man6/vortball.6"}) {
+    for (const fs::path& file :
+         {data / "vortball-data.txt", data / "Shaders/blinn_fragment.frag", data / "_3D/vortballStadium/stadium_9.dae",
+          data / "myTex/flare8.png", data / "_Fonts/KingthingsWillow.ttf",
+          prefix / CMAKE_INSTALL_MANDIR / "man6/vortball.6"}) {
         EXPECT_TRUE(fs::is_regular_file(file)) << file;
     }
     // The desktop entry names the installed program and icon.
@@ -80,10 +81,11 @@ TEST_F(ScratchFolder, NoDataAnywhereIsOneLineAndStatusOne) {
     ASSERT_TRUE(game.waitForExit(60.0)) << "the game hung";
     EXPECT_EQ(game.exitStatus(), 1);
     EXPECT_EQ(game.standardOutput(), startLine);
-    EXPECT_EQ(game.standardError(), "ERROR: Could not find the game's data (a folder with vortball-data.txt); looked in: " +
-                                        (root / "home").string() + ", " + (root / "bin/run").string() + ", " +
-                                        (root / "bin" / VORTBALL_DATA_FROM_EXECUTABLE).lexically_normal().string() +
-                                        ", " + VORTBALL_INSTALLED_DATA_DIR + "\n");
+    std::string installedBeside = (root / "bin" / VORTBALL_DATA_FROM_EXECUTABLE).lexically_normal().string();
+    EXPECT_EQ(game.standardError(),
+              "ERROR: Could not find the game's data (a folder with vortball-data.txt); looked in: " +
+                  (root / "home").string() + ", " + (root / "bin/run").string() + ", " + installedBeside + ", " +
+                  VORTBALL_INSTALLED_DATA_DIR + "\n");
 }
 
 }  // namespace

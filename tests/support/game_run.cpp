@@ -8,10 +8,11 @@
 #include <sstream>
 
 GameRun playToFirstFrame(const std::string& executable, const std::string& workingDir,
-                         const std::vector<std::string>& extraEnv, double timeoutSeconds) {
+                         const std::vector<std::string>& arguments, const std::vector<std::string>& extraEnv,
+                         double timeoutSeconds) {
     GameRun run;
     X11Session x11;
-    GameProcess game(executable, {}, workingDir, extraEnv);
+    GameProcess game(executable, arguments, workingDir, extraEnv);
     auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
     unsigned long window = 0;
     while (std::chrono::steady_clock::now() < deadline && !game.waitForExit(0.05)) {

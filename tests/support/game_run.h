@@ -12,11 +12,12 @@ struct GameRun {
     std::string err;
 };
 
-// Starts the executable in workingDir (extraEnv as for GameProcess) and waits until the window
+// Starts the executable with the arguments in workingDir (extraEnv as for GameProcess) and waits until the window
 // title shows the statistics or the process ends; after a frame it closes the window and waits
 // for the end. Frame rate does not matter: only the timeout bounds a hang.
 GameRun playToFirstFrame(const std::string& executable, const std::string& workingDir,
-                         const std::vector<std::string>& extraEnv = {}, double timeoutSeconds = 180.0);
+                         const std::vector<std::string>& arguments = {}, const std::vector<std::string>& extraEnv = {},
+                         double timeoutSeconds = 180.0);
 
 // The lines of a console text that report an error.
 std::vector<std::string> errorLines(const std::string& text);

@@ -645,6 +645,20 @@ TEST(Images, SunAndFlaresAreLightOnBlack) {
     }
 }
 
+// The desktop shows the icon on any background: a picture in the middle, see-through around it.
+TEST(Images, IconIsASquareWithTransparentCorners) {
+    Png icon;
+    ASSERT_TRUE(readPng(VORTBALL_ICON, icon));
+    EXPECT_EQ(icon.width, 128);
+    EXPECT_EQ(icon.height, 128);
+    ASSERT_TRUE(icon.alpha);
+    for (int corner : {0, 127}) {
+        EXPECT_EQ(icon.at(corner, 0).a, 0.0f);
+        EXPECT_EQ(icon.at(corner, 127).a, 0.0f);
+    }
+    EXPECT_EQ(icon.at(70, 64).a, 1.0f);
+}
+
 // ---- Fonts ----
 
 TEST(Fonts, AreTrueTypeAndRenderPrintableAscii) {
