@@ -15,6 +15,12 @@ Display* dpy(void* d) {
     return static_cast<Display*>(d);
 }
 
+// The game's window can go away between finding it and asking for its title, when the game
+// ends; Xlib's default handler would end the test for that, while the query just comes back empty.
+int ignoreXError(Display*, XErrorEvent*) {
+    return 0;
+}
+
 bool windowPid(Display* display, Window window, pid_t* pid) {
     Atom pidAtom = XInternAtom(display, "_NET_WM_PID", True);
     if (pidAtom == None) return false;
@@ -49,7 +55,9 @@ Window findPidWindow(Display* display, Window window, pid_t pid) {
 
 }  // namespace
 
-X11Session::X11Session() : display_(XOpenDisplay(nullptr)) {}
+X11Session::X11Session() : display_(XOpenDisplay(nullptr)) {
+    XSetErrorHandler(ignoreXError);
+}
 
 X11Session::~X11Session() {
     if (display_) XCloseDisplay(dpy(display_));
