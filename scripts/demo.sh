@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# A short flight on the current X display: the game starts, the mouse turns the view to the
-# obstacle and its shadow and then to the sun, W flies forward, a screenshot is saved at each stop,
-# and Escape ends the game.
+# A short flight on the current X display: the game starts, the player backs away from the middle
+# of the pitch and launches a firework with F6, then the mouse turns the view to the obstacle and
+# its shadow and then to the sun, W flies forward, a screenshot is saved at each stop, and Escape
+# ends the game.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 SHOTS="$ROOT/build/screenshots"
@@ -41,9 +42,43 @@ shot() {
     echo "Screenshot saved: $file"
 }
 
+# The particle count in the window title.
+particles() {
+    xdotool getwindowname "$window" | sed -n 's/.*numParticles: \([0-9]*\).*/\1/p'
+}
+
+# Waits until the title reports a burst (over 300 particles) and takes the screenshot, and once
+# more a moment later while the shell is still out, wider.
+burst_shot() {
+    local file="$SHOTS/$1.png"
+    for _ in $(seq 600); do
+        if [ "$(particles)" -gt 300 ] 2>/dev/null; then
+            import -window "$window" "$file"
+            sleep 0.6
+            [ "$(particles)" -gt 300 ] 2>/dev/null && import -window "$window" "$file"
+            echo "Screenshot saved: $file"
+            return 0
+        fi
+        sleep 0.1
+    done
+    echo "No firework burst within a minute" >&2
+}
+
 xdotool windowfocus --sync "$window"
 sleep 2
 shot start
+# Right to face the middle of the pitch, back away from it, look up a little and launch a firework.
+turn 750 0 25
+xdotool keydown s
+sleep 1.6
+xdotool keyup s
+sleep 2
+turn 0 -220 10
+sleep 1.5
+xdotool key F6
+burst_shot firework
+turn 0 220 10
+turn -750 0 25
 # Right to the windmill at the far end: the sun behind the player throws its shadow on the pitch.
 turn 750 84 30
 shot shadow

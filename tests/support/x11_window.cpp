@@ -5,8 +5,12 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <thread>
 
 namespace {
@@ -100,4 +104,40 @@ int xdotoolKey(unsigned long window, const std::string& keys) {
     std::string id = std::to_string(window);
     std::string command = "xdotool windowfocus --sync " + id + " && xdotool key --delay 50 " + keys;
     return std::system(command.c_str());
+}
+
+int xdotoolMouseMove(unsigned long window, int dx, int dy, int steps) {
+    std::string command = "xdotool windowfocus --sync " + std::to_string(window);
+    for (int i = 0; i < steps; ++i) {
+        command += " && xdotool mousemove_relative --sync -- " + std::to_string(dx / steps) + " " +
+                   std::to_string(dy / steps) + " && sleep 0.05";
+    }
+    return std::system(command.c_str());
+}
+
+Screenshot captureWindow(unsigned long window, const std::string& savePng) {
+    Screenshot shot;
+    char pattern[] = "/tmp/vortball-shot-XXXXXX";
+    int fd = mkstemp(pattern);
+    if (fd < 0) return shot;
+    close(fd);
+    std::string path = pattern;
+    std::string command = "import -window " + std::to_string(window) + " -depth 8 ppm:" + path;
+    if (!savePng.empty()) command += " && convert ppm:" + path + " " + savePng;
+    if (std::system(command.c_str()) == 0) {
+        std::ifstream in(path, std::ios::binary);
+        std::string magic;
+        int maxValue = 0;
+        in >> magic >> shot.width >> shot.height >> maxValue;
+        in.get();
+        if (magic == "P6" && maxValue == 255 && shot.width > 0 && shot.height > 0) {
+            shot.rgb.resize(static_cast<size_t>(shot.width) * shot.height * 3);
+            in.read(reinterpret_cast<char*>(shot.rgb.data()), static_cast<std::streamsize>(shot.rgb.size()));
+            if (!in) shot = Screenshot();
+        } else {
+            shot = Screenshot();
+        }
+    }
+    std::remove(path.c_str());
+    return shot;
 }

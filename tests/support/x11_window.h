@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <string>
+#include <vector>
 
 class X11Session {
 public:
@@ -23,3 +24,17 @@ private:
 
 // Focuses the window and types the keys with xdotool (real XTEST input), e.g. "Escape".
 int xdotoolKey(unsigned long window, const std::string& keys);
+
+// Focuses the window and moves the mouse by (dx, dy) pixels in the given number of steps, as a
+// player turns the view; y grows downwards.
+int xdotoolMouseMove(unsigned long window, int dx, int dy, int steps);
+
+// The window's pixels as the X server shows them, RGB rows from the top, taken with ImageMagick's
+// import; empty when that failed. With savePng set, the shot is also kept there as a PNG.
+struct Screenshot {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> rgb;
+    const unsigned char* at(int x, int y) const { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; }
+};
+Screenshot captureWindow(unsigned long window, const std::string& savePng = "");
