@@ -8,8 +8,8 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -118,6 +118,7 @@ TEST_F(ParticleSystemTest, SetUpBuildsTheBuffersProgramsAndInstancedLayout) {
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     EXPECT_TRUE(std::equal(shape.begin(), shape.end(), uploaded.begin()));
 
+    EXPECT_LT(p.emitterShader.program, p.particleShader.program) << "the emitter is built first";
     for (GLuint program : {p.emitterShader.program, p.particleShader.program}) {
         GLint linked = GL_FALSE;
         glGetProgramiv(program, GL_LINK_STATUS, &linked);

@@ -1,5 +1,6 @@
 // Frame benchmark: the real world set-up, then a fixed camera path at a fixed time step, with
-// per-pass times from GL timestamp queries and from the wall clock.
+// per-pass times from GL timestamp queries and from the wall clock; then the particle update and
+// draw at a full list, beside a bare copy of that list measured in the same run.
 #include "app/frame.h"
 #include "app/game.h"
 #include "app/launch_options.h"
