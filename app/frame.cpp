@@ -5,12 +5,15 @@
 #include "app/screenshot.h"
 #include "app/world.h"
 
-void renderFrame(World& world, float /*deltaTime*/) {
+void renderFrame(World& world, float deltaTime) {
     SceneRenderer& renderer = *world.renderer;
     renderer.shadowPass();
     renderer.scenePass();  // leaves the bloom target bound
-    // Seam: the particles are updated with deltaTime and drawn here, with the camera's view
-    // after this frame's motion.
+    // The scene was drawn with the view from before the camera moved; the particles take the
+    // camera as it is now.
+    std::shared_ptr<Camera> camera = Camera::activeCamera();
+    world.particles->updateParticles(deltaTime);
+    world.particles->drawParticles(camera ? camera->viewMatrix() : renderer.view, renderer.projection);
     {
         PassScope timing(renderer.passTimer, RenderPass::Overlay);
         drawHud(world.textProgram, *world.hudFont, *world.helpTitleFont);

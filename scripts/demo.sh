@@ -43,13 +43,42 @@ shot() {
     echo "Screenshot saved: $file"
 }
 
+# The particle count in the window title.
+particles() {
+    xdotool getwindowname "$window" | sed -n 's/.*numParticles: \([0-9]*\).*/\1/p'
+}
+
+# Waits until the title reports a burst (over 300 particles) and takes the screenshot, and once
+# more a moment later while the shell is still out, wider.
+burst_shot() {
+    local file="$SHOTS/$1.png"
+    for _ in $(seq 600); do
+        if [ "$(particles)" -gt 300 ] 2>/dev/null; then
+            import -window "$window" "$file"
+            sleep 0.6
+            [ "$(particles)" -gt 300 ] 2>/dev/null && import -window "$window" "$file"
+            echo "Screenshot saved: $file"
+            return 0
+        fi
+        sleep 0.1
+    done
+    echo "No firework burst within a minute" >&2
+}
+
 xdotool windowfocus --sync "$window"
 wait_frames 2
 # In the background: the 40 seconds run from the first frame, and the pilot needs them.
 shot start &
 START_SHOT=$!
-"$ROOT/build/tools/vortball_pilot" --window "$window" --trace "$TRACE" \
-    --held-screenshot "$SHOTS/ball-held.png" --goal-screenshot "$SHOTS/goal.png" || echo "The pilot did not score."
+# After the goal the pilot looks up to where its firework bursts, about 45 above the centre,
+# and F6 sends a second one after it.
+if "$ROOT/build/tools/vortball_pilot" --window "$window" --trace "$TRACE" --look-after-goal 0,45,0 \
+    --held-screenshot "$SHOTS/ball-held.png" --goal-screenshot "$SHOTS/goal.png"; then
+    xdotool key F6
+    burst_shot firework
+else
+    echo "The pilot did not score."
+fi
 wait "$START_SHOT" || true
 for name in ball-held goal; do
     [ -f "$SHOTS/$name.png" ] && echo "Screenshot saved: $SHOTS/$name.png"

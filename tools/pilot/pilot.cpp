@@ -204,7 +204,7 @@ public:
         }
         if (!last_) startScore_ = f.score;
         last_ = f;
-        if (f.score > startScore_) return finish(f);
+        if (f.score > startScore_ || phase_ == Phase::LookUp) return afterGoal(f);
         if (heldShotFrame_ != 0 && f.frame >= heldShotFrame_ && f.held) {
             takeScreenshot(options_.heldScreenshot);
             heldShotFrame_ = -1;
@@ -222,6 +222,7 @@ public:
             case Phase::Settle: settle(f); break;
             case Phase::Aim: aim(f); break;
             case Phase::Watch: watch(f); break;
+            case Phase::LookUp: break;
         }
         return false;
     }
@@ -237,7 +238,7 @@ public:
     bool exhausted() const { return over_ || (shots_ >= options_.attempts && phase_ == Phase::Catch); }
 
 private:
-    enum class Phase { Catch, Travel, Settle, Aim, Watch };
+    enum class Phase { Catch, Travel, Settle, Aim, Watch, LookUp };
 
     void enter(Phase phase, const std::string& why) {
         phase_ = phase;
@@ -387,15 +388,28 @@ private:
         }
     }
 
-    bool finish(const TraceFrame& f) {
-        releaseKeys();
-        if (!options_.goalScreenshot.empty()) {
-            // A moment later the firework has risen over the pitch.
-            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-            takeScreenshot(options_.goalScreenshot);
+    // The goal's screenshot a frame later, when the window shows the new score; then, when
+    // asked, the view turns up to where the goal's firework bursts.
+    bool afterGoal(const TraceFrame& f) {
+        if (phase_ != Phase::LookUp) {
+            releaseKeys();
+            options_.log("goal: score " + std::to_string(f.score));
+            goalFrame_ = f.frame;
+            enter(Phase::LookUp, "looking up at the firework");
+            return false;
+        }
+        if (f.frame == goalFrame_ + 2) takeScreenshot(options_.goalScreenshot);
+        if (f.frame < goalFrame_ + 2) return false;
+        if (!options_.lookAfterGoal) {
+            controls_.finishScreenshots();
+            return true;
+        }
+        const glm::vec3 direction = *options_.lookAfterGoal - f.camera;
+        if (degreesBetween(f.front, direction) > 2.0f) {
+            turnTowards(f, direction);
+            return false;
         }
         controls_.finishScreenshots();
-        options_.log("goal: score " + std::to_string(f.score));
         return true;
     }
 
@@ -413,6 +427,7 @@ private:
     int shots_ = 0;
     long shotFrame_ = 0;
     long heldShotFrame_ = 0;
+    long goalFrame_ = 0;
     bool over_ = false;  // 0: not yet due; -1: taken
     float side_ = 1.0f;
     glm::vec3 ring_{0.0f};
