@@ -2,7 +2,8 @@
 # A short game on the current X display, played with real input: the autopilot turns to the ball,
 # flies to it and catches it, flies around the windmill to a ring and shoots until it scores;
 # then the help page is shown. A screenshot is saved at each stop, and Escape ends the game.
-# Options are passed to the game.
+# Options are passed to the game; without any, the window is 960 x 720, so that a loaded machine
+# still gives the pilot enough frames for its 40 seconds.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 SHOTS="$ROOT/build/screenshots"
@@ -11,6 +12,7 @@ mkdir -p "$SHOTS"
 
 cd "$ROOT/build/run"
 # The game's per-frame trace goes to a file for the pilot; its other lines stay on the console.
+[ $# -eq 0 ] && set -- -w 960 -h 720
 VORTBALL_TRACE=1 "$ROOT/build/vortball" "$@" 2> >(tee "$TRACE" | grep --line-buffered -v '^trace ' >&2) &
 GAME=$!
 # Never leave the game running, or a key held down, when the demo stops early.

@@ -265,12 +265,14 @@ private:
         key("s", speed > wanted + 0.75f * step);
     }
 
-    // Turns towards the point and flies at a speed that falls off near it; the step of a frame
-    // stays short enough that a five-unit catch radius cannot be jumped.
+    // Turns towards the point and flies at a speed that falls off near it. Towards the ball a
+    // frame's step stays short enough that its five-unit catch radius cannot be jumped; on the
+    // way to the ring it may be longer.
     void flyTowards(const TraceFrame& f, const glm::vec3& target) {
         const glm::vec3 d = target - f.camera;
         turnTowards(f, d);
-        const float maxSpeed = std::min(12.0f, 4.0f / frameTime_);
+        const bool towardsBall = phase_ == Phase::Catch;
+        const float maxSpeed = std::min(towardsBall ? 12.0f : 20.0f, (towardsBall ? 4.0f : 8.0f) / frameTime_);
         float wanted = std::clamp(0.6f * glm::length(d), 1.0f, maxSpeed);
         if (degreesBetween(f.front, d) > 12.0f) wanted = 0.0f;  // turn first, then fly
         thrustTo(wanted, f.speed);
@@ -400,7 +402,8 @@ private:
         }
         if (f.frame == goalFrame_ + 2) takeScreenshot(options_.goalScreenshot);
         if (f.frame < goalFrame_ + 2) return false;
-        if (!options_.lookAfterGoal) {
+        // After the end the view no longer turns.
+        if (!options_.lookAfterGoal || f.timeLeft < 0.0) {
             controls_.finishScreenshots();
             return true;
         }
