@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# A short game on the current X display, played with real input: the autopilot turns to the ball,
-# flies to it and catches it, flies around the windmill to a ring and shoots until it scores;
-# then the help page is shown. A screenshot is saved at each stop, and Escape ends the game.
-# Options are passed to the game; without any, the window is 960 x 720, so that a loaded machine
-# still gives the pilot enough frames for its 40 seconds.
+# A short game on the current X display, played with real input: the help page is shown, then
+# the autopilot turns to the ball, flies to it and catches it, flies around the windmill to a
+# ring and shoots until it scores, and looks up at the goal's firework. A screenshot is saved at
+# each stop, and Escape ends the game.
+# Options are passed to the game.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 SHOTS="$ROOT/build/screenshots"
@@ -12,7 +12,6 @@ mkdir -p "$SHOTS"
 
 cd "$ROOT/build/run"
 # The game's per-frame trace goes to a file for the pilot; its other lines stay on the console.
-[ $# -eq 0 ] && set -- -w 960 -h 720
 VORTBALL_TRACE=1 "$ROOT/build/vortball" "$@" 2> >(tee "$TRACE" | grep --line-buffered -v '^trace ' >&2) &
 GAME=$!
 # Never leave the game running, or a key held down, when the demo stops early.
@@ -68,28 +67,28 @@ burst_shot() {
 }
 
 xdotool windowfocus --sync "$window"
+wait_frames 1
+xdotool key F1
 wait_frames 2
-# In the background: the 40 seconds run from the first frame, and the pilot needs them.
-shot start &
-START_SHOT=$!
+shot start
+xdotool key F1
 # After the goal the pilot looks up to where its firework bursts, about 45 above the centre,
 # and F6 sends a second one after it.
+scored=1
 if "$ROOT/build/tools/vortball_pilot" --window "$window" --trace "$TRACE" --look-after-goal 0,45,0 \
     --held-screenshot "$SHOTS/ball-held.png" --goal-screenshot "$SHOTS/goal.png"; then
+    for name in ball-held goal; do
+        [ -f "$SHOTS/$name.png" ] && echo "Screenshot saved: $SHOTS/$name.png"
+    done
     xdotool key F6
     burst_shot firework
 else
-    echo "The pilot did not score."
+    echo "The pilot did not score." >&2
+    scored=0
 fi
-wait "$START_SHOT" || true
-for name in ball-held goal; do
-    [ -f "$SHOTS/$name.png" ] && echo "Screenshot saved: $SHOTS/$name.png"
-done
-xdotool key F1
-wait_frames 3
-shot help
 
 xdotool key Escape
 status=0
 wait "$GAME" || status=$?
+[ "$scored" -eq 1 ] || status=1
 exit $status
