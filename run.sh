@@ -1,19 +1,21 @@
 #!/usr/bin/env bash
 # Builds Vortball Academy and starts it; options are passed to the game.
-# Without a display it plays a short demo on a private X server and saves a screenshot.
+# Without a display it plays a short demo on a private X server (the autopilot catches the
+# ball and scores) and saves screenshots under build/screenshots/.
 set -euo pipefail
 VORTBALL_ROOT="$(cd "$(dirname "$0")" && pwd)"
 . "$VORTBALL_ROOT/scripts/common.sh"
 
 install_packages
-build_tree build
-RUN_DIR="$VORTBALL_ROOT/build/run"
+build_game build
 
+# The game finds its data in build/run by itself, so it starts in the player's folder.
 if [ -n "${DISPLAY:-}" ]; then
-    cd "$RUN_DIR"
     exec "$VORTBALL_ROOT/build/vortball" "$@"
 fi
 
+# The demo's player: the autopilot that flies the game with real input.
+cmake --build "$VORTBALL_ROOT/build" --target vortball_pilot -j "$(nproc)"
 trap stop_xvfb EXIT
 start_xvfb_if_needed
 "$VORTBALL_ROOT/scripts/demo.sh" "$@"

@@ -21,4 +21,6 @@ echo "== tests with sanitizers =="
 # allocations until the process ends.
 ASAN_OPTIONS="detect_leaks=1" ctest --test-dir "$VORTBALL_ROOT/build-asan" --output-on-failure -L unit || status=1
 ASAN_OPTIONS="detect_leaks=0" ctest --test-dir "$VORTBALL_ROOT/build-asan" --output-on-failure -LE unit || status=1
+echo "== soak =="
+"$VORTBALL_ROOT/scripts/soak.sh" --minutes 2 || status=1
 exit $status

@@ -5,14 +5,23 @@
 #include "app/screenshot.h"
 #include "app/world.h"
 
-void renderFrame(World& world, float /*deltaTime*/, const FrameHooks& hooks) {
+void renderFrame(World& world, float deltaTime, const FrameHooks& hooks) {
     SceneRenderer& renderer = *world.renderer;
     renderer.shadowPass();
     if (hooks.afterShadowPass) hooks.afterShadowPass();
     renderer.scenePass();  // leaves the bloom target bound
     if (hooks.afterScenePass) hooks.afterScenePass();
-    // Seam: the particles are updated with deltaTime and drawn here, with the camera's view
-    // after this frame's motion.
+    {
+        PassScope timing(renderer.passTimer, RenderPass::ParticleUpdate);
+        world.particles->updateParticles(deltaTime);
+    }
+    {
+        PassScope timing(renderer.passTimer, RenderPass::ParticleDraw);
+        // The scene was drawn with the view from before the camera moved; the particles take the
+        // camera as it is now.
+        std::shared_ptr<Camera> camera = Camera::activeCamera();
+        world.particles->drawParticles(camera ? camera->viewMatrix() : renderer.view, renderer.projection);
+    }
     {
         PassScope timing(renderer.passTimer, RenderPass::Overlay);
         drawHud(world.textProgram, *world.hudFont, *world.helpTitleFont);

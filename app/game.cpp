@@ -28,6 +28,7 @@ void traceFrame(const World& world, long frame, double t) {
     sample.cameraFront = world.camera->front();
     sample.forwardSpeed = world.camera->velocity.z;
     sample.ballPosition = world.ball->worldPosition();
+    sample.particles = world.particles ? world.particles->particleCount : 0;
     std::cerr << traceLine(sample, gameState) << '\n';
 }
 
@@ -43,8 +44,7 @@ void runMainLoop(GLFWwindow* window, World& world) {
         FrameTiming timing = beginFrame(stats, t);
         tickCountdown(gameState, timing.deltaTime);
         if (timing.refreshTitle) {
-            // Seam: the particle count comes from the particle system once it exists.
-            std::uint32_t particleCount = 0;
+            std::uint32_t particleCount = world.particles->particleCount;
             glfwSetWindowTitle(window, statisticsTitle(windowTitle, gameState.score, gameState.timeLeft,
                                                        particleCount, timing.fps, stats.numUpdate,
                                                        timing.meanFrameTime)

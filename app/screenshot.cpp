@@ -1,6 +1,8 @@
 // Screenshot names and PNG files, without GL.
 #include "app/screenshot.h"
 
+#include "app/data_folder.h"
+
 #include "app/game_state.h"
 
 #include <png.h>
@@ -13,7 +15,7 @@ bool requested = false;
 }
 
 std::filesystem::path screenshotFolder() {
-    return "screenshots";
+    return std::filesystem::path(launchDirectory()) / "screenshots";
 }
 
 std::filesystem::path screenshotPath(const std::filesystem::path& folder, const std::tm& localTime,
@@ -52,11 +54,11 @@ std::string writePng(const std::string& path, int width, int height, const std::
     return "";
 }
 
-bool saveScreenshot(int width, int height, const std::vector<unsigned char>& rgbaBottomUp) {
+bool saveScreenshot(const std::filesystem::path& folder, int width, int height,
+                    const std::vector<unsigned char>& rgbaBottomUp) {
     std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    const std::filesystem::path folder = screenshotFolder();
     std::filesystem::path path = screenshotPath(folder, local, [](const std::filesystem::path& p) {
         std::error_code ignored;
         return std::filesystem::exists(p, ignored);

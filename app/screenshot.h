@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-// The one place that says where screenshots go: "screenshots" below the working directory.
+// The one place that says where screenshots go: "screenshots" below the folder the player
+// started the game from (the game itself may have moved into its data folder).
 std::filesystem::path screenshotFolder();
 
 // The file for a screenshot taken at the given local time, "vortball-2025-03-04_05-06-07.png"
@@ -19,10 +20,11 @@ std::filesystem::path screenshotPath(const std::filesystem::path& folder, const 
 // Returns an empty string, or why it failed.
 std::string writePng(const std::string& path, int width, int height, const std::vector<unsigned char>& rgbaBottomUp);
 
-// Saves the pixels as a new file in the screenshot folder: prints "Screenshot saved: " and the
-// path and shows the path as the status message; a failure is one line on standard error and
-// a short status message. Returns whether the file was written.
-bool saveScreenshot(int width, int height, const std::vector<unsigned char>& rgbaBottomUp);
+// Saves the pixels as a new file in the folder (the game passes screenshotFolder()): prints
+// "Screenshot saved: " and the path and shows the path as the status message; a failure is one
+// line on standard error and a short status message. Returns whether the file was written.
+bool saveScreenshot(const std::filesystem::path& folder, int width, int height,
+                    const std::vector<unsigned char>& rgbaBottomUp);
 
 // F12 only asks; the frame takes the screenshot after the composite, before the swap.
 void requestScreenshot();

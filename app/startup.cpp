@@ -1,7 +1,9 @@
 // Start-up sequence.
 #include "app/startup.h"
 
+#include "app/data_folder.h"
 #include "app/fatal.h"
+#include "app/gl_debug.h"
 #include "app/launch_options.h"
 #include "input/flight_controls.h"
 #include "input/key_input.h"
@@ -11,16 +13,36 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <string>
+
+namespace {
+
+// GLFW's own description of its latest error, which says why (no display, no such context).
+std::string glfwReason() {
+    const char* description = nullptr;
+    glfwGetError(&description);
+    return description ? description : "";
+}
+
+// The message the player knows, then the reason on the next line when there is one.
+[[noreturn]] void fatalWithReason(const std::string& message, const std::string& reason) {
+    fatalError(reason.empty() ? message : message + "\n" + reason);
+}
+
+}  // namespace
 
 GLFWwindow* startUp(int argc, char** argv) {
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     parseCommandLine(argc, argv);
+    enterDataFolder();
 
-    if (!glfwInit()) fatalError("ERROR: Could not init GLFW");
+    if (!glfwInit()) fatalWithReason("ERROR: Could not init GLFW", glfwReason());
 
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 4);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
     glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+    const bool reportGlErrors = glDebugRequested();
+    if (reportGlErrors) glfwWindowHint(GLFW_OPENGL_DEBUG_CONTEXT, GLFW_TRUE);
 
     GLFWmonitor* monitor = nullptr;
     if (launchOptions.fullscreen) {
@@ -28,15 +50,20 @@ GLFWwindow* startUp(int argc, char** argv) {
         glfwWindowHint(GLFW_REFRESH_RATE, launchOptions.refreshRate);
     }
 
-    // GLFW asserts on a negative size instead of failing, so such a request never reaches it.
+    // GLFW asserts on a negative size instead of failing, so such a request never reaches it;
+    // the reason then reads as GLFW words it for a zero size.
     GLFWwindow* window = nullptr;
+    std::string reason = "Invalid window size " + std::to_string(launchOptions.windowWidth) + "x" +
+                         std::to_string(launchOptions.windowHeight);
     if (launchOptions.windowWidth > 0 && launchOptions.windowHeight > 0) {
+        glfwGetError(nullptr);  // an earlier, harmless error must not pass for the reason
         window = glfwCreateWindow(launchOptions.windowWidth, launchOptions.windowHeight, windowTitle.c_str(),
                                   monitor, nullptr);
+        reason = glfwReason();
     }
     if (!window) {
         glfwTerminate();
-        fatalError("ERROR: Could not open window");
+        fatalWithReason("ERROR: Could not open window", reason);
     }
 
     glfwMakeContextCurrent(window);
@@ -51,13 +78,16 @@ GLFWwindow* startUp(int argc, char** argv) {
     glfwSetInputMode(window, GLFW_CURSOR, GLFW_CURSOR_DISABLED);
 
     glewExperimental = GL_TRUE;
-    if (glewInit() != GLEW_OK) {
+    const GLenum glewStatus = glewInit();
+    if (glewStatus != GLEW_OK) {
         glfwTerminate();
-        fatalError("Failed to initialize GLEW");
+        fatalWithReason("Failed to initialize GLEW",
+                        reinterpret_cast<const char*>(glewGetErrorString(glewStatus)));
     }
     // glewInit asks for the extension string the old way, which a core context rejects.
     while (glGetError() != GL_NO_ERROR) {
     }
+    if (reportGlErrors) enableGlErrorReport();
 
     int framebufferWidth = 0;
     int framebufferHeight = 0;

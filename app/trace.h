@@ -15,10 +15,11 @@ struct TraceSample {
     glm::vec3 cameraFront{0.0f, 0.0f, 1.0f};
     float forwardSpeed = 0.0f;
     glm::vec3 ballPosition{0.0f};
+    unsigned particles = 0;
 };
 
 bool traceEnabled();
 
 // One line: "trace frame=N time=T camera=x,y,z front=x,y,z speed=S ball=x,y,z held=0|1
-// flying=0|1 score=N timeLeft=T".
+// flying=0|1 score=N timeLeft=T particles=N".
 std::string traceLine(const TraceSample& sample, const GameState& state);

@@ -2,6 +2,7 @@
 #include "app/world.h"
 
 #include "app/fatal.h"
+#include "app/fireworks.h"
 #include "app/game_rules.h"
 #include "app/game_state.h"
 #include "assets/model_import.h"
@@ -42,7 +43,13 @@ void buildPrograms(World& world) {
     Shader sun("Shaders/sun_shader.vert", "Shaders/sun_shader.frag");
     Shader flare("Shaders/lensFlare.vert", "Shaders/lensFlare.frag");
     world.renderer = std::make_unique<SceneRenderer>(shadow, sun, flare);
-    // Seam: the particle system is built here.
+    world.particles = std::make_unique<ParticleSystem>();
+    ParticleSystem* particles = world.particles.get();
+    setFireworkLauncher([particles](const FireworkLaunch& launch) {
+        particles->spawnParticle(launch.position.x, launch.position.y, launch.position.z, launch.velocity.x,
+                                 launch.velocity.y, launch.velocity.z, launch.colour.r, launch.colour.g,
+                                 launch.colour.b);
+    });
     world.textProgram = Shader("Shaders/text.vert", "Shaders/text.frag");
     world.shadowQuadProgram = Shader("Shaders/shadow_quad.vert", "Shaders/shadow_quad.frag");
 }
@@ -116,6 +123,10 @@ bool findObstacleParts(const GeometryObject& obstacle, std::array<std::shared_pt
         if (!part) return false;
     }
     return true;
+}
+
+World::~World() {
+    if (particles) setFireworkLauncher(nullptr);
 }
 
 std::unique_ptr<World> setUpWorld() {

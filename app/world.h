@@ -1,6 +1,7 @@
 // The world set-up: programs, renderer, fonts, models, camera, ball and sun, built in a fixed order.
 #pragma once
 
+#include "particles/particle_system.h"
 #include "render/scene_renderer.h"
 #include "render/shader.h"
 #include "scene/camera.h"
@@ -15,7 +16,14 @@
 
 // What the set-up leaves for the frame loop. The scene tree itself hangs below sceneRoot.
 struct World {
+    World() = default;
+    // Uninstalls the firework launcher that points at this world's particle system.
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
     std::unique_ptr<SceneRenderer> renderer;
+    std::unique_ptr<ParticleSystem> particles;  // the fireworks; launches reach it through launchFirework
     Shader textProgram;
     Shader shadowQuadProgram;  // the shadow map's debug view; nothing draws with it
     std::unique_ptr<TextRenderer> hudFont;

@@ -3,7 +3,7 @@
 
 #include <chrono>
 
-enum class RenderPass { Shadow, Scene, SunAndFlares, Blur, Overlay, Composite };
+enum class RenderPass { Shadow, Scene, SunAndFlares, Blur, ParticleUpdate, ParticleDraw, Overlay, Composite };
 
 class PassTimer {
 public:

@@ -26,7 +26,8 @@ std::string readSource(const char* path) {
     return contents.str();
 }
 
-GLuint compileStage(GLenum stage, const std::string& source, const char* failureText) {
+// A failed stage prints its text and the driver's log, then the file, which the log does not name.
+GLuint compileStage(GLenum stage, const std::string& source, const char* failureText, const char* path) {
     GLuint shader = glCreateShader(stage);
     const char* text = source.c_str();
     glShaderSource(shader, 1, &text, nullptr);
@@ -37,6 +38,7 @@ GLuint compileStage(GLenum stage, const std::string& source, const char* failure
         char log[infoLogSize] = {};
         glGetShaderInfoLog(shader, infoLogSize, nullptr, log);
         std::cout << failureText << log << std::endl;
+        std::cout << "ERROR::SHADER:: \"" << path << "\" did not compile" << std::endl;
     }
     return shader;
 }
@@ -63,9 +65,11 @@ Shader::Shader(const char* vertexPath, const char* fragmentPath) {
     } catch (const std::exception&) {
         std::cout << "ERROR::SHADER::FILE_NOT_SUCCESFULLY_READ" << std::endl;
     }
-    GLuint vertex = compileStage(GL_VERTEX_SHADER, vertexSource, "ERROR::SHADER::VERTEX::COMPILATION_FAILED\n");
+    GLuint vertex =
+        compileStage(GL_VERTEX_SHADER, vertexSource, "ERROR::SHADER::VERTEX::COMPILATION_FAILED\n", vertexPath);
     GLuint fragment =
-        compileStage(GL_FRAGMENT_SHADER, fragmentSource, "ERROR::SHADER::FRAGMENT::COMPILATION_FAILED\n");
+        compileStage(GL_FRAGMENT_SHADER, fragmentSource, "ERROR::SHADER::FRAGMENT::COMPILATION_FAILED\n",
+                     fragmentPath);
     program = glCreateProgram();
     glAttachShader(program, vertex);
     glAttachShader(program, fragment);
@@ -89,7 +93,8 @@ ComputeShader::ComputeShader(const char* computePath) {
     } catch (const std::exception&) {
         std::cout << "ERROR::SHADER::FILE_NOT_SUCCESFULLY_READ" << std::endl;
     }
-    GLuint compute = compileStage(GL_COMPUTE_SHADER, source, "ERROR::SHADER::COMPUTE::COMPILATION_FAILED\n");
+    GLuint compute =
+        compileStage(GL_COMPUTE_SHADER, source, "ERROR::SHADER::COMPUTE::COMPILATION_FAILED\n", computePath);
     program = glCreateProgram();
     glAttachShader(program, compute);
     glLinkProgram(program);

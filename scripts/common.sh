@@ -26,6 +26,14 @@ build_tree() {
     cmake --build "$VORTBALL_ROOT/$dir" -j "$(nproc)"
 }
 
+# build_game <dir>: only what playing needs (the game, the world-data generator, the run
+# folder), not the tests.
+build_game() {
+    local dir="$1"
+    cmake -S "$VORTBALL_ROOT" -B "$VORTBALL_ROOT/$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake --build "$VORTBALL_ROOT/$dir" --target vortball -j "$(nproc)"
+}
+
 # Starts Xvfb on a free display number when there is no display; sets DISPLAY.
 start_xvfb_if_needed() {
     [ -n "${DISPLAY:-}" ] && return 0

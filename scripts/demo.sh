@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# A short game on the current X display, played with real input: the autopilot turns to the ball,
-# flies to it and catches it, flies around the windmill to a ring and shoots until it scores;
-# then the help page is shown. A screenshot is saved at each stop, and Escape ends the game.
+# A short game on the current X display, played with real input: the help page is shown, then
+# the autopilot turns to the ball, flies to it and catches it, flies around the windmill to a
+# ring and shoots until it scores, and looks up at the goal's firework. A screenshot is saved at
+# each stop, and Escape ends the game.
 # Options are passed to the game.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
@@ -43,22 +44,51 @@ shot() {
     echo "Screenshot saved: $file"
 }
 
+# The particle count in the window title.
+particles() {
+    xdotool getwindowname "$window" | sed -n 's/.*numParticles: \([0-9]*\).*/\1/p'
+}
+
+# Waits until the title reports a burst (over 300 particles) and takes the screenshot, and once
+# more a moment later while the shell is still out, wider.
+burst_shot() {
+    local file="$SHOTS/$1.png"
+    for _ in $(seq 600); do
+        if [ "$(particles)" -gt 300 ] 2>/dev/null; then
+            import -window "$window" "$file"
+            sleep 0.6
+            [ "$(particles)" -gt 300 ] 2>/dev/null && import -window "$window" "$file"
+            echo "Screenshot saved: $file"
+            return 0
+        fi
+        sleep 0.1
+    done
+    echo "No firework burst within a minute" >&2
+}
+
 xdotool windowfocus --sync "$window"
-wait_frames 2
-# In the background: the 40 seconds run from the first frame, and the pilot needs them.
-shot start &
-START_SHOT=$!
-"$ROOT/build/tools/vortball_pilot" --window "$window" --trace "$TRACE" \
-    --held-screenshot "$SHOTS/ball-held.png" --goal-screenshot "$SHOTS/goal.png" || echo "The pilot did not score."
-wait "$START_SHOT" || true
-for name in ball-held goal; do
-    [ -f "$SHOTS/$name.png" ] && echo "Screenshot saved: $SHOTS/$name.png"
-done
+wait_frames 1
 xdotool key F1
-wait_frames 3
-shot help
+wait_frames 2
+shot start
+xdotool key F1
+# After the goal the pilot looks up to where its firework bursts, about 45 above the centre,
+# and F6 sends a second one after it.
+scored=1
+if "$ROOT/build/tools/vortball_pilot" --window "$window" --trace "$TRACE" --look-after-goal 0,45,0 \
+    --held-screenshot "$SHOTS/ball-held.png" --goal-screenshot "$SHOTS/goal.png"; then
+    for name in ball-held goal; do
+        [ -f "$SHOTS/$name.png" ] && echo "Screenshot saved: $SHOTS/$name.png"
+    done
+    xdotool key F6
+    burst_shot firework
+else
+    echo "The pilot did not score." >&2
+    scored=0
+fi
 
 xdotool key Escape
 status=0
 wait "$GAME" || status=$?
+[ "$scored" -eq 1 ] || status=1
 exit $status

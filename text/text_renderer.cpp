@@ -57,7 +57,7 @@ void TextRenderer::rasteriseFont(const char* fontPath) {
     }
     FT_Face face;
     if (FT_New_Face(library, fontPath, 0, &face)) {
-        std::cout << "ERROR::FREETYPE: Failed to load font" << std::endl;
+        std::cout << "ERROR::FREETYPE: Failed to load font \"" << fontPath << '"' << std::endl;
         FT_Done_FreeType(library);
         return;
     }

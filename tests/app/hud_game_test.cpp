@@ -126,8 +126,10 @@ TEST_F(HudGame, AfterTheCountdownTheResultShowsAndF12SavesIt) {
     std::string out = game->standardOutput();
     size_t start = out.find(saved) + saved.size();
     std::string path = out.substr(start, out.find('\n', start) - start);
-    EXPECT_EQ(path.rfind("screenshots/vortball-", 0), 0u) << path;
-    std::filesystem::path file = std::filesystem::path(VORTBALL_RUN_DIR) / path;
+    // Below the folder the game was started from, the run folder here.
+    std::filesystem::path file(path);
+    EXPECT_EQ(file.parent_path(), std::filesystem::path(VORTBALL_RUN_DIR) / "screenshots") << path;
+    EXPECT_EQ(file.filename().string().rfind("vortball-", 0), 0u) << path;
 
     PngFile png;
     ASSERT_TRUE(readPngFile(file.string(), png)) << file;

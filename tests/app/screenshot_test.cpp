@@ -1,5 +1,6 @@
 // Screenshot names and files: the path decision, the PNG written from GL's bottom-up rows, and
 // the saved and the failed save as the player sees them.
+#include "app/data_folder.h"
 #include "app/screenshot.h"
 
 #include "app/game_state.h"
@@ -42,7 +43,7 @@ TEST(ScreenshotPath, DateAndTimeNameWithANumberWhileTaken) {
     EXPECT_EQ(screenshotPath("shots", t, isTaken).string(), "shots/vortball-2025-03-04_05-06-07.png");
     taken = {"shots/vortball-2025-03-04_05-06-07.png", "shots/vortball-2025-03-04_05-06-07-2.png"};
     EXPECT_EQ(screenshotPath("shots", t, isTaken).string(), "shots/vortball-2025-03-04_05-06-07-3.png");
-    EXPECT_EQ(screenshotFolder(), std::filesystem::path("screenshots"));
+    EXPECT_EQ(screenshotFolder(), std::filesystem::path(launchDirectory()) / "screenshots");
 }
 
 TEST(ScreenshotFile, PngHoldsTheRowsTopFirstWithoutAlpha) {
@@ -69,7 +70,7 @@ TEST(ScreenshotFile, SavedShotIsNamedOnTheConsoleAndTheStatusLine) {
     bool saved;
     {
         CapturedStream capturedOut(std::cout), capturedErr(std::cerr);
-        saved = saveScreenshot(3, 2, fixturePixels());
+        saved = saveScreenshot("screenshots", 3, 2, fixturePixels());
         out = capturedOut.text();
         err = capturedErr.text();
     }
@@ -94,7 +95,7 @@ TEST(ScreenshotFile, UnwritableFolderIsOneErrorLineAndTheGameGoesOn) {
     bool saved;
     {
         CapturedStream capturedOut(std::cout), capturedErr(std::cerr);
-        saved = saveScreenshot(3, 2, fixturePixels());
+        saved = saveScreenshot("screenshots", 3, 2, fixturePixels());
         out = capturedOut.text();
         err = capturedErr.text();
     }

@@ -2,17 +2,35 @@ vortball_test(app_unit_tests unit
   ${CMAKE_CURRENT_LIST_DIR}/command_line_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/frame_stats_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/hud_test.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/screenshot_test.cpp)
-vortball_test(app_game_tests game
-  ${CMAKE_CURRENT_LIST_DIR}/game_process_test.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/screenshot_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/gl_debug_test.cpp)
+vortball_test(app_unit_world_tests unit ${CMAKE_CURRENT_LIST_DIR}/obstacle_parts_test.cpp)
+vortball_test(app_unit_data_folder_tests unit ${CMAKE_CURRENT_LIST_DIR}/data_folder_test.cpp)
+vortball_test(app_game_rules_tests unit ${CMAKE_CURRENT_LIST_DIR}/game_rules_test.cpp)
+
 vortball_test(app_world_gl_tests gl ${CMAKE_CURRENT_LIST_DIR}/world_frame_test.cpp)
 add_dependencies(app_world_gl_tests run_world_data)
-vortball_test(app_unit_world_tests unit ${CMAKE_CURRENT_LIST_DIR}/obstacle_parts_test.cpp)
-vortball_test(app_game_rules_tests unit ${CMAKE_CURRENT_LIST_DIR}/game_rules_test.cpp)
-vortball_test(app_game_play_tests game ${CMAKE_CURRENT_LIST_DIR}/game_play_test.cpp)
-target_link_libraries(app_game_play_tests PRIVATE vortball_pilot_lib)
 vortball_test(app_hud_gl_tests gl ${CMAKE_CURRENT_LIST_DIR}/hud_frame_test.cpp)
 add_dependencies(app_hud_gl_tests run_world_data)
+
+vortball_test(app_game_tests game
+  ${CMAKE_CURRENT_LIST_DIR}/game_process_test.cpp)
+vortball_test(app_game_data_file_tests game ${CMAKE_CURRENT_LIST_DIR}/data_files_test.cpp)
+vortball_test(app_game_start_tests game ${CMAKE_CURRENT_LIST_DIR}/start_anywhere_test.cpp)
+target_compile_definitions(app_game_start_tests PRIVATE
+  CMAKE_COMMAND="${CMAKE_COMMAND}"
+  VORTBALL_BUILD_DIR="${CMAKE_BINARY_DIR}"
+  VORTBALL_INSTALL_BINDIR="${VORTBALL_INSTALL_BINDIR}"
+  VORTBALL_INSTALL_DATADIR="${VORTBALL_INSTALL_DATADIR}"
+  CMAKE_INSTALL_DATADIR="${CMAKE_INSTALL_DATADIR}"
+  CMAKE_INSTALL_MANDIR="${CMAKE_INSTALL_MANDIR}"
+  VORTBALL_DATA_FROM_EXECUTABLE="${VORTBALL_DATA_FROM_EXECUTABLE}"
+  VORTBALL_INSTALLED_DATA_DIR="${VORTBALL_FULL_DATADIR}")
+# The install copies the world data and the icon.
+add_dependencies(app_game_start_tests run_world_data)
+vortball_test(app_game_play_tests game ${CMAKE_CURRENT_LIST_DIR}/game_play_test.cpp)
+target_link_libraries(app_game_play_tests PRIVATE vortball_pilot_lib)
 vortball_test(app_hud_game_tests game ${CMAKE_CURRENT_LIST_DIR}/hud_game_test.cpp)
+vortball_test(app_fireworks_game_tests game ${CMAKE_CURRENT_LIST_DIR}/fireworks_game_test.cpp)
 vortball_test(app_frame_reference_tests gl ${CMAKE_CURRENT_LIST_DIR}/frame_reference_test.cpp)
 add_dependencies(app_frame_reference_tests run_world_data)

@@ -64,6 +64,7 @@ struct BrokenCase {
     bool writeVertex;
     const char* fragment;  // nullptr: no file
     std::string expectedStart;
+    std::string failedFile;  // the report names it, as the driver's log does not
 };
 
 class BrokenSource : public ShaderTest, public ::testing::WithParamInterface<BrokenCase> {};
@@ -78,6 +79,7 @@ TEST_P(BrokenSource, ReportsAndKeepsTheProgram) {
     EXPECT_FALSE(linked(shader.program));
     std::string text = out.text();
     EXPECT_EQ(text.rfind(c.expectedStart, 0), 0u) << text;
+    EXPECT_NE(text.find("\nERROR::SHADER:: \"" + c.failedFile + "\" did not compile\n"), std::string::npos) << text;
     EXPECT_EQ(text.find("FILE_NOT_SUCCESFULLY_READ"), std::string::npos);  // a missing file is not a read error
     EXPECT_NE(text.find("ERROR::SHADER::PROGRAM::LINKING_FAILED\n"), std::string::npos) << text;
     takeGLErrors();  // the driver reports the same failures through its debug output
@@ -85,11 +87,12 @@ TEST_P(BrokenSource, ReportsAndKeepsTheProgram) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BrokenSource,
-    ::testing::Values(BrokenCase{"MissingFragment", true, nullptr, "ERROR::SHADER::FRAGMENT::COMPILATION_FAILED\n"},
-                      BrokenCase{"BrokenFragment", true, "#version 430 core\nvoid main() { nonsense; }\n",
-                                 "ERROR::SHADER::FRAGMENT::COMPILATION_FAILED\n"},
-                      BrokenCase{"MissingVertex", false, "#version 430 core\nout vec4 c; void main() { c = vec4(1); }\n",
-                                 "ERROR::SHADER::VERTEX::COMPILATION_FAILED\n"}),
+    ::testing::Values(
+        BrokenCase{"MissingFragment", true, nullptr, "ERROR::SHADER::FRAGMENT::COMPILATION_FAILED\n", "b.frag"},
+        BrokenCase{"BrokenFragment", true, "#version 430 core\nvoid main() { nonsense; }\n",
+                   "ERROR::SHADER::FRAGMENT::COMPILATION_FAILED\n", "b.frag"},
+        BrokenCase{"MissingVertex", false, "#version 430 core\nout vec4 c; void main() { c = vec4(1); }\n",
+                   "ERROR::SHADER::VERTEX::COMPILATION_FAILED\n", "b.vert"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ShaderTest, BrokenComputeSourceIsReported) {
@@ -97,6 +100,9 @@ TEST_F(ShaderTest, BrokenComputeSourceIsReported) {
     CapturedStream out(std::cout);
     ComputeShader compute;
     EXPECT_EQ(out.text().rfind("ERROR::SHADER::COMPUTE::COMPILATION_FAILED\n", 0), 0u) << out.text();
+    EXPECT_NE(out.text().find("ERROR::SHADER:: \"Shaders/particle_emitter.comp\" did not compile\n"),
+              std::string::npos)
+        << out.text();
     EXPECT_FALSE(linked(compute.program));
     takeGLErrors();
 }

@@ -5,14 +5,24 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <thread>
 
 namespace {
 
 Display* dpy(void* d) {
     return static_cast<Display*>(d);
+}
+
+// The game's window can go away between finding it and asking for its title, when the game
+// ends; Xlib's default handler would end the test for that, while the query just comes back empty.
+int ignoreXError(Display*, XErrorEvent*) {
+    return 0;
 }
 
 bool windowPid(Display* display, Window window, pid_t* pid) {
@@ -49,7 +59,9 @@ Window findPidWindow(Display* display, Window window, pid_t pid) {
 
 }  // namespace
 
-X11Session::X11Session() : display_(XOpenDisplay(nullptr)) {}
+X11Session::X11Session() : display_(XOpenDisplay(nullptr)) {
+    XSetErrorHandler(ignoreXError);
+}
 
 X11Session::~X11Session() {
     if (display_) XCloseDisplay(dpy(display_));
@@ -125,4 +137,20 @@ int xdotoolKey(unsigned long window, const std::string& keys) {
     std::string id = std::to_string(window);
     std::string command = "xdotool windowfocus --sync " + id + " && xdotool key --delay 50 " + keys;
     return std::system(command.c_str());
+}
+
+int xdotoolMouseMove(unsigned long window, int dx, int dy, int steps) {
+    std::string command = "xdotool windowfocus --sync " + std::to_string(window);
+    for (int i = 0; i < steps; ++i) {
+        command += " && xdotool mousemove_relative --sync -- " + std::to_string(dx / steps) + " " +
+                   std::to_string(dy / steps) + " && sleep 0.05";
+    }
+    return std::system(command.c_str());
+}
+
+bool writePpm(const ScreenImage& image, const std::string& path) {
+    std::ofstream out(path, std::ios::binary);
+    out << "P6\n" << image.width << ' ' << image.height << "\n255\n";
+    out.write(reinterpret_cast<const char*>(image.rgb.data()), static_cast<std::streamsize>(image.rgb.size()));
+    return static_cast<bool>(out);
 }

@@ -34,3 +34,10 @@ private:
 
 // Focuses the window and types the keys with xdotool (real XTEST input), e.g. "Escape".
 int xdotoolKey(unsigned long window, const std::string& keys);
+
+// Focuses the window and moves the mouse by (dx, dy) pixels in the given number of steps, as a
+// player turns the view; y grows downwards.
+int xdotoolMouseMove(unsigned long window, int dx, int dy, int steps);
+
+// Writes the image as a binary PPM file (for a failing test to leave what it saw); false on failure.
+bool writePpm(const ScreenImage& image, const std::string& path);

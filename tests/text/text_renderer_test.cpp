@@ -58,7 +58,7 @@ TEST_F(TextRendererTest, MissingFontLeavesAUsableRendererAndTheGlobalState) {
         printed = out.text();
     }
     TextRenderer& text = *renderer;
-    EXPECT_EQ(printed, "ERROR::FREETYPE: Failed to load font\n");
+    EXPECT_EQ(printed, "ERROR::FREETYPE: Failed to load font \"no/such/font.ttf\"\n");
     EXPECT_TRUE(text.glyphs.empty());
     expectGlobalState();
     EXPECT_NE(text.vao, 0u);

@@ -616,6 +616,8 @@ TEST(Images, EveryImageIsAModeratePowerOfTwo) {
     int count = 0;
     for (const auto& entry : fs::recursive_directory_iterator(kRun)) {
         if (entry.path().extension() != ".png") continue;
+        // F12 in a game run from the run folder saves there; those are not world data.
+        if (entry.path().parent_path().filename() == "screenshots") continue;
         Png png;
         ASSERT_TRUE(readPng(entry.path().string(), png)) << entry.path();
         EXPECT_LE(std::max(png.width, png.height), 1024) << entry.path();
@@ -645,16 +647,33 @@ TEST(Images, SunAndFlaresAreLightOnBlack) {
     }
 }
 
+// The desktop shows the icon on any background: a picture in the middle, see-through around it.
+TEST(Images, IconIsASquareWithTransparentCorners) {
+    Png icon;
+    ASSERT_TRUE(readPng(VORTBALL_ICON, icon));
+    EXPECT_EQ(icon.width, 128);
+    EXPECT_EQ(icon.height, 128);
+    ASSERT_TRUE(icon.alpha);
+    for (int corner : {0, 127}) {
+        EXPECT_EQ(icon.at(corner, 0).a, 0.0f);
+        EXPECT_EQ(icon.at(corner, 127).a, 0.0f);
+    }
+    EXPECT_EQ(icon.at(70, 64).a, 1.0f);
+}
+
 // ---- Fonts ----
 
-TEST(Fonts, AreTrueTypeAndRenderPrintableAscii) {
+// The HUD face is OpenType with CFF outlines (the condensed face Debian ships is built that
+// way); FreeType reads it like the TrueType ones.
+TEST(Fonts, AreTrueTypeOrOpenTypeAndRenderPrintableAscii) {
     FT_Library library = nullptr;
     ASSERT_EQ(FT_Init_FreeType(&library), 0);
     for (const char* name : {"MagicSchoolOne.ttf", "MagicSchoolTwo.ttf", "KingthingsWillow.ttf"}) {
         SCOPED_TRACE(name);
         FT_Face face = nullptr;
         ASSERT_EQ(FT_New_Face(library, (kRun + "/_Fonts/" + name).c_str(), 0, &face), 0);
-        EXPECT_STREQ(FT_Get_Font_Format(face), "TrueType");
+        const std::string format = FT_Get_Font_Format(face);
+        EXPECT_TRUE(format == "TrueType" || format == "CFF") << format;
         ASSERT_EQ(FT_Set_Pixel_Sizes(face, 0, 48), 0);
         for (FT_ULong c = 32; c < 127; ++c) {
             EXPECT_NE(FT_Get_Char_Index(face, c), 0u) << "no glyph for '" << static_cast<char>(c) << "'";

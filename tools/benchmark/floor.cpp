@@ -3,6 +3,7 @@
 
 #include "app/game_state.h"
 #include "app/launch_options.h"
+#include "particles/particle_system.h"
 #include "render/scene_renderer.h"
 #include "render/sun_math.h"
 #include "scene/camera.h"
@@ -11,6 +12,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 
 namespace {
@@ -103,6 +105,20 @@ void main() {
 }
 )";
 
+const char* bareCopySource = R"(#version 430 core
+layout(local_size_x = 128, local_size_y = 1, local_size_z = 1) in;
+struct Record { vec4 a; vec4 b; vec4 c; vec4 d; vec4 e; ivec4 f; };
+layout(std430, binding = 1) readonly restrict buffer CurrentList { Record current[]; };
+layout(std430, binding = 2) writeonly restrict buffer NextList { Record next[]; };
+layout(binding = 0, offset = 0) uniform atomic_uint written;
+layout(binding = 0, offset = 4) uniform atomic_uint inputCount;
+void main() {
+    uint index = gl_GlobalInvocationID.x;
+    if (index >= atomicCounter(inputCount)) return;
+    next[atomicCounterIncrement(written)] = current[index];
+}
+)";
+
 GLuint compile(GLenum stage, const char* source) {
     GLuint shader = glCreateShader(stage);
     glShaderSource(shader, 1, &source, nullptr);
@@ -117,15 +133,14 @@ GLuint compile(GLenum stage, const char* source) {
     return shader;
 }
 
-GLuint program(const char* vertexSource, const char* fragmentSource) {
-    GLuint vertex = compile(GL_VERTEX_SHADER, vertexSource);
-    GLuint fragment = compile(GL_FRAGMENT_SHADER, fragmentSource);
+GLuint link(std::initializer_list<GLuint> shaders) {
     GLuint linked = glCreateProgram();
-    glAttachShader(linked, vertex);
-    glAttachShader(linked, fragment);
+    for (GLuint shader : shaders) glAttachShader(linked, shader);
     glLinkProgram(linked);
-    glDeleteShader(vertex);
-    glDeleteShader(fragment);
+    for (GLuint shader : shaders) glDeleteShader(shader);
+    GLint ok = GL_FALSE;
+    glGetProgramiv(linked, GL_LINK_STATUS, &ok);
+    if (!ok) std::fprintf(stderr, "a floor program does not link\n");
     return linked;
 }
 
@@ -138,12 +153,16 @@ const MeshTexture* firstDiffuse(const RenderItem& item) {
 
 }  // namespace
 
+GLuint bareCopyProgram() {
+    return link({compile(GL_COMPUTE_SHADER, bareCopySource)});
+}
+
 FloorRenderer::FloorRenderer(const SceneRenderer& renderer) : renderer_(renderer) {
-    shadowProgram_ = program(shadowVertex, emptyFragment);
+    shadowProgram_ = link({compile(GL_VERTEX_SHADER, shadowVertex), compile(GL_FRAGMENT_SHADER, emptyFragment)});
     shadowModel_ = glGetUniformLocation(shadowProgram_, "model");
     shadowLightSpace_ = glGetUniformLocation(shadowProgram_, "lightSpaceMatrix");
 
-    sceneProgram_ = program(sceneVertex, sceneFragment);
+    sceneProgram_ = link({compile(GL_VERTEX_SHADER, sceneVertex), compile(GL_FRAGMENT_SHADER, sceneFragment)});
     sceneModel_ = glGetUniformLocation(sceneProgram_, "model");
     sceneViewProjection_ = glGetUniformLocation(sceneProgram_, "viewProjection");
     sceneLightSpace_ = glGetUniformLocation(sceneProgram_, "lightSpaceMatrix");
@@ -154,12 +173,13 @@ FloorRenderer::FloorRenderer(const SceneRenderer& renderer) : renderer_(renderer
     glUniform1i(glGetUniformLocation(sceneProgram_, "diffuse"), 0);
     glUniform1i(glGetUniformLocation(sceneProgram_, "shadowMap"), 1);
 
-    blurProgram_ = program(quadVertex, blurFragment);
+    blurProgram_ = link({compile(GL_VERTEX_SHADER, quadVertex), compile(GL_FRAGMENT_SHADER, blurFragment)});
     blurStep_ = glGetUniformLocation(blurProgram_, "texelStep");
     glUseProgram(blurProgram_);
     glUniform1i(glGetUniformLocation(blurProgram_, "image"), 0);
 
-    compositeProgram_ = program(quadVertex, compositeFragment);
+    bareCopy_ = bareCopyProgram();
+    compositeProgram_ = link({compile(GL_VERTEX_SHADER, quadVertex), compile(GL_FRAGMENT_SHADER, compositeFragment)});
     glUseProgram(compositeProgram_);
     glUniform1i(glGetUniformLocation(compositeProgram_, "image"), 0);
     glUniform1i(glGetUniformLocation(compositeProgram_, "blurImage"), 1);
@@ -198,6 +218,14 @@ void FloorRenderer::render(const std::list<RenderItem>& items, PassTimer* timer)
         compositeFloor();
     }
     if (blending) glEnable(GL_BLEND);
+}
+
+void FloorRenderer::particleFloor(ParticleSystem& particles, float timeStep, PassTimer* timer) {
+    PassScope timing(timer, RenderPass::ParticleUpdate);
+    const GLuint emitter = particles.emitterShader.program;
+    particles.emitterShader.program = bareCopy_;
+    particles.updateParticles(timeStep);
+    particles.emitterShader.program = emitter;
 }
 
 void FloorRenderer::shadowFloor(const std::list<RenderItem>& items) {

@@ -11,7 +11,12 @@
 
 #include <list>
 
+class ParticleSystem;
 class SceneRenderer;
+
+// A compute pass that only moves each record to the slot an atomic counter hands out: the floor
+// under any update of the particle list through the counter.
+GLuint bareCopyProgram();
 
 class FloorRenderer {
 public:
@@ -22,6 +27,9 @@ public:
     // scene pass emptied the list; the same frustum culling as the scene pass, the renderer's
     // view, projection and sun of this frame.
     void render(const std::list<RenderItem>& items, PassTimer* timer);
+    // The bare copy of the current particle list through the game's own host steps (only the
+    // program differs); it leaves the list and its count as they were.
+    void particleFloor(ParticleSystem& particles, float timeStep, PassTimer* timer);
 
 private:
     // Depth only, into the sun's 8192 x 8192 map.
@@ -35,7 +43,7 @@ private:
     void compositeFloor();
 
     const SceneRenderer& renderer_;
-    GLuint shadowProgram_ = 0, sceneProgram_ = 0, blurProgram_ = 0, compositeProgram_ = 0;
+    GLuint shadowProgram_ = 0, sceneProgram_ = 0, blurProgram_ = 0, compositeProgram_ = 0, bareCopy_ = 0;
     GLuint shadowSampler_ = 0;
     // Locations looked up once: the floor spends nothing on the CPU that it need not.
     GLint shadowModel_ = -1, shadowLightSpace_ = -1;

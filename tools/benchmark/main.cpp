@@ -1,8 +1,12 @@
 // Frame benchmark: the real world set-up and the game's own frame along a fixed camera path at a
-// fixed time step, each pass timed beside its floor measured in the same run (the same targets and
-// geometry drawn with minimal shaders), our CPU time per frame, heap growth and start-up time.
+// fixed time step, with fireworks in the air, each pass timed beside its floor measured in the
+// same frames (the same targets and geometry drawn with minimal shaders); our CPU time per frame,
+// heap growth, start-up to the first frame; then the particle row at a full list.
 #include "floor.h"
+#include "particle_row.h"
+#include "timing.h"
 
+#include "app/fireworks.h"
 #include "app/frame.h"
 #include "app/game.h"
 #include "app/game_rules.h"
@@ -18,10 +22,8 @@
 #include <malloc.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <fstream>
 #include <map>
 #include <string>
@@ -30,112 +32,25 @@
 
 namespace {
 
-using WallClock = std::chrono::steady_clock;
-
-double millisecondsSince(WallClock::time_point start) {
-    return std::chrono::duration<double, std::milli>(WallClock::now() - start).count();
-}
-
 const char* passName(RenderPass pass) {
     switch (pass) {
         case RenderPass::Shadow: return "shadow";
         case RenderPass::Scene: return "scene";
         case RenderPass::SunAndFlares: return "sun+flares";
         case RenderPass::Blur: return "blur";
+        case RenderPass::ParticleUpdate: return "particles";
+        case RenderPass::ParticleDraw: return "particle draw";
         case RenderPass::Overlay: return "overlay";
         case RenderPass::Composite: return "composite";
     }
     return "?";
 }
 
-// CPU time of every thread of the process: on a software renderer this is the work a pass
-// does, whatever share of the cores the other processes leave it.
-double processCpuMilliseconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
-// Timestamps on the GPU around each pass; the wall clock waits for the GPU at both ends, so
-// each pass is measured alone.
-class BenchmarkTimer : public PassTimer {
-public:
-    void begin(RenderPass pass) override {
-        glFinish();
-        Open& open = open_[pass];
-        glGenQueries(1, &open.startQuery);
-        glQueryCounter(open.startQuery, GL_TIMESTAMP);
-        open.wallStart = WallClock::now();
-        open.cpuStart = processCpuMilliseconds();
-    }
-
-    void end(RenderPass pass) override {
-        Open& open = open_[pass];
-        GLuint endQuery = 0;
-        glGenQueries(1, &endQuery);
-        glQueryCounter(endQuery, GL_TIMESTAMP);
-        glFinish();
-        wall[pass].push_back(millisecondsSince(open.wallStart));
-        work[pass].push_back(processCpuMilliseconds() - open.cpuStart);
-        GLuint64 start = 0, stop = 0;
-        glGetQueryObjectui64v(open.startQuery, GL_QUERY_RESULT, &start);
-        glGetQueryObjectui64v(endQuery, GL_QUERY_RESULT, &stop);
-        gpu[pass].push_back(static_cast<double>(stop - start) / 1e6);
-        glDeleteQueries(1, &open.startQuery);
-        glDeleteQueries(1, &endQuery);
-    }
-
-    std::map<RenderPass, std::vector<double>> gpu;
-    std::map<RenderPass, std::vector<double>> wall;
-    std::map<RenderPass, std::vector<double>> work;
-
-private:
-    struct Open {
-        GLuint startQuery = 0;
-        WallClock::time_point wallStart;
-        double cpuStart = 0;
-    };
-    std::map<RenderPass, Open> open_;
-};
-
-double percentile(std::vector<double> values, double p) {
-    if (values.empty()) return 0.0;
-    std::sort(values.begin(), values.end());
-    size_t index = static_cast<size_t>(p * static_cast<double>(values.size() - 1) + 0.5);
-    return values[std::min(index, values.size() - 1)];
-}
-
-double median(const std::vector<double>& values) {
-    return percentile(values, 0.5);
-}
-
-// The median of the frame-by-frame ratios: each pass and its floor ran seconds apart in the
-// same frame, so a change of load between frames cancels out.
-double pairedRatio(const std::vector<double>& values, const std::vector<double>& floors) {
-    std::vector<double> ratios;
-    for (size_t i = 0; i < values.size() && i < floors.size(); ++i) {
-        if (floors[i] > 0) ratios.push_back(values[i] / floors[i]);
-    }
-    return median(ratios);
-}
-
-// Per frame, the sum over the passes that were timed in it.
-std::vector<double> perFrameSum(const std::map<RenderPass, std::vector<double>>& passes) {
-    std::vector<double> sum;
-    for (const auto& [pass, values] : passes) {
-        sum.resize(std::max(sum.size(), values.size()), 0.0);
-        for (size_t i = 0; i < values.size(); ++i) sum[i] += values[i];
-    }
-    return sum;
-}
-
 std::string loadAverage() {
     std::ifstream file("/proc/loadavg");
-    double one = 0, five = 0, fifteen = 0;
+    std::string one, five, fifteen;
     file >> one >> five >> fifteen;
-    char text[64];
-    std::snprintf(text, sizeof text, "%.2f %.2f %.2f", one, five, fifteen);
-    return text;
+    return one + " " + five + " " + fifteen;
 }
 
 double residentMegabytes() {
@@ -162,6 +77,9 @@ void placeCamera(Camera& camera, float t) {
     camera.pitch = glm::rotate(glm::mat4(1.0f), glm::radians(-20.0f), glm::vec3(1, 0, 0));
 }
 
+// A firework as a goal launches it, every this many frames: a player scoring every 2.5 s.
+const int framesBetweenFireworks = 150;
+
 struct CpuSamples {
     std::vector<double> gameStep, traversal, inPasses, total;
 };
@@ -175,6 +93,7 @@ void gameWork(World& world, int frame, float timeStep, glm::vec3& prevBallPositi
     placeCamera(*world.camera, t);
     setCameraMatrices(*world.renderer);
     prevBallPosition = gameStep(world, gameState, timeStep, t, prevBallPosition);
+    if (frame % framesBetweenFireworks == 1) launchFirework();
     world.camera->update(timeStep);
     double stepMs = millisecondsSince(start);
     start = WallClock::now();
@@ -192,10 +111,10 @@ struct Row {
     const std::vector<double>* floors;  // null: the pass has no floor
 };
 
-// Wall clock (p50, p95, floor p50, floor p95, ratio), then the process's CPU time (p50, floor
-// p50, ratio) and the GPU timestamps (p50, floor p50, ratio).
+// Wall clock (p50, p95, floor p50, floor p95, ratio), then the processor time (p50, floor p50,
+// ratio) and the GPU timestamps (p50, floor p50, ratio).
 void printPassRow(const char* name, Row wall, Row work, Row gpu) {
-    std::printf("%-12s %8.2f %8.2f", name, median(*wall.values), percentile(*wall.values, 0.95));
+    std::printf("%-13s %8.2f %8.2f", name, median(*wall.values), percentile(*wall.values, 0.95));
     if (wall.floors) {
         std::printf(" %8.2f %8.2f %6.2f", median(*wall.floors), percentile(*wall.floors, 0.95),
                     pairedRatio(*wall.values, *wall.floors));
@@ -213,11 +132,36 @@ void printPassRow(const char* name, Row wall, Row work, Row gpu) {
     std::printf("\n");
 }
 
+void printPassTable(BenchmarkTimer& timer, BenchmarkTimer& floorTimer) {
+    std::printf("%-13s %8s %8s %8s %8s %6s %8s %8s %6s %8s %8s %6s\n", "pass (ms)", "wall p50", "p95", "floor",
+                "p95", "ratio", "work p50", "floor", "ratio", "gpu p50", "floor", "ratio");
+    std::map<RenderPass, std::vector<double>> wall, work, gpu, floorWall, floorWork, floorGpu;
+    for (auto& [pass, t] : timer.passes) {
+        Timings* f = floorTimer.passes.count(pass) ? &floorTimer.passes[pass] : nullptr;
+        printPassRow(passName(pass), {&t.wall, f ? &f->wall : nullptr}, {&t.work, f ? &f->work : nullptr},
+                     {&t.gpu, f ? &f->gpu : nullptr});
+        wall[pass] = t.wall;
+        work[pass] = t.work;
+        gpu[pass] = t.gpu;
+    }
+    for (auto& [pass, t] : floorTimer.passes) {
+        floorWall[pass] = t.wall;
+        floorWork[pass] = t.work;
+        floorGpu[pass] = t.gpu;
+    }
+    std::vector<double> sums[6] = {perFrameSum(wall),      perFrameSum(floorWall), perFrameSum(work),
+                                   perFrameSum(floorWork), perFrameSum(gpu),       perFrameSum(floorGpu)};
+    bool floors = !floorTimer.passes.empty();
+    printPassRow("sum", {&sums[0], floors ? &sums[1] : nullptr}, {&sums[2], floors ? &sums[3] : nullptr},
+                 {&sums[4], floors ? &sums[5] : nullptr});
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     WallClock::time_point processStart = WallClock::now();
     int frames = 200;
+    int particleRounds = 10;
     bool floors = true;
     std::vector<char*> gameArguments = {argv[0]};
     for (int i = 1; i < argc; ++i) {
@@ -226,6 +170,8 @@ int main(int argc, char** argv) {
             frames = std::max(2, std::atoi(argv[++i]));
         } else if (argument == "--help-page") {
             runtimeSettings.showHelp = true;  // the overlay's longest text
+        } else if (argument == "--particle-rounds" && i + 1 < argc) {
+            particleRounds = std::max(0, std::atoi(argv[++i]));
         } else if (argument == "--no-floors") {
             floors = false;  // a quicker run, for the heap over many frames
         } else {
@@ -233,7 +179,7 @@ int main(int argc, char** argv) {
         }
     }
     const float timeStep = 1.0f / 60.0f;
-    const int warmUp = 4;  // first uses of each shader variant compile in the driver
+    const int warmUp = 4;  // the first use of each shader variant compiles it in the driver
     std::string loadAtStart = loadAverage();
 
     // Start-up as the game does it, up to the first frame on the screen.
@@ -263,8 +209,9 @@ int main(int argc, char** argv) {
     CpuSamples cpu;
     std::vector<double> frameWall, floorFrameWall;
     double heapAfterWarmUp = 0, residentAfterWarmUp = 0;
+    std::uint32_t mostParticles = 0;
 
-    // Even frames time each pass alone (a glFinish around each); odd frames run whole, as the
+    // Even frames time each pass alone (a glFinish on both sides); odd frames run whole, as the
     // game does. The floor follows the real frame or goes first, in turn, so that neither
     // always inherits the other's caches.
     for (int frame = 1; frame <= frames && !glfwWindowShouldClose(window); ++frame) {
@@ -293,8 +240,10 @@ int main(int argc, char** argv) {
         };
         auto floorFrame = [&] {
             if (!floorRenderer) return;
+            PassTimer* probe = measured && passesTimed ? &floorTimer : nullptr;
             WallClock::time_point start = WallClock::now();
-            floorRenderer->render(items, measured && passesTimed ? &floorTimer : nullptr);
+            floorRenderer->render(items, probe);
+            floorRenderer->particleFloor(*world->particles, timeStep, probe);
             glfwSwapBuffers(window);
             glFinish();
             if (measured && !passesTimed) floorFrameWall.push_back(millisecondsSince(start));
@@ -302,17 +251,22 @@ int main(int argc, char** argv) {
         if (floorFirst) floorFrame();
         realFrame();
         if (!floorFirst) floorFrame();
+        mostParticles = std::max(mostParticles, world->particles->particleCount);
 
         if (measured) {
             cpu.inPasses.push_back(std::chrono::duration<double, std::milli>(tally.spent).count());
             cpu.total.push_back(gameMs + cpu.inPasses.back());
         }
     }
+    renderer.cpuTally = nullptr;
+    renderer.passTimer = nullptr;
     double heapAtEnd = heapKilobytes();
     double residentAtEnd = residentMegabytes();
 
-    std::printf("Vortball Academy benchmark: %d frames at %dx%d, fixed step %.4f s, %d frames of warm-up\n", frames,
-                launchOptions.windowWidth, launchOptions.windowHeight, timeStep, warmUp);
+    std::printf("Vortball Academy benchmark: %d frames at %dx%d, fixed step %.4f s, %d frames of warm-up,\n"
+                "a firework every %d frames (at most %u particles)\n",
+                frames, launchOptions.windowWidth, launchOptions.windowHeight, timeStep, warmUp,
+                framesBetweenFireworks, mostParticles);
     std::printf("machine: %u hardware threads, load average %s at the start, %s at the end\n",
                 std::thread::hardware_concurrency(), loadAtStart.c_str(), loadAverage().c_str());
     std::printf("start-up to the first frame: %.1f ms (window and context %.1f, world set-up %.1f, first frame %.1f)\n\n",
@@ -320,29 +274,16 @@ int main(int argc, char** argv) {
 
     std::printf("Each pass alone (glFinish on both sides), %zu frames. floor: the same targets and geometry drawn\n"
                 "with minimal shaders in the same frames; ratio: median of the frame-by-frame ratios to the floor.\n"
-                "work: CPU time of all the process's threads, the renderer's work whatever the load.\n",
-                timer.wall.empty() ? size_t{0} : timer.wall.begin()->second.size());
-    std::printf("%-12s %8s %8s %8s %8s %6s %8s %8s %6s %8s %8s %6s\n", "pass (ms)", "wall p50", "p95", "floor", "p95",
-                "ratio", "work p50", "floor", "ratio", "gpu p50", "floor", "ratio");
-    auto floorOf = [&](std::map<RenderPass, std::vector<double>>& floorValues, RenderPass pass) {
-        return floorValues.count(pass) ? &floorValues[pass] : nullptr;
-    };
-    for (const auto& [pass, wall] : timer.wall) {
-        printPassRow(passName(pass), {&wall, floorOf(floorTimer.wall, pass)},
-                     {&timer.work[pass], floorOf(floorTimer.work, pass)}, {&timer.gpu[pass], floorOf(floorTimer.gpu, pass)});
-    }
-    std::vector<double> passSum = perFrameSum(timer.wall), floorSum = perFrameSum(floorTimer.wall);
-    std::vector<double> workSum = perFrameSum(timer.work), floorWorkSum = perFrameSum(floorTimer.work);
-    std::vector<double> gpuSum = perFrameSum(timer.gpu), floorGpuSum = perFrameSum(floorTimer.gpu);
-    printPassRow("sum", {&passSum, floors ? &floorSum : nullptr}, {&workSum, floors ? &floorWorkSum : nullptr},
-                 {&gpuSum, floors ? &floorGpuSum : nullptr});
+                "work: processor time of all the process's threads, the renderer's work whatever the load.\n",
+                timer.passes.empty() ? size_t{0} : timer.passes.begin()->second.wall.size());
+    printPassTable(timer, floorTimer);
 
     std::printf("\nWhole frames as the game runs them (game step to the buffer swap, no glFinish between passes), "
                 "%zu frames:\n",
                 frameWall.size());
-    std::printf("%-12s %8.2f %8.2f", "whole frame", median(frameWall), percentile(frameWall, 0.95));
+    std::printf("%-13s %8.2f %8.2f", "whole frame", median(frameWall), percentile(frameWall, 0.95));
     if (floors) {
-        std::printf(" %8.2f %8.2f %6.2f   (floor: the four floors and the swap)\n", median(floorFrameWall),
+        std::printf(" %8.2f %8.2f %6.2f   (floor: the floors and the swap)\n", median(floorFrameWall),
                     percentile(floorFrameWall, 0.95), pairedRatio(frameWall, floorFrameWall));
     } else {
         std::printf("\n");
@@ -358,6 +299,7 @@ int main(int argc, char** argv) {
     std::printf("\nheap in use: %.0f KiB after the warm-up, %.0f KiB after frame %d (%+.0f KiB); resident %.1f -> %.1f MiB\n",
                 heapAfterWarmUp, heapAtEnd, frames, heapAtEnd - heapAfterWarmUp, residentAfterWarmUp, residentAtEnd);
 
+    if (particleRounds > 0) runParticleRow(*world, particleRounds, timeStep);
     glfwTerminate();
     world.reset();
     sceneRoot.reset();

@@ -19,6 +19,14 @@ int main(int argc, char** argv) {
         else if (name == "--held-screenshot") options.heldScreenshot = value;
         else if (name == "--goal-screenshot") options.goalScreenshot = value;
         else if (name == "--timeout") options.timeoutSeconds = std::atof(value.c_str());
+        else if (name == "--look-after-goal") {
+            glm::vec3 p(0.0f);
+            if (std::sscanf(value.c_str(), "%f,%f,%f", &p.x, &p.y, &p.z) != 3) {
+                std::cerr << "--look-after-goal takes x,y,z\n";
+                return 2;
+            }
+            options.lookAfterGoal = p;
+        }
         else {
             std::cerr << "unknown option " << name << "\n";
             return 2;
@@ -26,7 +34,7 @@ int main(int argc, char** argv) {
     }
     if (window == 0 || tracePath.empty()) {
         std::cerr << "usage: vortball_pilot --window ID --trace FILE [--held-screenshot PNG] [--goal-screenshot PNG] "
-                     "[--timeout SECONDS]\n";
+                     "[--timeout SECONDS] [--look-after-goal X,Y,Z]\n";
         return 2;
     }
     options.log = [](const std::string& line) { std::cout << "pilot: " << line << std::endl; };

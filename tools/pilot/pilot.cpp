@@ -204,7 +204,7 @@ public:
         }
         if (!last_) startScore_ = f.score;
         last_ = f;
-        if (f.score > startScore_) return finish(f);
+        if (f.score > startScore_ || phase_ == Phase::LookUp) return afterGoal(f);
         if (heldShotFrame_ != 0 && f.frame >= heldShotFrame_ && f.held) {
             takeScreenshot(options_.heldScreenshot);
             heldShotFrame_ = -1;
@@ -222,6 +222,7 @@ public:
             case Phase::Settle: settle(f); break;
             case Phase::Aim: aim(f); break;
             case Phase::Watch: watch(f); break;
+            case Phase::LookUp: break;
         }
         return false;
     }
@@ -237,7 +238,7 @@ public:
     bool exhausted() const { return over_ || (shots_ >= options_.attempts && phase_ == Phase::Catch); }
 
 private:
-    enum class Phase { Catch, Travel, Settle, Aim, Watch };
+    enum class Phase { Catch, Travel, Settle, Aim, Watch, LookUp };
 
     void enter(Phase phase, const std::string& why) {
         phase_ = phase;
@@ -264,12 +265,14 @@ private:
         key("s", speed > wanted + 0.75f * step);
     }
 
-    // Turns towards the point and flies at a speed that falls off near it; the step of a frame
-    // stays short enough that a five-unit catch radius cannot be jumped.
+    // Turns towards the point and flies at a speed that falls off near it. Towards the ball a
+    // frame's step stays short enough that its five-unit catch radius cannot be jumped; on the
+    // way to the ring it may be longer.
     void flyTowards(const TraceFrame& f, const glm::vec3& target) {
         const glm::vec3 d = target - f.camera;
         turnTowards(f, d);
-        const float maxSpeed = std::min(12.0f, 4.0f / frameTime_);
+        const bool towardsBall = phase_ == Phase::Catch;
+        const float maxSpeed = std::min(towardsBall ? 12.0f : 20.0f, (towardsBall ? 4.0f : 8.0f) / frameTime_);
         float wanted = std::clamp(0.6f * glm::length(d), 1.0f, maxSpeed);
         if (degreesBetween(f.front, d) > 12.0f) wanted = 0.0f;  // turn first, then fly
         thrustTo(wanted, f.speed);
@@ -311,8 +314,8 @@ private:
     // second does not carry the player through it.
     bool inShootingRegion(const glm::vec3& p) const {
         const float x = side_ * p.x;
-        const bool inFront = x > 29.0f && x < 40.5f;
-        const bool behind = x > 43.5f && x < 58.0f;
+        const bool inFront = x > 29.0f && x < 41.2f;
+        const bool behind = x > 42.8f && x < 58.0f;
         return (inFront || behind) && p.y > 1.0f && p.y < 25.0f && p.z > -20.0f && p.z < 30.0f;
     }
 
@@ -321,13 +324,21 @@ private:
     glm::vec3 travelTarget(const glm::vec3& p) const {
         const glm::vec3 pastRotor(side_ * 28.0f, 9.0f, 15.0f);
         if (side_ * p.x < 28.5f && glm::distance(p, pastRotor) > 5.0f) return pastRotor;
-        // Near the ring: the closer the shot, the less a misjudged frame time bends it.
-        return {side_ * 37.0f, 8.5f, 9.0f};
+        return {side_ * 37.5f, 8.5f, 7.5f};
+    }
+
+    // Settles in the region once close to the ring: a short shot is bent least by a frame time
+    // misjudged on a loaded machine. Behind the ring any spot will do, and so does anywhere in
+    // the region once time is short.
+    bool readyToSettle(const TraceFrame& f) const {
+        if (!inShootingRegion(f.camera)) return false;
+        const glm::vec3 nearRing(side_ * 37.5f, 8.5f, 7.5f);
+        return glm::distance(f.camera, nearRing) < 4.0f || side_ * f.camera.x > 42.8f || f.timeLeft < 12.0;
     }
 
     void travel(const TraceFrame& f) {
-        if (inShootingRegion(f.camera)) {
-            enter(Phase::Settle, "in the shooting region");
+        if (readyToSettle(f)) {
+            enter(Phase::Settle, "near the ring");
             settle(f);
             return;
         }
@@ -379,15 +390,29 @@ private:
         }
     }
 
-    bool finish(const TraceFrame& f) {
-        releaseKeys();
-        if (!options_.goalScreenshot.empty()) {
-            // A moment later the firework has risen over the pitch.
-            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-            takeScreenshot(options_.goalScreenshot);
+    // The goal's screenshot a frame later, when the window shows the new score; then, when
+    // asked, the view turns up to where the goal's firework bursts.
+    bool afterGoal(const TraceFrame& f) {
+        if (phase_ != Phase::LookUp) {
+            releaseKeys();
+            options_.log("goal: score " + std::to_string(f.score));
+            goalFrame_ = f.frame;
+            enter(Phase::LookUp, "looking up at the firework");
+            return false;
+        }
+        if (f.frame == goalFrame_ + 2) takeScreenshot(options_.goalScreenshot);
+        if (f.frame < goalFrame_ + 2) return false;
+        // After the end the view no longer turns.
+        if (!options_.lookAfterGoal || f.timeLeft < 0.0) {
+            controls_.finishScreenshots();
+            return true;
+        }
+        const glm::vec3 direction = *options_.lookAfterGoal - f.camera;
+        if (degreesBetween(f.front, direction) > 2.0f) {
+            turnTowards(f, direction);
+            return false;
         }
         controls_.finishScreenshots();
-        options_.log("goal: score " + std::to_string(f.score));
         return true;
     }
 
@@ -405,6 +430,7 @@ private:
     int shots_ = 0;
     long shotFrame_ = 0;
     long heldShotFrame_ = 0;
+    long goalFrame_ = 0;
     bool over_ = false;  // 0: not yet due; -1: taken
     float side_ = 1.0f;
     glm::vec3 ring_{0.0f};

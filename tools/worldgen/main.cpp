@@ -1,4 +1,6 @@
-// Writes every model, texture and sprite the game reads into the run folder given on the command line.
+// Writes every model, texture and sprite the game reads into the run folder given on the command line,
+// or with --icon the desktop icon.
+#include "worldgen/icon.h"
 #include "worldgen/models.h"
 #include "worldgen/sprites.h"
 #include "worldgen/textures.h"
@@ -7,8 +9,9 @@
 #include <string>
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--icon") return writeIcon(argv[2]) ? 0 : 1;
     if (argc != 2) {
-        std::cerr << "usage: vortball_worldgen <run folder>\n";
+        std::cerr << "usage: vortball_worldgen <run folder>\n       vortball_worldgen --icon <png file>\n";
         return 2;
     }
     const std::string run = argv[1];

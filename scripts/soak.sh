@@ -1,0 +1,221 @@
+#!/usr/bin/env bash
+# Soak: plays the sanitizer build of the game for N minutes on a private X server with a seeded
+# random sequence of real input, and checks it for GL errors, sanitizer reports, error lines,
+# hangs and resident memory growth. Ends with one summary line; status 1 on any fault.
+#
+#   scripts/soak.sh [--minutes N] [--seed S] [--flat-mb M]
+#
+# The seed is printed first, so a failing run can be replayed with the same input sequence.
+# "Flat" memory: resident memory grows by less than M MB (default 16) from the end of the first
+# minute to the end of the run. Nothing depends on the frame rate: input is paced by the wall
+# clock, and a hang is a window title that stops changing for two minutes.
+set -euo pipefail
+VORTBALL_ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+. "$VORTBALL_ROOT/scripts/common.sh"
+
+minutes=2
+seed=$(( $(date +%s%N) % 1000000 ))
+flat_mb=16
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --minutes) minutes="$2"; shift 2 ;;
+        --seed) seed="$2"; shift 2 ;;
+        --flat-mb) flat_mb="$2"; shift 2 ;;
+        *) echo "usage: scripts/soak.sh [--minutes N] [--seed S] [--flat-mb M]" >&2; exit 2 ;;
+    esac
+done
+echo "soak: seed $seed, $minutes min (replay: scripts/soak.sh --minutes $minutes --seed $seed)"
+
+BUILD="$VORTBALL_ROOT/build-asan"
+if [ ! -f "$BUILD/CMakeCache.txt" ]; then
+    install_packages
+    cmake -S "$VORTBALL_ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORTBALL_SANITIZE=ON >/dev/null
+fi
+cmake --build "$BUILD" --target vortball -j "$(nproc)" >/dev/null
+
+# Random input must never reach a desktop: always a private server.
+unset DISPLAY
+WORK="$(mktemp -d /tmp/vortball-soak.XXXXXX)"
+GAME=""
+cleanup() {
+    if [ -n "$GAME" ]; then
+        kill -9 "$GAME" 2>/dev/null || true
+        wait "$GAME" 2>/dev/null || true
+    fi
+    stop_xvfb
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+start_xvfb_if_needed
+
+# The game runs in its own copy of the data, so its screenshots (F12) land in this folder
+# wherever the game puts them: the launch folder or the data folder.
+cp -r "$BUILD/run" "$WORK/run"
+rm -rf "$WORK/run/screenshots"
+cd "$WORK/run"
+# A small quarantine of freed memory: the default 256 MB would fill for hours and pass for growth.
+VORTBALL_GL_DEBUG=1 \
+ASAN_OPTIONS="detect_leaks=0:quarantine_size_mb=8" \
+UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
+    "$BUILD/vortball" >"$WORK/out.txt" 2>"$WORK/err.txt" </dev/null &
+GAME=$!
+
+# Alive and not a zombie: the game is our child, so it lingers after it ends until waited for.
+running() {
+    [ -n "$GAME" ] && [ -r "/proc/$GAME/status" ] && ! grep -q '^State:[[:space:]]*Z' "/proc/$GAME/status" 2>/dev/null
+}
+
+window=""
+for _ in $(seq 3000); do
+    window=$(xdotool search --pid "$GAME" 2>/dev/null | head -n 1 || true)
+    [ -n "$window" ] && break
+    running || break
+    sleep 0.1
+done
+if [ -z "$window" ]; then
+    echo "soak: FAIL seed $seed: no game window; the game said:" >&2
+    cat "$WORK/out.txt" "$WORK/err.txt" >&2
+    exit 1
+fi
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+
+RANDOM=$seed
+moves=0; holds=0; clicks=0; fkeys=0; f6=0; f12=0
+screenshots=0
+rss_log="$WORK/rss.txt"
+: >"$rss_log"
+last_title=""; title_changes=0; title_time=$SECONDS; hung=0
+
+# Each sample: resident memory, a title that still changes, screenshots counted and removed.
+sample() {
+    local rss title
+    rss=$(awk '/^VmRSS:/ { print $2 }' "/proc/$GAME/status" 2>/dev/null || true)
+    [ -n "$rss" ] && echo "$((SECONDS - start)) $rss" >>"$rss_log"
+    title=$(xdotool getwindowname "$window" 2>/dev/null || true)
+    if [ "$title" != "$last_title" ]; then
+        last_title=$title
+        title_changes=$((title_changes + 1))
+        title_time=$SECONDS
+    elif [ $((SECONDS - title_time)) -gt 120 ]; then
+        hung=1
+    fi
+    local shots
+    shots=$(find "$WORK" -path '*/screenshots/*.png' 2>/dev/null | wc -l)
+    if [ "$shots" -gt 0 ]; then
+        screenshots=$((screenshots + shots))
+        find "$WORK" -path '*/screenshots/*.png' -delete 2>/dev/null || true
+    fi
+    xdotool windowfocus "$window" 2>/dev/null || true
+}
+
+pause() {  # $1..$2 hundredths of a second
+    sleep "$(printf '0.%02d' $(($1 + RANDOM % ($2 - $1 + 1))))"
+}
+
+start=$SECONDS
+end=$((start + minutes * 60))
+next_sample=$start
+while [ $SECONDS -lt $end ] && running && [ $hung -eq 0 ]; do
+    if [ $SECONDS -ge $next_sample ]; then
+        sample
+        next_sample=$((SECONDS + 5))
+    fi
+    roll=$((RANDOM % 100))
+    if [ $roll -lt 35 ]; then
+        xdotool mousemove_relative -- $((RANDOM % 401 - 200)) $((RANDOM % 201 - 100)) 2>/dev/null || true
+        moves=$((moves + 1))
+    elif [ $roll -lt 55 ]; then
+        keys=(w w w s a d)
+        key=${keys[$((RANDOM % ${#keys[@]}))]}
+        xdotool keydown "$key" 2>/dev/null || true
+        pause 10 99
+        xdotool keyup "$key" 2>/dev/null || true
+        holds=$((holds + 1))
+    elif [ $roll -lt 65 ]; then
+        xdotool click 1 2>/dev/null || true
+        clicks=$((clicks + 1))
+    elif [ $roll -lt 85 ]; then
+        xdotool key "F$((1 + RANDOM % 9))" 2>/dev/null || true
+        fkeys=$((fkeys + 1))
+    elif [ $roll -lt 92 ]; then
+        count=$((3 + RANDOM % 10))
+        for _ in $(seq "$count"); do xdotool key F6 2>/dev/null || true; done
+        f6=$((f6 + count))
+    elif [ $roll -lt 97 ]; then
+        count=$((1 + RANDOM % 4))
+        for _ in $(seq "$count"); do xdotool key F12 2>/dev/null || true; done
+        f12=$((f12 + count))
+    else
+        pause 50 99
+    fi
+    pause 5 30
+done
+elapsed=$((SECONDS - start))
+alive=0
+running && alive=1
+[ $alive -eq 1 ] && sample
+
+# Escape ends the game; it must leave on its own, with status 0 and its final score.
+exit_status="crashed"
+if [ $alive -eq 1 ] && [ $hung -eq 0 ]; then
+    xdotool key Escape 2>/dev/null || true
+    for _ in $(seq 1200); do
+        running || break
+        sleep 0.1
+    done
+fi
+if running; then
+    exit_status="hung"
+    kill -9 "$GAME" 2>/dev/null || true
+    wait "$GAME" 2>/dev/null || true
+else
+    code=0
+    wait "$GAME" || code=$?
+    [ $alive -eq 1 ] && exit_status=$code
+fi
+GAME=""
+sample_shots=$(find "$WORK" -path '*/screenshots/*.png' 2>/dev/null | wc -l)
+screenshots=$((screenshots + sample_shots))
+
+gl_errors=$(grep -c '^ERROR::GL:: ' "$WORK/err.txt" || true)
+sanitizer=$(grep -cE 'ERROR: [A-Za-z]+Sanitizer|runtime error:' "$WORK/err.txt" || true)
+error_lines=$(cat "$WORK/out.txt" "$WORK/err.txt" | grep -v '^ERROR::GL:: ' | grep -cE 'ERROR|error' || true)
+# The function keys echo a line each once they are wired: proof that the input arrived.
+key_echoes=$(grep -cE '^F[1-9] ' "$WORK/out.txt" || true)
+final_score=0
+grep -q '^Game Over!$' "$WORK/out.txt" && final_score=1
+
+# Resident memory from the end of the first minute (or the first sample after it) to the end.
+read -r rss_start rss_end growth flat <<<"$(awk -v flat="$flat_mb" '
+    $1 >= 60 && base == "" { base = $2 }
+    { last = $2 }
+    END {
+        if (base == "") base = last
+        g = (last - base) / 1024
+        printf "%.1f %.1f %+.1f %d\n", base / 1024, last / 1024, g, (g < flat) ? 1 : 0
+    }' "$rss_log")"
+
+verdict=PASS
+[ "$exit_status" = "0" ] || verdict=FAIL
+[ "$final_score" -eq 1 ] || verdict=FAIL
+[ "$gl_errors" -eq 0 ] || verdict=FAIL
+[ "$sanitizer" -eq 0 ] || verdict=FAIL
+[ "$error_lines" -eq 0 ] || verdict=FAIL
+[ "$flat" -eq 1 ] || verdict=FAIL
+[ $elapsed -ge $((minutes * 60)) ] || verdict=FAIL
+
+# Resident memory at the end of each minute, for the record.
+awk '{ m = int(($1 + 59) / 60); if (m > 0) at[m] = $2; n = (m > n) ? m : n }
+     END { printf "soak: RSS by minute (MB):"; for (i = 1; i <= n; i++) if (i in at) printf " %d:%.1f", i, at[i] / 1024; print "" }' "$rss_log"
+if [ "$verdict" = FAIL ]; then
+    echo "--- the game's standard output (last 30 lines)"
+    tail -n 30 "$WORK/out.txt"
+    echo "--- the game's standard error (last 60 lines)"
+    tail -n 60 "$WORK/err.txt"
+fi
+echo "soak: $verdict seed $seed, played $((elapsed / 60))m$((elapsed % 60))s," \
+    "input $moves moves $holds key holds $clicks clicks $fkeys F-keys $f6 F6 $f12 F12," \
+    "$key_echoes key echoes, $title_changes title changes seen, $screenshots screenshots, GL errors $gl_errors, sanitizer reports $sanitizer," \
+    "error lines $error_lines, RSS $rss_start MB after 1 min -> $rss_end MB at end ($growth MB;" \
+    "flat = less than $flat_mb MB growth), exit $exit_status"
+[ "$verdict" = PASS ]

@@ -1,0 +1,351 @@
+// The particle system on a real context: its GL set-up, the launch and update cycle across the
+// two buffers, the draw, the firework the compute program makes at any frame rate, and the capacity.
+#include "app/game_state.h"
+#include "particles/particle.h"
+#include "particles/particle_system.h"
+#include "tests/support/gl_fixture.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <memory>
+#include <vector>
+
+namespace {
+
+const float launchSpeed = 73.5f;
+const glm::vec3 warmWhite(1.0f, 0.9f, 0.85f);
+
+class ParticleSystemTest : public GLTest {
+protected:
+    void SetUp() override {
+        GLTest::SetUp();
+        runtimeSettings = RuntimeSettings();
+        particles = std::make_unique<ParticleSystem>();
+    }
+
+    // Each system holds two 96 MiB buffers; give them back between tests.
+    void TearDown() override {
+        const GLuint buffers[] = {particles->timeStepBuffer, particles->counterBuffer, particles->particleBuffer1,
+                                  particles->particleBuffer0, particles->shapeBuffer};
+        glDeleteBuffers(5, buffers);
+        glDeleteVertexArrays(1, &particles->vao);
+        glDeleteProgram(particles->emitterShader.program);
+        glDeleteProgram(particles->particleShader.program);
+        runtimeSettings = RuntimeSettings();
+        GLTest::TearDown();
+    }
+
+    void launch(const glm::vec3& position, float speed) {
+        particles->spawnParticle(position.x, position.y, position.z, 0.0f, speed, 0.0f, warmWhite.r, warmWhite.g,
+                                 warmWhite.b);
+    }
+
+    static std::vector<Particle> read(GLuint buffer, std::uint32_t first, std::uint32_t count) {
+        std::vector<Particle> records(count);
+        glBindBuffer(GL_SHADER_STORAGE_BUFFER, buffer);
+        glGetBufferSubData(GL_SHADER_STORAGE_BUFFER, static_cast<GLintptr>(first) * sizeof(Particle),
+                           static_cast<GLsizeiptr>(count) * sizeof(Particle), records.data());
+        glBindBuffer(GL_SHADER_STORAGE_BUFFER, 0);
+        return records;
+    }
+
+    // The records of the current list: after a draw, the list the update wrote.
+    std::vector<Particle> currentList() const {
+        ParticleBufferRoles roles = particleBufferRoles(particles->useBuf1, particles->particleBuffer1,
+                                                        particles->particleBuffer0);
+        return read(roles.current, 0, particles->particleCount);
+    }
+
+    std::uint32_t inputCounter() const {
+        GLuint counters[2] = {0, 0};
+        glBindBuffer(GL_ATOMIC_COUNTER_BUFFER, particles->counterBuffer);
+        glGetBufferSubData(GL_ATOMIC_COUNTER_BUFFER, 0, sizeof counters, counters);
+        glBindBuffer(GL_ATOMIC_COUNTER_BUFFER, 0);
+        return counters[1];
+    }
+
+    GLint drawnUseBuf1() const {
+        GLint value = -1;
+        GLuint program = particles->particleShader.program;
+        glGetUniformiv(program, glGetUniformLocation(program, "useBuf1"), &value);
+        return value;
+    }
+
+    // One frame as the game runs it; the frame's pixels are drawn from view and projection.
+    void frame(float deltaTime, const glm::mat4& view = glm::mat4(1.0f), const glm::mat4& projection = glm::mat4(1.0f)) {
+        particles->updateParticles(deltaTime);
+        particles->drawParticles(view, projection);
+    }
+
+    std::unique_ptr<ParticleSystem> particles;
+};
+
+GLint bufferParameter(GLuint buffer, GLenum name) {
+    GLint value = 0;
+    glBindBuffer(GL_COPY_READ_BUFFER, buffer);
+    glGetBufferParameteriv(GL_COPY_READ_BUFFER, name, &value);
+    glBindBuffer(GL_COPY_READ_BUFFER, 0);
+    return value;
+}
+
+TEST_F(ParticleSystemTest, SetUpBuildsTheBuffersProgramsAndInstancedLayout) {
+    ParticleSystem& p = *particles;
+    struct BufferCase {
+        GLuint buffer;
+        GLint size;
+        GLint usage;
+    };
+    // In creation order: GL hands out increasing names.
+    const BufferCase buffers[] = {{p.timeStepBuffer, 4, GL_STATIC_DRAW},
+                                  {p.counterBuffer, 8, GL_DYNAMIC_DRAW},
+                                  {p.particleBuffer1, 0x6000000, GL_STATIC_DRAW},
+                                  {p.particleBuffer0, 0x6000000, GL_STATIC_DRAW},
+                                  {p.shapeBuffer, 288, GL_STATIC_DRAW}};
+    for (size_t i = 0; i < std::size(buffers); ++i) {
+        EXPECT_EQ(bufferParameter(buffers[i].buffer, GL_BUFFER_SIZE), buffers[i].size) << "buffer " << i;
+        EXPECT_EQ(bufferParameter(buffers[i].buffer, GL_BUFFER_USAGE), buffers[i].usage) << "buffer " << i;
+        if (i > 0) {
+            EXPECT_GT(buffers[i].buffer, buffers[i - 1].buffer) << "buffer " << i << " created out of order";
+        }
+    }
+    auto shape = particleShape();
+    std::vector<float> uploaded(shape.size());
+    glBindBuffer(GL_ARRAY_BUFFER, p.shapeBuffer);
+    glGetBufferSubData(GL_ARRAY_BUFFER, 0, 288, uploaded.data());
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    EXPECT_TRUE(std::equal(shape.begin(), shape.end(), uploaded.begin()));
+
+    EXPECT_LT(p.emitterShader.program, p.particleShader.program) << "the emitter is built first";
+    for (GLuint program : {p.emitterShader.program, p.particleShader.program}) {
+        GLint linked = GL_FALSE;
+        glGetProgramiv(program, GL_LINK_STATUS, &linked);
+        EXPECT_EQ(linked, GL_TRUE) << "program " << program;
+    }
+    GLint localSize[3] = {};
+    glGetProgramiv(p.emitterShader.program, GL_COMPUTE_WORK_GROUP_SIZE, localSize);
+    EXPECT_EQ(localSize[0], 128);
+    EXPECT_EQ(localSize[1] * localSize[2], 1);
+
+    struct AttributeCase {
+        GLuint buffer;
+        GLint size, stride;
+        std::uintptr_t offset;
+        GLint divisor;
+    };
+    const AttributeCase attributes[] = {{p.particleBuffer1, 4, 96, 0, 1},
+                                        {p.particleBuffer1, 4, 96, 32, 1},
+                                        {p.particleBuffer0, 4, 96, 0, 1},
+                                        {p.particleBuffer0, 4, 96, 32, 1},
+                                        {p.shapeBuffer, 3, 12, 0, 0}};
+    glBindVertexArray(p.vao);
+    for (GLuint i = 0; i < 5; ++i) {
+        auto get = [i](GLenum name) {
+            GLint value = -1;
+            glGetVertexAttribiv(i, name, &value);
+            return value;
+        };
+        void* offset = nullptr;
+        glGetVertexAttribPointerv(i, GL_VERTEX_ATTRIB_ARRAY_POINTER, &offset);
+        EXPECT_EQ(static_cast<GLuint>(get(GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING)), attributes[i].buffer) << i;
+        EXPECT_EQ(get(GL_VERTEX_ATTRIB_ARRAY_SIZE), attributes[i].size) << i;
+        EXPECT_EQ(get(GL_VERTEX_ATTRIB_ARRAY_TYPE), GL_FLOAT) << i;
+        EXPECT_EQ(get(GL_VERTEX_ATTRIB_ARRAY_STRIDE), attributes[i].stride) << i;
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(offset), attributes[i].offset) << i;
+        EXPECT_EQ(get(GL_VERTEX_ATTRIB_ARRAY_DIVISOR), attributes[i].divisor) << i;
+        EXPECT_EQ(get(GL_VERTEX_ATTRIB_ARRAY_ENABLED), GL_TRUE) << i;
+        EXPECT_EQ(get(GL_VERTEX_ATTRIB_ARRAY_NORMALIZED), GL_FALSE) << i;
+    }
+    glBindVertexArray(0);
+}
+
+TEST_F(ParticleSystemTest, EmptyListDispatchesNothingAndStillFlipsEveryFrame) {
+    frame(1.0f / 60.0f);
+    EXPECT_EQ(particles->particleCount, 0u);
+    EXPECT_EQ(drawnUseBuf1(), 0);
+    EXPECT_TRUE(particles->useBuf1);
+    frame(1.0f / 60.0f);
+    EXPECT_EQ(particles->particleCount, 0u);
+    EXPECT_EQ(drawnUseBuf1(), 1);
+    EXPECT_FALSE(particles->useBuf1);
+}
+
+// Two frames, so that launches go into each buffer in turn.
+TEST_F(ParticleSystemTest, LaunchesLandSideBySideInTheCurrentListAndTheUpdateReadsThemAll) {
+    launch({0, 10, 0}, 70.0f);
+    frame(0.0f);  // a zero step changes nothing but the roles
+    ASSERT_EQ(particles->particleCount, 1u);
+    ASSERT_TRUE(particles->useBuf1);
+
+    // Now the current list is particleBuffer0: two launches land at 1 and 2.
+    launch({1, 10, 0}, 71.0f);
+    launch({2, 10, 0}, 72.0f);
+    EXPECT_EQ(particles->particleCount, 3u);
+    std::vector<Particle> landed = read(particles->particleBuffer0, 1, 2);
+    for (int i = 0; i < 2; ++i) {
+        Particle expected = launchRecord({1.0f + i, 10, 0}, {0, 71.0f + i, 0}, warmWhite);
+        EXPECT_EQ(std::memcmp(&landed[i], &expected, sizeof(Particle)), 0) << "launch " << i;
+    }
+
+    // The update reads particleBuffer0 and writes all three into particleBuffer1.
+    particles->updateParticles(0.0f);
+    EXPECT_EQ(inputCounter(), 3u);
+    EXPECT_EQ(particles->particleCount, 3u);
+    std::vector<float> speeds;
+    for (const Particle& p : read(particles->particleBuffer1, 0, 3)) speeds.push_back(p.velocity.y);
+    std::sort(speeds.begin(), speeds.end());
+    EXPECT_EQ(speeds, (std::vector<float>{70.0f, 71.0f, 72.0f}));
+
+    particles->drawParticles(glm::mat4(1.0f), glm::mat4(1.0f));
+    EXPECT_EQ(drawnUseBuf1(), 1);
+    EXPECT_FALSE(particles->useBuf1);
+}
+
+class ParticlePixels : public ParticleSystemTest {
+protected:
+    // Looks at the point from 0.6 away, so one particle fills a good part of the 64 x 64 window.
+    int litPixelsAround(const glm::vec3& point, float deltaTime) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glm::mat4 view = glm::lookAt(point + glm::vec3(0, 0, 0.6f), point, glm::vec3(0, 1, 0));
+        frame(deltaTime, view, glm::perspective(glm::radians(60.0f), 1.0f, 0.05f, 100.0f));
+        glReadBuffer(GL_BACK);
+        std::vector<unsigned char> pixels = readPixels(0, 0, 64, 64);
+        int lit = 0;
+        for (size_t i = 0; i < pixels.size(); i += 4) lit += pixels[i] > 128;
+        return lit;
+    }
+};
+
+TEST_F(ParticlePixels, DrawShowsTheListTheUpdateJustWrote) {
+    const glm::vec3 place(0, 10, 0);
+    launch(place, 20.0f);
+    EXPECT_GT(litPixelsAround(place, 0.0f), 50);  // drawn from particleBuffer0
+    // The rocket climbs metres away; the other buffer still holds it at its old place.
+    EXPECT_EQ(litPixelsAround(place, 0.5f), 0);   // drawn from particleBuffer1
+    EXPECT_EQ(litPixelsAround(place, 0.0f), 0);
+}
+
+TEST_F(ParticlePixels, WireframeDrawsEdgesAndRestoresFill) {
+    const glm::vec3 place(0, 10, 0);
+    launch(place, 20.0f);
+    int filled = litPixelsAround(place, 0.0f);
+    runtimeSettings.wireframe = true;
+    int edges = litPixelsAround(place, 0.0f);
+    EXPECT_GT(edges, 10);
+    EXPECT_LT(edges, filled * 7 / 10);
+    GLint mode[2] = {};
+    glGetIntegerv(GL_POLYGON_MODE, mode);
+    EXPECT_EQ(mode[0], GL_FILL);
+}
+
+// What a watcher sees at one moment: how many particles, where their middle is, the rocket.
+struct Sample {
+    std::uint32_t count = 0;
+    glm::vec3 centre{0.0f};
+    bool rocket = false;
+    glm::vec3 rocketPosition{0.0f};
+    glm::vec3 rocketVelocity{0.0f};
+};
+
+Sample sampleOf(const std::vector<Particle>& list) {
+    Sample s;
+    s.count = static_cast<std::uint32_t>(list.size());
+    for (const Particle& p : list) {
+        s.centre += glm::vec3(p.position) / static_cast<float>(list.size());
+        if (glm::vec3(p.color) == warmWhite) {  // the rocket keeps its launch colour; its sparks do not
+            s.rocket = true;
+            s.rocketPosition = glm::vec3(p.position);
+            s.rocketVelocity = glm::vec3(p.velocity);
+        }
+    }
+    return s;
+}
+
+class FireworkFlight : public ParticleSystemTest {
+protected:
+    // One launch flown at a fixed step, sampled every quarter second up to 5 s.
+    std::vector<Sample> fly(int stepsPerQuarterSecond) {
+        const float step = 0.25f / static_cast<float>(stepsPerQuarterSecond);
+        launch({0, 10, 0}, launchSpeed);
+        std::vector<Sample> samples;
+        for (int quarter = 0; quarter < 20; ++quarter) {
+            for (int i = 0; i < stepsPerQuarterSecond; ++i) frame(step);
+            samples.push_back(sampleOf(currentList()));
+        }
+        return samples;
+    }
+};
+
+// Everything after the launch happens on the GPU; the firework must not depend on the frame rate.
+TEST_F(FireworkFlight, RisesBurstsAndBurnsOutTheSameAt4And400FramesPerSecond) {
+    std::vector<Sample> reference = fly(100);  // 400 frames per second
+    // The rocket climbs for over a second, slowing, with its trail of embers.
+    for (int q = 1; q < 6; ++q) {
+        ASSERT_TRUE(reference[q].rocket) << "at " << (q + 1) * 0.25 << " s";
+        EXPECT_GT(reference[q].rocketPosition.y, reference[q - 1].rocketPosition.y);
+        EXPECT_LT(reference[q].rocketVelocity.y, reference[q - 1].rocketVelocity.y);
+        EXPECT_LT(reference[q].count, 100u);
+    }
+    // Then it bursts high over the pitch into hundreds of sparks...
+    auto peak = std::max_element(reference.begin(), reference.end(),
+                                 [](const Sample& a, const Sample& b) { return a.count < b.count; });
+    EXPECT_GT(peak->count, 300u);
+    EXPECT_FALSE(peak->rocket);
+    EXPECT_GT(peak->centre.y, 30.0f);
+    EXPECT_LT(peak->centre.y, 70.0f);
+    // ... that fall and are all gone within 4.5 s of the launch.
+    for (size_t q = 17; q < reference.size(); ++q) EXPECT_EQ(reference[q].count, 0u) << "at " << (q + 1) * 0.25 << " s";
+
+    for (int stepsPerQuarter : {1, 15}) {
+        TearDown();
+        SetUp();
+        std::vector<Sample> samples = fly(stepsPerQuarter);
+        for (size_t q = 0; q < samples.size(); ++q) {
+            const Sample& a = samples[q];
+            const Sample& b = reference[q];
+            float slack = 3.0f + 0.03f * static_cast<float>(b.count);
+            EXPECT_NEAR(static_cast<float>(a.count), static_cast<float>(b.count), slack)
+                << 4 * stepsPerQuarter << " fps at " << (q + 1) * 0.25 << " s";
+            if (a.count > 0 && b.count > 0) {
+                EXPECT_LT(glm::distance(a.centre, b.centre), 0.5f)
+                    << 4 * stepsPerQuarter << " fps at " << (q + 1) * 0.25 << " s";
+            }
+            EXPECT_EQ(a.rocket, b.rocket) << 4 * stepsPerQuarter << " fps at " << (q + 1) * 0.25 << " s";
+        }
+    }
+}
+
+// A full list: the launch is ignored, the bursts inside it are cut, the count never passes the
+// capacity, and nothing reads or writes beyond the buffers (no GL error).
+TEST_F(ParticleSystemTest, FullListStaysAtTheCapacityUnderLaunchesAndBursts) {
+    // Climbing rockets that trail embers, and every 4096th one with no climb left, so it bursts
+    // into a few hundred stars at once.
+    std::vector<Particle> full(particleCapacity);
+    for (std::uint32_t i = 0; i < particleCapacity; ++i) {
+        float speed = i % 4096 == 0 ? 0.0f : 60.0f;
+        full[i] = launchRecord({0.01f * static_cast<float>(i % 1000), 20, 0}, {0, speed, 0}, warmWhite);
+    }
+    glBindBuffer(GL_SHADER_STORAGE_BUFFER, particles->particleBuffer1);
+    glBufferSubData(GL_SHADER_STORAGE_BUFFER, 0, particleBufferBytes, full.data());
+    glBindBuffer(GL_SHADER_STORAGE_BUFFER, 0);
+    particles->particleCount = particleCapacity;
+
+    launch({0, 10, 0}, launchSpeed);
+    EXPECT_EQ(particles->particleCount, particleCapacity);
+    particles->updateParticles(1.0f / 60.0f);
+    EXPECT_EQ(particles->particleCount, particleCapacity);
+    std::vector<Particle> tail = read(particles->particleBuffer0, particleCapacity - 4096, 4096);
+    for (const Particle& p : tail) ASSERT_GT(p.paramsA.x, 0.0f) << "a record of the full list was never written";
+
+    // The next frame reads the full list back and stays full.
+    particles->useBuf1 = !particles->useBuf1;  // what the draw does, without drawing a million
+    launch({0, 10, 0}, launchSpeed);
+    particles->updateParticles(1.0f / 60.0f);
+    EXPECT_EQ(particles->particleCount, particleCapacity);
+}
+
+}  // namespace

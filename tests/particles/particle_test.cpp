@@ -1,0 +1,77 @@
+// The particle record's bytes, the work-group count, the capacity and the buffer roles.
+#include "particles/particle.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+template <typename T>
+T at(const unsigned char* bytes, size_t offset) {
+    T value;
+    std::memcpy(&value, bytes + offset, sizeof value);
+    return value;
+}
+
+TEST(ParticleRecord, LaunchRecordBytesMatchTheComputeProgramsLayout) {
+    Particle record = launchRecord({1.5f, 10.0f, -2.0f}, {0.0f, 73.5f, 0.25f}, {1.0f, 0.9f, 0.85f});
+    unsigned char bytes[sizeof(Particle)];
+    std::memcpy(bytes, &record, sizeof bytes);
+
+    const float expected[20] = {1.5f, 10.0f, -2.0f, 1.0f,  0.0f, 73.5f, 0.25f, 0.0f, 1.0f, 0.9f,
+                                0.85f, 1.0f, 4.0f, -1.0f, -1.0f, -1.0f, 0.0f, -1.0f, -1.0f, -1.0f};
+    for (size_t i = 0; i < 20; ++i) EXPECT_EQ(at<float>(bytes, i * 4), expected[i]) << "float at byte " << i * 4;
+    EXPECT_EQ(at<float>(bytes, 12), 1.0f);
+    EXPECT_EQ(at<std::int32_t>(bytes, 80), 3);
+    for (size_t i = 84; i < 96; ++i) EXPECT_EQ(bytes[i], 0) << "byte " << i;
+}
+
+TEST(ParticleRecord, GroupCountCoversEveryRecordInWholeGroupsOf128) {
+    const std::pair<std::uint32_t, std::uint32_t> cases[] = {
+        {0, 0}, {1, 1}, {127, 1}, {128, 1}, {129, 2}, {256, 2}, {257, 3}, {particleCapacity - 1, 8192},
+        {particleCapacity, 8192}};
+    for (const auto& [count, groups] : cases) EXPECT_EQ(particleGroupCount(count), groups) << count << " records";
+}
+
+TEST(ParticleRecord, ListsNeverHoldMoreThanTheCapacity) {
+    EXPECT_TRUE(acceptsLaunch(0));
+    EXPECT_TRUE(acceptsLaunch(particleCapacity - 1));
+    EXPECT_FALSE(acceptsLaunch(particleCapacity));
+    // The counter also counts the writes cut at the capacity.
+    EXPECT_EQ(countAfterUpdate(0), 0u);
+    EXPECT_EQ(countAfterUpdate(particleCapacity - 1), particleCapacity - 1);
+    EXPECT_EQ(countAfterUpdate(particleCapacity), particleCapacity);
+    EXPECT_EQ(countAfterUpdate(particleCapacity + 300), particleCapacity);
+}
+
+TEST(ParticleRecord, BufferRolesSwapWithUseBuf1) {
+    const unsigned int buffer1 = 11, buffer0 = 10;
+    ParticleBufferRoles first = particleBufferRoles(false, buffer1, buffer0);
+    EXPECT_EQ(first.current, buffer1);
+    EXPECT_EQ(first.next, buffer0);
+    ParticleBufferRoles flipped = particleBufferRoles(true, buffer1, buffer0);
+    EXPECT_EQ(flipped.current, buffer0);
+    EXPECT_EQ(flipped.next, buffer1);
+}
+
+TEST(ParticleRecord, ShapeIsEightTrianglesOfAnOctahedronScaledToAFifth) {
+    auto shape = particleShape();
+    // The first triangle as listed, then: every triangle has one apex and two equator corners.
+    const float firstTriangle[9] = {-0.1f, 0, -0.1f, 0.1f, 0, -0.1f, 0, 0.1f, 0};
+    for (int i = 0; i < 9; ++i) EXPECT_FLOAT_EQ(shape[i], firstTriangle[i]);
+    for (int t = 0; t < 8; ++t) {
+        int apexes = 0, equator = 0;
+        for (int c = 0; c < 3; ++c) {
+            const float* v = &shape[(t * 3 + c) * 3];
+            apexes += v[0] == 0 && v[2] == 0 && std::abs(v[1]) == 0.1f;
+            equator += v[1] == 0 && std::abs(v[0]) == 0.1f && std::abs(v[2]) == 0.1f;
+        }
+        EXPECT_EQ(apexes, 1) << "triangle " << t;
+        EXPECT_EQ(equator, 2) << "triangle " << t;
+        EXPECT_EQ(shape[(t * 3 + (t < 4 ? 2 : 1)) * 3 + 1], t < 4 ? 0.1f : -0.1f) << "triangle " << t;
+    }
+}
+
+}  // namespace
