@@ -1,13 +1,16 @@
-// The real frame from fixed views, compared with reference images of the approved look: changes to
-// the passes' arithmetic must keep the frame within a small distance of them.
+// The real frame from fixed views at a fixed time step, compared with reference images of the
+// approved look: changes to the passes' arithmetic must keep the frame within a stated distance.
 //
-// The references are small PNGs under tests/app/reference. After a change of look that is meant,
+// The references are small PNGs under tests/app/reference, drawn by the game before its passes
+// were made cheaper (the firework's after). After a change of look that is meant,
 // VORTBALL_WRITE_REFERENCE=1 writes the current frames there instead of comparing.
+#include "app/fireworks.h"
 #include "app/frame.h"
 #include "app/game.h"
 #include "app/launch_options.h"
 #include "app/screenshot.h"
 #include "app/world.h"
+#include "particles/particle_system.h"
 #include "tests/support/gl_fixture.h"
 #include "tests/support/png_file.h"
 
@@ -20,12 +23,18 @@ namespace {
 
 const int width = 320;
 const int height = 240;
+const float timeStep = 1.0f / 60.0f;
 
-// Colour levels (0..255 per channel). llvmpipe compiles shaders for the host CPU, so another
-// machine may round a few levels differently; a missing shadow, bloom, flare or texture, or a
-// wrong tone curve, moves far more.
-const int worstTolerance = 40;
-const double meanTolerance = 1.0;
+// Colour levels (0..255 per channel). The shadow's comparison by the sampler (four depths,
+// bilinear, in place of nine nearest ones) moves shadow edges by up to 50 levels on single pixels
+// (13 over 3 x 3) and lifts surfaces the old kernel wrongly darkened at grazing sun by about
+// 0.9 on average in the stands; every other change stayed within 2 levels. llvmpipe compiles
+// shaders for the host CPU, so another machine may round a few levels differently. A lost
+// shadow moves 114 levels at worst and 3.4 on average, a gamma of 2.0 instead of 2.2 moves 3 to
+// 5 on average, a lost texture or sun far more.
+const int worstTolerance = 64;
+const double worstAreaTolerance = 16.0;
+const double meanTolerance = 1.25;
 
 struct Distance {
     int worst = 0;          // largest difference of one channel of one pixel
@@ -63,7 +72,12 @@ struct View {
     const char* name;
     glm::vec3 eye;
     glm::vec3 target;
+    int fireworkSteps = 0;  // a firework launched this many time steps before the frame
 };
+
+void PrintTo(const View& view, std::ostream* out) {
+    *out << view.name;
+}
 
 class FrameReference : public GLTest, public ::testing::WithParamInterface<View> {
 protected:
@@ -81,6 +95,19 @@ protected:
     // The frame the game draws from eye towards target (yaw on the body, pitch apart, as mouse
     // look leaves them), as RGBA read back from the window, bottom row first.
     static std::vector<unsigned char> frame(const View& view) {
+        ParticleSystem& particles = *world->particles;
+        particles.particleCount = 0;
+        if (view.fireworkSteps > 0) {
+            // The goal's launch with the middle speed, flown at the fixed step without drawing.
+            FireworkLaunch launch = fireworkLaunch(0.5f);
+            particles.spawnParticle(launch.position.x, launch.position.y, launch.position.z, launch.velocity.x,
+                                    launch.velocity.y, launch.velocity.z, launch.colour.r, launch.colour.g,
+                                    launch.colour.b);
+            for (int step = 1; step < view.fireworkSteps; ++step) {
+                particles.updateParticles(timeStep);
+                particles.useBuf1 = !particles.useBuf1;  // what the draw does
+            }
+        }
         glm::vec3 forward = glm::normalize(view.target - view.eye);
         Camera& camera = *world->camera;
         camera.transform = glm::rotate(glm::translate(glm::mat4(1.0f), view.eye), std::atan2(forward.x, forward.z),
@@ -89,7 +116,7 @@ protected:
         SceneRenderer& renderer = *world->renderer;
         setCameraMatrices(renderer);
         sceneRoot->collect(renderer, glm::mat4(1.0f));
-        renderFrame(*world, 1.0f / 60.0f);
+        renderFrame(*world, timeStep);
         glReadBuffer(GL_BACK);
         return readPixels(0, 0, width, height);
     }
@@ -127,8 +154,9 @@ TEST_P(FrameReference, StaysCloseToTheReferenceImage) {
     ASSERT_EQ(expected.height, height);
     Distance d = distance(topDownRgb(pixels), expected.rgb);
     std::cout << view.name << ": worst " << d.worst << ", worst 3x3 " << d.worstArea << ", mean " << d.mean << " levels\n";
-    bool close = d.worst <= worstTolerance && d.mean <= meanTolerance;
-    EXPECT_TRUE(close) << view.name << " is " << d.worst << " levels off at worst and " << d.mean << " on average";
+    bool close = d.worst <= worstTolerance && d.worstArea <= worstAreaTolerance && d.mean <= meanTolerance;
+    EXPECT_TRUE(close) << view.name << " is " << d.worst << " levels off at worst, " << d.worstArea
+                       << " over 3 x 3 pixels and " << d.mean << " on average";
     if (!close) {
         std::filesystem::path actual = std::filesystem::temp_directory_path() / (std::string(view.name) + "-actual.png");
         writePng(actual.string(), width, height, pixels);
@@ -138,11 +166,12 @@ TEST_P(FrameReference, StaysCloseToTheReferenceImage) {
 
 // The windmill and its shadow on the pitch with the goal rings, the stands and the overlay; the sun
 // left of the centre in the sky with its bloom and the chain of flares; the stands' seats and the
-// roof at a slant.
+// roof at a slant; a firework's shell just after its burst, from the stands.
 INSTANTIATE_TEST_SUITE_P(Views, FrameReference,
                          ::testing::Values(View{"shadow", {-5, 22, 18}, {26, 2, 0}},
                                            View{"sun", {15, 15, 0}, {360 - 120, 675, 600 + 60}},
-                                           View{"stands", {-40, 6, -20}, {-70, 12, -38}}),
+                                           View{"stands", {-40, 6, -20}, {-70, 12, -38}},
+                                           View{"firework", {-30, 6, -25}, {0, 33, 0}, 126}),
                          [](const ::testing::TestParamInfo<View>& info) { return std::string(info.param.name); });
 
 }  // namespace
