@@ -155,7 +155,11 @@ TEST_F(SceneRendererTest, PassesLeaveTheStateTheFrameExpects) {
     EXPECT_EQ(getInteger(GL_VERTEX_ARRAY_BINDING), 0);
     EXPECT_EQ(getInteger(GL_BLEND_SRC_RGB), GL_SRC_ALPHA);
     EXPECT_EQ(getInteger(GL_BLEND_DST_RGB), GL_ONE_MINUS_SRC_ALPHA);
+    EXPECT_TRUE(glIsEnabled(GL_BLEND)) << "the opaque draws did not give blending back";
     EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+    glActiveTexture(GL_TEXTURE0 + renderer->textureUnits - 1);
+    EXPECT_EQ(getInteger(GL_SAMPLER_BINDING), 0) << "the shadow sampler stays on its unit";
+    glActiveTexture(GL_TEXTURE0);
     GLint polygonMode[2];
     glGetIntegerv(GL_POLYGON_MODE, polygonMode);
     EXPECT_EQ(polygonMode[0], GL_FILL);
@@ -168,6 +172,14 @@ TEST_F(SceneRendererTest, PassesLeaveTheStateTheFrameExpects) {
     EXPECT_EQ(getInteger(GL_FRAMEBUFFER_BINDING), 0);
     EXPECT_EQ(getInteger(GL_CURRENT_PROGRAM), 0);
     EXPECT_EQ(getInteger(GL_ACTIVE_TEXTURE), GL_TEXTURE0);
+    EXPECT_TRUE(glIsEnabled(GL_BLEND));
+
+    // With blending switched off (F9) the passes leave it off.
+    glDisable(GL_BLEND);
+    frame();
+    renderer->compositePass();
+    EXPECT_FALSE(glIsEnabled(GL_BLEND));
+    glEnable(GL_BLEND);
 }
 
 TEST_F(SceneRendererTest, CullingSkipsWhatTheCameraCannotSee) {
