@@ -14,6 +14,7 @@
 #include "app/launch_options.h"
 #include "app/startup.h"
 #include "app/world.h"
+#include "particles/particle.h"
 #include "render/pass_timer.h"
 
 #include <GL/glew.h>
@@ -24,6 +25,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <fstream>
 #include <map>
 #include <string>
@@ -62,6 +65,19 @@ double residentMegabytes() {
 
 double heapKilobytes() {
     return static_cast<double>(mallinfo2().uordblks) / 1024.0;
+}
+
+// The driver zeroes the 8192 x 8192 depth map and both particle lists when it creates them: the
+// floor of the start-up is writing that much fresh memory, page faults included.
+const std::size_t startUpBytes = std::size_t{8192} * 8192 * sizeof(float) + 2 * particleBufferBytes;
+
+double millisecondsToZeroFreshMemory(std::size_t bytes) {
+    WallClock::time_point start = WallClock::now();
+    std::unique_ptr<char[]> memory(new char[bytes]);
+    std::memset(memory.get(), 0, bytes);
+    volatile char sink = memory[bytes - 1];
+    (void)sink;
+    return millisecondsSince(start);
 }
 
 // The scripted flight at time t: a lap around the pitch every 200 steps of 1/60 s, looking
@@ -199,6 +215,7 @@ int main(int argc, char** argv) {
     glFinish();
     double firstFrameMs = millisecondsSince(firstFrameStart);
     double startUpMs = millisecondsSince(processStart);
+    double zeroingMs = millisecondsToZeroFreshMemory(startUpBytes);
 
     SceneRenderer& renderer = *world->renderer;
     std::unique_ptr<FloorRenderer> floorRenderer;
@@ -269,8 +286,9 @@ int main(int argc, char** argv) {
                 framesBetweenFireworks, mostParticles);
     std::printf("machine: %u hardware threads, load average %s at the start, %s at the end\n",
                 std::thread::hardware_concurrency(), loadAtStart.c_str(), loadAverage().c_str());
-    std::printf("start-up to the first frame: %.1f ms (window and context %.1f, world set-up %.1f, first frame %.1f)\n\n",
-                startUpMs, windowMs, worldMs, firstFrameMs);
+    std::printf("start-up to the first frame: %.1f ms (window and context %.1f, world set-up %.1f, first frame %.1f);\n"
+                "  its floor, zeroing the %zu MiB of fresh memory the depth map and the particle lists take: %.1f ms\n\n",
+                startUpMs, windowMs, worldMs, firstFrameMs, startUpBytes >> 20, zeroingMs);
 
     std::printf("Each pass alone (glFinish on both sides), %zu frames. floor: the same targets and geometry drawn\n"
                 "with minimal shaders in the same frames; ratio: median of the frame-by-frame ratios to the floor.\n"
