@@ -26,5 +26,5 @@ void main() {
     vs_out.normal = sign(dot(m[0], cofactors[0])) * (cofactors * normal);
     vs_out.texCoords = texCoords;
     vs_out.fragPosLightSpace = lightSpaceMatrix * world;
-    gl_Position = projection * view * world;
+    gl_Position = projection * (view * world);  // no matrix product per vertex
 }

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds the game and runs the frame benchmark in the run directory; options go to the
-# benchmark (--frames N, --help-page to draw the overlay with its help page, and the game's own -w, -h). Without a display it uses a private X server.
+# benchmark: --frames N (200), --particle-rounds N (10, 0 for none), --no-floors (no floor
+# passes, for a quicker run over many frames), --help-page to draw the overlay with its help
+# page, and the game's own -w, -h. Without a display it uses a private X server.
 set -euo pipefail
 VORTBALL_ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 . "$VORTBALL_ROOT/scripts/common.sh"

@@ -21,7 +21,7 @@ const char* shadowVertex = R"(#version 430 core
 layout(location = 0) in vec3 position;
 uniform mat4 lightSpaceMatrix;
 uniform mat4 model;
-void main() { gl_Position = lightSpaceMatrix * model * vec4(position, 1.0); }
+void main() { gl_Position = lightSpaceMatrix * (model * vec4(position, 1.0)); }
 )";
 
 const char* emptyFragment = R"(#version 430 core

@@ -153,7 +153,9 @@ void printPassTable(BenchmarkTimer& timer, BenchmarkTimer& floorTimer) {
                 "p95", "ratio", "work p50", "floor", "ratio", "gpu p50", "floor", "ratio");
     std::map<RenderPass, std::vector<double>> wall, work, gpu, floorWall, floorWork, floorGpu;
     for (auto& [pass, t] : timer.passes) {
-        Timings* f = floorTimer.passes.count(pass) ? &floorTimer.passes[pass] : nullptr;
+        if (t.wall.empty()) continue;
+        Timings* f = floorTimer.passes.count(pass) && !floorTimer.passes[pass].wall.empty() ? &floorTimer.passes[pass]
+                                                                                            : nullptr;
         printPassRow(passName(pass), {&t.wall, f ? &f->wall : nullptr}, {&t.work, f ? &f->work : nullptr},
                      {&t.gpu, f ? &f->gpu : nullptr});
         wall[pass] = t.wall;
@@ -161,13 +163,14 @@ void printPassTable(BenchmarkTimer& timer, BenchmarkTimer& floorTimer) {
         gpu[pass] = t.gpu;
     }
     for (auto& [pass, t] : floorTimer.passes) {
+        if (t.wall.empty()) continue;
         floorWall[pass] = t.wall;
         floorWork[pass] = t.work;
         floorGpu[pass] = t.gpu;
     }
     std::vector<double> sums[6] = {perFrameSum(wall),      perFrameSum(floorWall), perFrameSum(work),
                                    perFrameSum(floorWork), perFrameSum(gpu),       perFrameSum(floorGpu)};
-    bool floors = !floorTimer.passes.empty();
+    bool floors = !floorWall.empty();
     printPassRow("sum", {&sums[0], floors ? &sums[1] : nullptr}, {&sums[2], floors ? &sums[3] : nullptr},
                  {&sums[4], floors ? &sums[5] : nullptr});
 }
@@ -225,7 +228,29 @@ int main(int argc, char** argv) {
     renderer.cpuTally = &tally;
     CpuSamples cpu;
     std::vector<double> frameWall, floorFrameWall;
-    double heapAfterWarmUp = 0, residentAfterWarmUp = 0;
+    // Heap and resident memory at the end of the warm-up and at four points after it. The
+    // samples' room is taken up front, so the benchmark's own records do not count as growth.
+    struct MemoryPoint {
+        int frame;
+        double heapKiB;
+        double residentMiB;
+    };
+    std::vector<MemoryPoint> memory;
+    memory.reserve(5);
+    const size_t expected = static_cast<size_t>(frames);
+    for (std::vector<double>* samples : {&cpu.gameStep, &cpu.traversal, &cpu.inPasses, &cpu.total, &frameWall,
+                                         &floorFrameWall}) {
+        samples->reserve(expected);
+    }
+    for (BenchmarkTimer* t : {&timer, &floorTimer}) {
+        for (RenderPass pass : {RenderPass::Shadow, RenderPass::Scene, RenderPass::SunAndFlares, RenderPass::Blur,
+                                RenderPass::ParticleUpdate, RenderPass::ParticleDraw, RenderPass::Overlay,
+                                RenderPass::Composite}) {
+            for (std::vector<double>* samples : {&t->passes[pass].gpu, &t->passes[pass].wall, &t->passes[pass].work}) {
+                samples->reserve(expected);
+            }
+        }
+    }
     std::uint32_t mostParticles = 0;
 
     // Even frames time each pass alone (a glFinish on both sides); odd frames run whole, as the
@@ -236,9 +261,9 @@ int main(int argc, char** argv) {
         const bool measured = frame > warmUp;
         const bool passesTimed = frame % 2 == 0;
         const bool floorFirst = (frame / 2) % 2 == 1;
-        if (frame == warmUp + 1) {
-            heapAfterWarmUp = heapKilobytes();
-            residentAfterWarmUp = residentMegabytes();
+        const int afterWarmUp = frame - warmUp - 1;
+        if (afterWarmUp >= 0 && afterWarmUp % std::max(1, (frames - warmUp) / 4) == 0 && memory.size() < 4) {
+            memory.push_back({frame - 1, heapKilobytes(), residentMegabytes()});
         }
 
         glFinish();
@@ -277,8 +302,7 @@ int main(int argc, char** argv) {
     }
     renderer.cpuTally = nullptr;
     renderer.passTimer = nullptr;
-    double heapAtEnd = heapKilobytes();
-    double residentAtEnd = residentMegabytes();
+    memory.push_back({frames, heapKilobytes(), residentMegabytes()});
 
     std::printf("Vortball Academy benchmark: %d frames at %dx%d, fixed step %.4f s, %d frames of warm-up,\n"
                 "a firework every %d frames (at most %u particles)\n",
@@ -314,8 +338,10 @@ int main(int argc, char** argv) {
     std::printf("  total                      %8.3f %8.3f   %.2f %% of the whole frame's median\n", median(cpu.total),
                 percentile(cpu.total, 0.95), 100.0 * median(cpu.total) / median(frameWall));
 
-    std::printf("\nheap in use: %.0f KiB after the warm-up, %.0f KiB after frame %d (%+.0f KiB); resident %.1f -> %.1f MiB\n",
-                heapAfterWarmUp, heapAtEnd, frames, heapAtEnd - heapAfterWarmUp, residentAfterWarmUp, residentAtEnd);
+    std::printf("\nheap in use (KiB) / resident (MiB) after frame");
+    for (const MemoryPoint& point : memory) std::printf("  %d: %.0f / %.1f", point.frame, point.heapKiB, point.residentMiB);
+    std::printf("\nheap growth after the warm-up: %+.0f KiB over %d frames\n", memory.back().heapKiB - memory.front().heapKiB,
+                memory.back().frame - memory.front().frame);
 
     if (particleRounds > 0) runParticleRow(*world, particleRounds, timeStep);
     glfwTerminate();
