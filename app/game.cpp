@@ -21,15 +21,19 @@
 namespace {
 
 void traceFrame(const World& world, long frame, double t) {
-    TraceSample sample;
-    sample.frame = frame;
-    sample.time = t;
-    sample.cameraPosition = world.camera->worldPosition();
-    sample.cameraFront = world.camera->front();
-    sample.forwardSpeed = world.camera->velocity.z;
-    sample.ballPosition = world.ball->worldPosition();
-    sample.particles = world.particles ? world.particles->particleCount : 0;
-    std::cerr << traceLine(sample, gameState) << '\n';
+    TraceFrame trace;
+    trace.frame = frame;
+    trace.time = t;
+    trace.camera = world.camera->worldPosition();
+    trace.front = world.camera->front();
+    trace.speed = world.camera->velocity.z;
+    trace.ball = world.ball->worldPosition();
+    trace.held = gameState.ballHeld;
+    trace.flying = gameState.ballInFlight;
+    trace.score = gameState.score;
+    trace.timeLeft = gameState.timeLeft;
+    trace.particles = world.particles ? world.particles->particleCount : 0;
+    std::cerr << traceLine(trace) << '\n';
 }
 
 void runMainLoop(GLFWwindow* window, World& world) {

@@ -1,9 +1,15 @@
-// The per-frame trace.
+// The per-frame trace: writing and reading its line.
 #include "app/trace.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+namespace {
+const char* const format =
+    "trace frame=%ld time=%lf camera=%f,%f,%f front=%f,%f,%f speed=%f ball=%f,%f,%f held=%d flying=%d score=%d "
+    "timeLeft=%lf particles=%u";
+}
 
 bool traceEnabled() {
     static const bool enabled = [] {
@@ -13,13 +19,25 @@ bool traceEnabled() {
     return enabled;
 }
 
-std::string traceLine(const TraceSample& s, const GameState& state) {
+std::string traceLine(const TraceFrame& f) {
     char line[512];
+    // Written with a fixed number of decimals, enough for steering and far within float.
     std::snprintf(line, sizeof line,
                   "trace frame=%ld time=%.4f camera=%.4f,%.4f,%.4f front=%.5f,%.5f,%.5f speed=%.4f "
                   "ball=%.4f,%.4f,%.4f held=%d flying=%d score=%d timeLeft=%.3f particles=%u",
-                  s.frame, s.time, s.cameraPosition.x, s.cameraPosition.y, s.cameraPosition.z, s.cameraFront.x,
-                  s.cameraFront.y, s.cameraFront.z, s.forwardSpeed, s.ballPosition.x, s.ballPosition.y,
-                  s.ballPosition.z, state.ballHeld ? 1 : 0, state.ballInFlight ? 1 : 0, state.score, state.timeLeft, s.particles);
+                  f.frame, f.time, f.camera.x, f.camera.y, f.camera.z, f.front.x, f.front.y, f.front.z, f.speed,
+                  f.ball.x, f.ball.y, f.ball.z, f.held ? 1 : 0, f.flying ? 1 : 0, f.score, f.timeLeft, f.particles);
     return line;
+}
+
+std::optional<TraceFrame> parseTraceLine(const std::string& line) {
+    TraceFrame f;
+    int held = 0, flying = 0;
+    const int read = std::sscanf(line.c_str(), format, &f.frame, &f.time, &f.camera.x, &f.camera.y, &f.camera.z,
+                                 &f.front.x, &f.front.y, &f.front.z, &f.speed, &f.ball.x, &f.ball.y, &f.ball.z, &held,
+                                 &flying, &f.score, &f.timeLeft, &f.particles);
+    if (read != 17) return std::nullopt;
+    f.held = held != 0;
+    f.flying = flying != 0;
+    return f;
 }

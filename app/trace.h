@@ -1,20 +1,24 @@
 // A per-frame trace of the player and the ball on standard error, for tools that fly the game
-// with real input (the demo, end-to-end tests). Off unless VORTBALL_TRACE is set to 1.
+// with real input (the demo's autopilot, end-to-end tests). Off unless VORTBALL_TRACE is 1.
+// The line is written and read here, so the game and its readers cannot drift apart.
 #pragma once
-
-#include "app/game_state.h"
 
 #include <glm/glm.hpp>
 
+#include <optional>
 #include <string>
 
-struct TraceSample {
+struct TraceFrame {
     long frame = 0;
-    double time = 0.0;
-    glm::vec3 cameraPosition{0.0f};
-    glm::vec3 cameraFront{0.0f, 0.0f, 1.0f};
-    float forwardSpeed = 0.0f;
-    glm::vec3 ballPosition{0.0f};
+    double time = 0.0;  // the game clock at the frame's start
+    glm::vec3 camera{0.0f};
+    glm::vec3 front{0.0f, 0.0f, 1.0f};
+    float speed = 0.0f;  // forward speed
+    glm::vec3 ball{0.0f};
+    bool held = false;
+    bool flying = false;
+    int score = 0;
+    double timeLeft = 0.0;
     unsigned particles = 0;
 };
 
@@ -22,4 +26,7 @@ bool traceEnabled();
 
 // One line: "trace frame=N time=T camera=x,y,z front=x,y,z speed=S ball=x,y,z held=0|1
 // flying=0|1 score=N timeLeft=T particles=N".
-std::string traceLine(const TraceSample& sample, const GameState& state);
+std::string traceLine(const TraceFrame& frame);
+
+// A trace line read back, or nothing for any other line.
+std::optional<TraceFrame> parseTraceLine(const std::string& line);

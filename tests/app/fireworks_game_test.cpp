@@ -1,7 +1,6 @@
 // The real game launches a firework on F6: its count rises in the window title, the burst shows
 // over the stadium, and the count falls back to 0.
-#include "tests/support/process.h"
-#include "tests/support/x11_window.h"
+#include "tests/support/game_window.h"
 
 #include <gtest/gtest.h>
 
@@ -24,26 +23,9 @@ long particlesInTitle(const std::string& title) {
     return at == std::string::npos ? -1 : std::strtol(title.c_str() + at + label.size(), nullptr, 10);
 }
 
-class FireworkInGame : public ::testing::Test {
+class FireworkInGame : public GameWindowTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(x11.connected()) << "no X display";
-        game = std::make_unique<GameProcess>(VORTBALL_EXECUTABLE, std::vector<std::string>{}, VORTBALL_RUN_DIR);
-        window = x11.waitForWindowOf(game->pid(), 30.0);
-        ASSERT_NE(window, 0u) << "no game window appeared\n" << game->standardError();
-    }
-
-    // Polls the title until the test holds; false after the timeout. The game reports, so the
-    // wait is as long as the machine needs, not a guess of its speed.
-    bool waitForTitle(const std::function<bool(const std::string&)>& test, double seconds) {
-        auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
-        while (Clock::now() < deadline) {
-            title = x11.title(window);
-            if (test(title)) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
-    }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(startGame()); }
 
     // Two title refreshes: at least one whole frame has run since the call.
     void waitForFrames() {
@@ -53,10 +35,6 @@ protected:
         }
     }
 
-    X11Session x11;
-    std::unique_ptr<GameProcess> game;
-    unsigned long window = 0;
-    std::string title;
 };
 
 // Pixels that turned into a coloured spark: strongly changed, and not white (the overlay's text).
@@ -102,9 +80,7 @@ TEST_F(FireworkInGame, F6LaunchesAFireworkThatBurstsOverTheStadiumAndBurnsOut) {
     ASSERT_TRUE(waitForTitle([](const std::string& t) { return particlesInTitle(t) == 0; }, 60.0))
         << "the firework did not burn out: " << title;
 
-    ASSERT_EQ(xdotoolKey(window, "Escape"), 0);
-    ASSERT_TRUE(game->waitForExit(30.0)) << "the game did not end";
-    EXPECT_EQ(game->exitStatus(), 0) << game->standardError();
+    endWithEscape();
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The real game as a process: console texts, exit statuses, the window title, Escape and close.
 #include "tests/support/process.h"
+#include "tests/support/game_window.h"
 #include "tests/support/x11_window.h"
 
 #include <gtest/gtest.h>
@@ -67,14 +68,9 @@ INSTANTIATE_TEST_SUITE_P(
         // A driver without OpenGL 4.3 must end with the message and why, not a crash.
         FailingRun{{}, {"MESA_GL_VERSION_OVERRIDE=3.3"}, defaultStartLine, "ERROR: Could not open window\n", true}));
 
-class RunningGame : public ::testing::Test {
+class RunningGame : public GameWindowTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(x11.connected()) << "no X display";
-        game = std::make_unique<GameProcess>(VORTBALL_EXECUTABLE, std::vector<std::string>{}, VORTBALL_RUN_DIR);
-        window = x11.waitForWindowOf(game->pid(), 30.0);
-        ASSERT_NE(window, 0u) << "no game window appeared\n" << game->standardError();
-    }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(startGame()); }
 
     void expectCleanEnd() {
         ASSERT_TRUE(game->waitForExit(30.0)) << "the game did not end";
@@ -83,21 +79,12 @@ protected:
         EXPECT_EQ(out.rfind(defaultStartLine, 0), 0u) << out;
         EXPECT_NE(out.find("Game Over!\nScore: 0\n\n"), std::string::npos) << out;
     }
-
-    X11Session x11;
-    std::unique_ptr<GameProcess> game;
-    unsigned long window = 0;
 };
 
 TEST_F(RunningGame, TitleSwitchesToStatisticsAndEscapeEndsTheGame) {
-    std::string title;
     // The first refresh comes half a second into the loop, after the world set-up, which takes
     // a while on a loaded machine.
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (title.find("score:") == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        title = x11.title(window);
-    }
+    waitForTitle([](const std::string& t) { return t.find("score:") != std::string::npos; }, 120.0);
     EXPECT_EQ(title.rfind("Vortball Academy  score: 0  time left: ", 0), 0u) << title;
     EXPECT_NE(title.find("   numParticles: 0    fps: "), std::string::npos) << title;
     EXPECT_NE(title.find("      numUpdate: 0  mean: "), std::string::npos) << title;

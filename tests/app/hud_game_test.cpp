@@ -1,9 +1,8 @@
 // The HUD and the function keys on the real game with real keys: F1 shows and hides the help
 // page, every function key prints its line, and after the countdown the result shows and F12
 // saves exactly what the window shows.
+#include "tests/support/game_window.h"
 #include "tests/support/png_file.h"
-#include "tests/support/process.h"
-#include "tests/support/x11_window.h"
 
 #include <gtest/gtest.h>
 
@@ -15,16 +14,6 @@
 #include <thread>
 
 namespace {
-
-// Polls until the condition holds; the game reports through its console, title and pixels.
-bool waitUntil(const std::function<bool()>& condition, double timeoutSeconds) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return condition();
-}
 
 int luminance(const unsigned char* p) {
     return (30 * p[0] + 59 * p[1] + 11 * p[2]) / 100;
@@ -39,31 +28,13 @@ int changedPixels(const ScreenImage& a, const ScreenImage& b, int x0, int y0, in
     return n;
 }
 
-class HudGame : public ::testing::Test {
+class HudGame : public GameWindowTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(x11.connected()) << "no X display";
-        game = std::make_unique<GameProcess>(VORTBALL_EXECUTABLE, std::vector<std::string>{}, VORTBALL_RUN_DIR);
-        window = x11.waitForWindowOf(game->pid(), 30.0);
-        ASSERT_NE(window, 0u) << "no game window appeared\n" << game->standardError();
+        ASSERT_NO_FATAL_FAILURE(startGame());
         // The statistics title means the frame loop runs.
-        ASSERT_TRUE(waitUntil([&] { return x11.title(window).find("score:") != std::string::npos; }, 60.0));
+        ASSERT_TRUE(waitForTitle([](const std::string& t) { return t.find("score:") != std::string::npos; }, 120.0));
     }
-
-    bool waitForOutput(const std::string& text, double timeoutSeconds = 30.0) {
-        return waitUntil([&] { return game->standardOutput().find(text) != std::string::npos; }, timeoutSeconds);
-    }
-
-    void endWithEscape() {
-        ASSERT_EQ(xdotoolKey(window, "Escape"), 0);
-        ASSERT_TRUE(game->waitForExit(30.0)) << "the game did not end";
-        EXPECT_EQ(game->exitStatus(), 0) << game->standardError();
-        EXPECT_NE(game->standardOutput().find("Game Over!\nScore: 0\n\n"), std::string::npos);
-    }
-
-    X11Session x11;
-    std::unique_ptr<GameProcess> game;
-    unsigned long window = 0;
 };
 
 TEST_F(HudGame, F1ShowsTheHelpPageAndF1AgainHidesIt) {

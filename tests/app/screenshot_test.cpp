@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <iostream>
 #include <set>
 
@@ -63,17 +65,18 @@ TEST(ScreenshotFile, PngHoldsTheRowsTopFirstWithoutAlpha) {
     EXPECT_NE(writePng("short.png", 3, 3, fixturePixels()), "");  // fewer pixels than the size says
 }
 
+// Saves the fixture as a screenshot below the working directory, with fresh settings; returns
+// whether it was saved and what went to standard output and standard error.
+std::tuple<bool, std::string, std::string> saveFixtureShot() {
+    runtimeSettings = RuntimeSettings{};
+    CapturedStream out(std::cout), err(std::cerr);
+    const bool saved = saveScreenshot("screenshots", 3, 2, fixturePixels());
+    return {saved, out.text(), err.text()};
+}
+
 TEST(ScreenshotFile, SavedShotIsNamedOnTheConsoleAndTheStatusLine) {
     TempDir dir;
-    runtimeSettings = RuntimeSettings{};
-    std::string out, err;
-    bool saved;
-    {
-        CapturedStream capturedOut(std::cout), capturedErr(std::cerr);
-        saved = saveScreenshot("screenshots", 3, 2, fixturePixels());
-        out = capturedOut.text();
-        err = capturedErr.text();
-    }
+    auto [saved, out, err] = saveFixtureShot();
     EXPECT_TRUE(saved);
     EXPECT_EQ(err, "");
     const std::string prefix = "Screenshot saved: screenshots/vortball-";
@@ -90,15 +93,7 @@ TEST(ScreenshotFile, SavedShotIsNamedOnTheConsoleAndTheStatusLine) {
 TEST(ScreenshotFile, UnwritableFolderIsOneErrorLineAndTheGameGoesOn) {
     TempDir dir;
     dir.write("screenshots", "a file where the folder should be");
-    runtimeSettings = RuntimeSettings{};
-    std::string out, err;
-    bool saved;
-    {
-        CapturedStream capturedOut(std::cout), capturedErr(std::cerr);
-        saved = saveScreenshot("screenshots", 3, 2, fixturePixels());
-        out = capturedOut.text();
-        err = capturedErr.text();
-    }
+    auto [saved, out, err] = saveFixtureShot();
     EXPECT_FALSE(saved);
     EXPECT_EQ(out, "");
     EXPECT_EQ(err.rfind("ERROR: Could not save screenshot screenshots/vortball-", 0), 0u) << err;

@@ -42,20 +42,6 @@ float wrapRadians(float a) {
 
 }  // namespace
 
-std::optional<TraceFrame> parseTraceLine(const std::string& line) {
-    TraceFrame f;
-    int held = 0, flying = 0;
-    const int read = std::sscanf(line.c_str(),
-                                 "trace frame=%ld time=%lf camera=%f,%f,%f front=%f,%f,%f speed=%f ball=%f,%f,%f "
-                                 "held=%d flying=%d score=%d timeLeft=%lf",
-                                 &f.frame, &f.time, &f.camera.x, &f.camera.y, &f.camera.z, &f.front.x, &f.front.y,
-                                 &f.front.z, &f.speed, &f.ball.x, &f.ball.y, &f.ball.z, &held, &flying, &f.score,
-                                 &f.timeLeft);
-    if (read != 16) return std::nullopt;
-    f.held = held != 0;
-    f.flying = flying != 0;
-    return f;
-}
 
 MouseTurn mouseTurnTowards(const glm::vec3& front, const glm::vec3& direction) {
     // A cursor move of dx turns the yaw by -0.12 degrees per unit; moving up (dy < 0) tilts up.

@@ -3,6 +3,8 @@
 // Everything it does is closed-loop on what the game reports, so it works at any frame rate.
 #pragma once
 
+#include "app/trace.h"
+
 #include <glm/glm.hpp>
 
 #include <functional>
@@ -10,21 +12,7 @@
 #include <string>
 #include <vector>
 
-struct TraceFrame {
-    long frame = 0;
-    double time = 0.0;
-    glm::vec3 camera{0.0f};
-    glm::vec3 front{0.0f, 0.0f, 1.0f};
-    float speed = 0.0f;
-    glm::vec3 ball{0.0f};
-    bool held = false;
-    bool flying = false;
-    int score = 0;
-    double timeLeft = 0.0;
-};
-
-// A "trace ..." line of the game, or nothing for any other line.
-std::optional<TraceFrame> parseTraceLine(const std::string& line);
+// The game writes and this reads the trace line of app/trace.h.
 
 // Cursor units (0.12 degrees each) that turn a view looking along front to look along
 // direction: dx to the right turns right, dy down on the screen tilts down.
