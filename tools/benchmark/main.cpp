@@ -256,7 +256,9 @@ int main(int argc, char** argv) {
     // Even frames time each pass alone (a glFinish on both sides); odd frames run whole, as the
     // game does. The floor follows the real frame or goes first, in turn, so that neither
     // always inherits the other's caches.
+    int framesRun = 0;  // fewer than asked when the window was closed
     for (int frame = 1; frame <= frames && !glfwWindowShouldClose(window); ++frame) {
+        framesRun = frame;
         glfwPollEvents();
         const bool measured = frame > warmUp;
         const bool passesTimed = frame % 2 == 0;
@@ -302,11 +304,11 @@ int main(int argc, char** argv) {
     }
     renderer.cpuTally = nullptr;
     renderer.passTimer = nullptr;
-    memory.push_back({frames, heapKilobytes(), residentMegabytes()});
+    memory.push_back({framesRun, heapKilobytes(), residentMegabytes()});
 
     std::printf("Vortball Academy benchmark: %d frames at %dx%d, fixed step %.4f s, %d frames of warm-up,\n"
                 "a firework every %d frames (at most %u particles)\n",
-                frames, launchOptions.windowWidth, launchOptions.windowHeight, timeStep, warmUp,
+                framesRun, launchOptions.windowWidth, launchOptions.windowHeight, timeStep, warmUp,
                 framesBetweenFireworks, mostParticles);
     std::printf("machine: %u hardware threads, load average %s at the start, %s at the end\n",
                 std::thread::hardware_concurrency(), loadAtStart.c_str(), loadAverage().c_str());
