@@ -11,22 +11,63 @@ install_packages
 phase "build"
 build_tree build
 phase "sanitizer build"
-build_tree build-asan -DVORTBALL_SANITIZE=ON
+# Unoptimised: it compiles in half the time, and the tests spend their time in the GL driver and
+# waiting for the game, not in our code.
+build_tree build-asan -DVORTBALL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 
-trap stop_xvfb EXIT
-start_xvfb_if_needed
+# The three runs go side by side, each on its own private X server (real input must not cross
+# between games, nor reach a desktop): much of their time is spent waiting for the game's
+# countdown and frames, which overlaps well on two cores.
+LOGS="$(mktemp -d /tmp/vortball-test.XXXXXX)"
+XVFB_PIDS=()
+cleanup() {
+    for pid in "${XVFB_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
+    rm -rf "$LOGS"
+}
+trap cleanup EXIT
+
+# own_display: starts a private X server and prints its DISPLAY value. Started one after
+# another, so each finds the number the last one took.
+own_display() {
+    unset DISPLAY
+    start_xvfb_if_needed
+    XVFB_PIDS+=("$VORTBALL_XVFB_PID")
+    OWN_DISPLAY="$DISPLAY"
+}
 
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
+tests() {
+    ctest --test-dir "$VORTBALL_ROOT/build" --output-on-failure
+}
+sanitizer_tests() {
+    local status=0
+    # Leaks are checked where no GL driver runs: Mesa and the X libraries keep their
+    # allocations until the process ends.
+    ASAN_OPTIONS="detect_leaks=1" ctest --test-dir "$VORTBALL_ROOT/build-asan" --output-on-failure -L unit || status=1
+    ASAN_OPTIONS="detect_leaks=0" ctest --test-dir "$VORTBALL_ROOT/build-asan" --output-on-failure -LE unit || status=1
+    return $status
+}
+soak() {
+    "$VORTBALL_ROOT/scripts/soak.sh" --minutes 2
+}
+
+phase "tests, tests with sanitizers and a soak, side by side"
+own_display
+DISPLAY="$OWN_DISPLAY" tests >"$LOGS/tests.log" 2>&1 &
+tests_pid=$!
+own_display
+DISPLAY="$OWN_DISPLAY" sanitizer_tests >"$LOGS/sanitizer_tests.log" 2>&1 &
+sanitizer_pid=$!
+soak >"$LOGS/soak.log" 2>&1 &
+soak_pid=$!
+
 status=0
-phase "tests"
-ctest --test-dir "$VORTBALL_ROOT/build" --output-on-failure || status=1
-phase "tests with sanitizers"
-# Leaks are checked where no GL driver runs: Mesa and the X libraries keep their
-# allocations until the process ends.
-ASAN_OPTIONS="detect_leaks=1" ctest --test-dir "$VORTBALL_ROOT/build-asan" --output-on-failure -L unit || status=1
-ASAN_OPTIONS="detect_leaks=0" ctest --test-dir "$VORTBALL_ROOT/build-asan" --output-on-failure -LE unit || status=1
-phase "soak"
-"$VORTBALL_ROOT/scripts/soak.sh" --minutes 2 || status=1
+for run in "tests:$tests_pid" "sanitizer_tests:$sanitizer_pid" "soak:$soak_pid"; do
+    name="${run%%:*}"
+    if wait "${run##*:}"; then result=passed; else result=FAILED; status=1; fi
+    echo "== $name: $result =="
+    cat "$LOGS/$name.log"
+done
 phase "done, status $status"
 exit $status
