@@ -75,6 +75,12 @@ struct View {
     int fireworkSteps = 0;  // a firework launched this many time steps before the frame
 };
 
+// Where sparks overlap, which one is drawn last follows their order in the list, and that
+// follows the atomic counter, which llvmpipe's threads increment in no fixed order: on a loaded
+// machine a hundred pixels of the shell flip between runs (worst 68, 3 x 3 up to 19, mean under
+// 0.01). A firework view compares the mean only, tighter: without the firework it is 2.9.
+const double fireworkMeanTolerance = 0.25;
+
 void PrintTo(const View& view, std::ostream* out) {
     *out << view.name;
 }
@@ -154,7 +160,9 @@ TEST_P(FrameReference, StaysCloseToTheReferenceImage) {
     ASSERT_EQ(expected.height, height);
     Distance d = distance(topDownRgb(pixels), expected.rgb);
     std::cout << view.name << ": worst " << d.worst << ", worst 3x3 " << d.worstArea << ", mean " << d.mean << " levels\n";
-    bool close = d.worst <= worstTolerance && d.worstArea <= worstAreaTolerance && d.mean <= meanTolerance;
+    bool close = view.fireworkSteps > 0 ? d.mean <= fireworkMeanTolerance
+                                        : d.worst <= worstTolerance && d.worstArea <= worstAreaTolerance &&
+                                              d.mean <= meanTolerance;
     EXPECT_TRUE(close) << view.name << " is " << d.worst << " levels off at worst, " << d.worstArea
                        << " over 3 x 3 pixels and " << d.mean << " on average";
     if (!close) {
