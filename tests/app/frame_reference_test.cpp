@@ -11,7 +11,7 @@
 #include "app/screenshot.h"
 #include "app/world.h"
 #include "particles/particle_system.h"
-#include "tests/support/gl_fixture.h"
+#include "tests/support/world_fixture.h"
 #include "tests/support/png_file.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -85,17 +85,10 @@ void PrintTo(const View& view, std::ostream* out) {
     *out << view.name;
 }
 
-class FrameReference : public GLTest, public ::testing::WithParamInterface<View> {
+class FrameReference : public WorldTest, public ::testing::WithParamInterface<View> {
 protected:
     static void SetUpTestSuite() {
-        launchOptions.windowWidth = width;
-        launchOptions.windowHeight = height;
-        requestWindowSize(width, height);
-        GLTest::SetUpTestSuite();
-        glEnable(GL_DEPTH_TEST);
-        glEnable(GL_BLEND);
-        world = setUpWorld().release();
-        glfwGetFramebufferSize(window, &world->renderer->outputWidth, &world->renderer->outputHeight);
+        setUpWorldWindow(width, height);
     }
 
     // The frame the game draws from eye towards target (yaw on the body, pitch apart, as mouse
@@ -127,10 +120,7 @@ protected:
         return readPixels(0, 0, width, height);
     }
 
-    static World* world;  // kept until the program ends, like the game's own
 };
-
-World* FrameReference::world = nullptr;
 
 std::vector<unsigned char> topDownRgb(const std::vector<unsigned char>& rgbaBottomUp) {
     std::vector<unsigned char> rgb;

@@ -10,7 +10,7 @@
 #include "input/function_keys.h"
 #include "input/key_input.h"
 #include "tests/support/captured_stream.h"
-#include "tests/support/gl_fixture.h"
+#include "tests/support/world_fixture.h"
 
 #include <iostream>
 
@@ -84,17 +84,10 @@ void expectSameState(const GLState& a, const GLState& b) {
     EXPECT_EQ(a.depthTest, b.depthTest);
 }
 
-class HudFrame : public GLTest {
+class HudFrame : public WorldTest {
 protected:
     static void SetUpTestSuite() {
-        launchOptions.windowWidth = width;
-        launchOptions.windowHeight = height;
-        requestWindowSize(width, height);
-        GLTest::SetUpTestSuite();
-        glEnable(GL_DEPTH_TEST);
-        glEnable(GL_BLEND);
-        world = setUpWorld().release();
-        glfwGetFramebufferSize(window, &world->renderer->outputWidth, &world->renderer->outputHeight);
+        setUpWorldWindow(width, height);
     }
 
     void SetUp() override {
@@ -123,10 +116,7 @@ protected:
         return Image{readPixels(0, 0, width, height)};
     }
 
-    static World* world;  // kept until the program ends, like the game's own
 };
-
-World* HudFrame::world = nullptr;
 
 TEST_F(HudFrame, F3DrawsTheSameFrameAsLinesAndF3AgainFills) {
     auto darkPixels = [](const Image& image) { return image.count(0, 0, width, height, dark); };

@@ -5,7 +5,7 @@
 #include "app/launch_options.h"
 #include "app/world.h"
 #include "render/sun_math.h"
-#include "tests/support/gl_fixture.h"
+#include "tests/support/world_fixture.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -31,17 +31,10 @@ int luminance(const unsigned char* p) {
     return (30 * p[0] + 59 * p[1] + 11 * p[2]) / 100;
 }
 
-class WorldFrame : public GLTest {
+class WorldFrame : public WorldTest {
 protected:
     static void SetUpTestSuite() {
-        launchOptions.windowWidth = width;
-        launchOptions.windowHeight = height;
-        requestWindowSize(width, height);
-        GLTest::SetUpTestSuite();
-        glEnable(GL_DEPTH_TEST);
-        glEnable(GL_BLEND);
-        world = setUpWorld().release();
-        glfwGetFramebufferSize(window, &world->renderer->outputWidth, &world->renderer->outputHeight);
+        setUpWorldWindow(width, height);
     }
 
     // Places the player camera at eye looking at target, as mouse look would: yaw on the body, pitch apart.
@@ -94,10 +87,7 @@ protected:
         return textures;
     }
 
-    static World* world;  // kept until the program ends, like the game's own
 };
-
-World* WorldFrame::world = nullptr;
 
 TEST_F(WorldFrame, SetUpLeavesTheSceneInItsOrder) {
     ASSERT_EQ(shadingPrograms.size(), 2u);
