@@ -18,6 +18,10 @@
 // Objects drawn in the current frame, after culling; the help page shows it.
 extern int renderedObjectCount;
 
+// A sampler for the shadow map: depth comparison and bilinear filtering of four texels in one
+// fetch, and nothing shadowed outside the map.
+GLuint createShadowSampler();
+
 class SceneRenderer {
 public:
     // A renderer that only gathers items and lights, with no GL resources (for traversal).
@@ -78,7 +82,6 @@ public:
 
 private:
     void createBloomTargets();
-    void createShadowSampler();
     void prepareSceneProgram(const Shader& shader);
     void setItemState(const RenderItem& item, GLuint program, TextureUnitCache& cache);
     void drawItemGeometry(const RenderItem& item);

@@ -185,16 +185,7 @@ FloorRenderer::FloorRenderer(const SceneRenderer& renderer) : renderer_(renderer
     glUniform1i(glGetUniformLocation(compositeProgram_, "blurImage"), 1);
     glUseProgram(0);
 
-    // Comparison and bilinear filtering by the sampler: four depth texels in one fetch.
-    glGenSamplers(1, &shadowSampler_);
-    glSamplerParameteri(shadowSampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glSamplerParameteri(shadowSampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glSamplerParameteri(shadowSampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
-    glSamplerParameteri(shadowSampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
-    const float border[] = {1.0f, 1.0f, 1.0f, 1.0f};
-    glSamplerParameterfv(shadowSampler_, GL_TEXTURE_BORDER_COLOR, border);
-    glSamplerParameteri(shadowSampler_, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glSamplerParameteri(shadowSampler_, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    shadowSampler_ = createShadowSampler();  // the scene pass's own
 }
 
 void FloorRenderer::render(const std::list<RenderItem>& items, PassTimer* timer) {
