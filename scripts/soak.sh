@@ -6,9 +6,10 @@
 #   scripts/soak.sh [--minutes N] [--seed S] [--flat-mb M]
 #
 # The seed is printed first, so a failing run can be replayed with the same input sequence.
-# "Flat" memory: resident memory grows by less than M MB (default 16) from the end of the first
-# minute to the end of the run. Nothing depends on the frame rate: input is paced by the wall
-# clock, and a hang is a window title that stops changing for two minutes.
+# "Flat" memory: the lowest resident memory of the last 30 seconds is less than M MB (default
+# 16) above the lowest of the 30 seconds after the first minute. Nothing depends on the frame
+# rate: input is paced by the wall clock, and a hang is a window title that stops changing for
+# two minutes.
 set -euo pipefail
 VORTBALL_ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 . "$VORTBALL_ROOT/scripts/common.sh"
@@ -185,14 +186,18 @@ key_echoes=$(grep -cE '^F[1-9] ' "$WORK/out.txt" || true)
 final_score=0
 grep -q '^Game Over!$' "$WORK/out.txt" && final_score=1
 
-# Resident memory from the end of the first minute (or the first sample after it) to the end.
-read -r rss_start rss_end growth flat <<<"$(awk -v flat="$flat_mb" '
-    $1 >= 60 && base == "" { base = $2 }
+# Resident memory: the lowest sample of the 30 s after the first minute against the lowest of
+# the last 30 s. Fireworks in flight swing the memory by up to 36 MB within a minute; the lows
+# are the game at rest, and a leak lifts them.
+read -r rss_start rss_end growth flat <<<"$(awk -v flat="$flat_mb" -v end="$elapsed" '
+    $1 >= 60 && $1 < 90 && (base == "" || $2 < base) { base = $2 }
+    $1 >= end - 30 && (low == "" || $2 < low) { low = $2 }
     { last = $2 }
     END {
         if (base == "") base = last
-        g = (last - base) / 1024
-        printf "%.1f %.1f %+.1f %d\n", base / 1024, last / 1024, g, (g < flat) ? 1 : 0
+        if (low == "") low = last
+        g = (low - base) / 1024
+        printf "%.1f %.1f %+.1f %d\n", base / 1024, low / 1024, g, (g < flat) ? 1 : 0
     }' "$rss_log")"
 
 verdict=PASS
@@ -216,6 +221,6 @@ fi
 echo "soak: $verdict seed $seed, played $((elapsed / 60))m$((elapsed % 60))s," \
     "input $moves moves $holds key holds $clicks clicks $fkeys F-keys $f6 F6 $f12 F12," \
     "$key_echoes key echoes, $title_changes title changes seen, $screenshots screenshots, GL errors $gl_errors, sanitizer reports $sanitizer," \
-    "error lines $error_lines, RSS $rss_start MB after 1 min -> $rss_end MB at end ($growth MB;" \
+    "error lines $error_lines, RSS low $rss_start MB after 1 min -> low $rss_end MB at the end ($growth MB;" \
     "flat = less than $flat_mb MB growth), exit $exit_status"
 [ "$verdict" = PASS ]
