@@ -32,7 +32,7 @@ void traceFrame(const World& world, long frame, double t) {
     trace.flying = gameState.ballInFlight;
     trace.score = gameState.score;
     trace.timeLeft = gameState.timeLeft;
-    trace.particles = world.particles ? world.particles->particleCount : 0;
+    trace.particles = world.particles->particleCount;
     std::cerr << traceLine(trace) << '\n';
 }
 

@@ -5,16 +5,13 @@
 // were made cheaper (the firework's after). After a change of look that is meant,
 // VORTBALL_WRITE_REFERENCE=1 writes the current frames there instead of comparing.
 #include "app/fireworks.h"
-#include "app/frame.h"
-#include "app/game.h"
 #include "app/launch_options.h"
+#include "app/random.h"
 #include "app/screenshot.h"
 #include "app/world.h"
 #include "particles/particle_system.h"
 #include "tests/support/world_fixture.h"
 #include "tests/support/png_file.h"
-
-#include <glm/gtc/matrix_transform.hpp>
 
 #include <cstdlib>
 #include <filesystem>
@@ -98,28 +95,17 @@ protected:
         particles.particleCount = 0;
         if (view.fireworkSteps > 0) {
             // The goal's launch with the middle speed, flown at the fixed step without drawing.
-            FireworkLaunch launch = fireworkLaunch(0.5f);
-            particles.spawnParticle(launch.position.x, launch.position.y, launch.position.z, launch.velocity.x,
-                                    launch.velocity.y, launch.velocity.z, launch.colour.r, launch.colour.g,
-                                    launch.colour.b);
+            setRandomSource([] { return 0.5f; });
+            launchFirework();
+            setRandomSource({});
             for (int step = 1; step < view.fireworkSteps; ++step) {
                 particles.updateParticles(timeStep);
                 particles.useBuf1 = !particles.useBuf1;  // what the draw does
             }
         }
-        glm::vec3 forward = glm::normalize(view.target - view.eye);
-        Camera& camera = *world->camera;
-        camera.transform = glm::rotate(glm::translate(glm::mat4(1.0f), view.eye), std::atan2(forward.x, forward.z),
-                                       glm::vec3(0, 1, 0));
-        camera.pitch = glm::rotate(glm::mat4(1.0f), -std::asin(forward.y), glm::vec3(1, 0, 0));
-        SceneRenderer& renderer = *world->renderer;
-        setCameraMatrices(renderer);
-        sceneRoot->collect(renderer, glm::mat4(1.0f));
-        renderFrame(*world, timeStep);
-        glReadBuffer(GL_BACK);
-        return readPixels(0, 0, width, height);
+        look(view.eye, view.target);
+        return drawFrame(timeStep);
     }
-
 };
 
 std::vector<unsigned char> topDownRgb(const std::vector<unsigned char>& rgbaBottomUp) {

@@ -107,15 +107,7 @@ protected:
     }
 
     // One frame as the game draws it, read back from the window before the swap.
-    static Image frame() {
-        SceneRenderer& renderer = *world->renderer;
-        setCameraMatrices(renderer);
-        sceneRoot->collect(renderer, glm::mat4(1.0f));
-        renderFrame(*world, 1.0f / 60.0f);
-        glReadBuffer(GL_BACK);
-        return Image{readPixels(0, 0, width, height)};
-    }
-
+    static Image frame() { return Image{drawFrame(1.0f / 60.0f)}; }
 };
 
 TEST_F(HudFrame, F3DrawsTheSameFrameAsLinesAndF3AgainFills) {

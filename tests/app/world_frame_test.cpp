@@ -37,20 +37,10 @@ protected:
         setUpWorldWindow(width, height);
     }
 
-    // Places the player camera at eye looking at target, as mouse look would: yaw on the body, pitch apart.
-    void look(const glm::vec3& eye, const glm::vec3& target) {
-        glm::vec3 forward = glm::normalize(target - eye);
-        float yaw = std::atan2(forward.x, forward.z);
-        world->camera->transform = glm::rotate(glm::translate(glm::mat4(1.0f), eye), yaw, glm::vec3(0, 1, 0));
-        world->camera->pitch = glm::rotate(glm::mat4(1.0f), -std::asin(forward.y), glm::vec3(1, 0, 0));
-    }
-
     enum class Variant { Normal, NoShadows, BlackFlares, NoBloom };
 
     Image frame(Variant variant = Variant::Normal) {
         SceneRenderer& renderer = *world->renderer;
-        setCameraMatrices(renderer);
-        sceneRoot->collect(renderer, glm::mat4(1.0f));
         FrameHooks hooks;
         if (variant == Variant::NoShadows) {
             hooks.afterShadowPass = [&] {
@@ -67,9 +57,7 @@ protected:
                 glBindFramebuffer(GL_FRAMEBUFFER, renderer.hdrFramebuffer);
             };
         }
-        renderFrame(*world, 1.0f / 60.0f, hooks);
-        glReadBuffer(GL_BACK);
-        return Image{readPixels(0, 0, width, height)};
+        return Image{drawFrame(1.0f / 60.0f, hooks)};
     }
 
     static const GLuint* blackFlares() {
@@ -86,7 +74,6 @@ protected:
         }
         return textures;
     }
-
 };
 
 TEST_F(WorldFrame, SetUpLeavesTheSceneInItsOrder) {

@@ -1,7 +1,12 @@
 #include "tests/support/world_fixture.h"
 
+#include "app/game.h"
 #include "app/launch_options.h"
 #include "app/world.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <cmath>
 
 World* WorldTest::world = nullptr;
 
@@ -14,4 +19,20 @@ void WorldTest::setUpWorldWindow(int width, int height) {
     glEnable(GL_BLEND);
     world = setUpWorld().release();
     glfwGetFramebufferSize(window, &world->renderer->outputWidth, &world->renderer->outputHeight);
+}
+
+void WorldTest::look(const glm::vec3& eye, const glm::vec3& target) {
+    const glm::vec3 forward = glm::normalize(target - eye);
+    world->camera->transform =
+        glm::rotate(glm::translate(glm::mat4(1.0f), eye), std::atan2(forward.x, forward.z), glm::vec3(0, 1, 0));
+    world->camera->pitch = glm::rotate(glm::mat4(1.0f), -std::asin(forward.y), glm::vec3(1, 0, 0));
+}
+
+std::vector<unsigned char> WorldTest::drawFrame(float deltaTime, const FrameHooks& hooks) {
+    SceneRenderer& renderer = *world->renderer;
+    setCameraMatrices(renderer);
+    sceneRoot->collect(renderer, glm::mat4(1.0f));
+    renderFrame(*world, deltaTime, hooks);
+    glReadBuffer(GL_BACK);
+    return readPixels(0, 0, launchOptions.windowWidth, launchOptions.windowHeight);
 }

@@ -4,6 +4,7 @@
 #include "app/game_state.h"
 #include "app/launch_options.h"
 #include "particles/particle_system.h"
+#include "render/opaque_drawing.h"
 #include "render/scene_renderer.h"
 #include "render/sun_math.h"
 #include "scene/camera.h"
@@ -157,6 +158,13 @@ GLuint bareCopyProgram() {
     return link({compile(GL_COMPUTE_SHADER, bareCopySource)});
 }
 
+void updateParticlesWith(ParticleSystem& particles, GLuint program, float timeStep) {
+    const GLuint emitter = particles.emitterShader.program;
+    particles.emitterShader.program = program;
+    particles.updateParticles(timeStep);
+    particles.emitterShader.program = emitter;
+}
+
 FloorRenderer::FloorRenderer(const SceneRenderer& renderer) : renderer_(renderer) {
     shadowProgram_ = link({compile(GL_VERTEX_SHADER, shadowVertex), compile(GL_FRAGMENT_SHADER, emptyFragment)});
     shadowModel_ = glGetUniformLocation(shadowProgram_, "model");
@@ -189,9 +197,7 @@ FloorRenderer::FloorRenderer(const SceneRenderer& renderer) : renderer_(renderer
 }
 
 void FloorRenderer::render(const std::list<RenderItem>& items, PassTimer* timer) {
-    // Every floor overwrites its target with opaque values: blending would only add reads.
-    const bool blending = glIsEnabled(GL_BLEND);
-    glDisable(GL_BLEND);
+    OpaqueDrawing opaque;  // every floor overwrites its target with opaque values
     {
         PassScope timing(timer, RenderPass::Shadow);
         shadowFloor(items);
@@ -208,15 +214,11 @@ void FloorRenderer::render(const std::list<RenderItem>& items, PassTimer* timer)
         PassScope timing(timer, RenderPass::Composite);
         compositeFloor();
     }
-    if (blending) glEnable(GL_BLEND);
 }
 
 void FloorRenderer::particleFloor(ParticleSystem& particles, float timeStep, PassTimer* timer) {
     PassScope timing(timer, RenderPass::ParticleUpdate);
-    const GLuint emitter = particles.emitterShader.program;
-    particles.emitterShader.program = bareCopy_;
-    particles.updateParticles(timeStep);
-    particles.emitterShader.program = emitter;
+    updateParticlesWith(particles, bareCopy_, timeStep);
 }
 
 void FloorRenderer::shadowFloor(const std::list<RenderItem>& items) {

@@ -18,6 +18,10 @@ class SceneRenderer;
 // under any update of the particle list through the counter.
 GLuint bareCopyProgram();
 
+// The particle update through the game's own host steps with another compute program in the
+// emitter's place; the emitter is put back afterwards.
+void updateParticlesWith(ParticleSystem& particles, GLuint program, float timeStep);
+
 class FloorRenderer {
 public:
     // Builds the floor programs; the renderer's targets and quad are drawn into as they are.

@@ -44,7 +44,6 @@ void printParticleRow(const char* name, const Timings& t) {
 // from the stands. The copy's output is overwritten by the update, so the fireworks go on.
 void runParticleRow(World& world, int rounds, float timeStep) {
     ParticleSystem& particles = *world.particles;
-    const GLuint emitter = particles.emitterShader.program;
     const GLuint bareCopy = bareCopyProgram();
     fillWithFireworks(particles, timeStep);
 
@@ -53,9 +52,7 @@ void runParticleRow(World& world, int rounds, float timeStep) {
     Timings copy, update, draw;
     std::uint32_t smallestCount = particleCapacity;
     for (int round = 0; round < rounds; ++round) {
-        particles.emitterShader.program = bareCopy;
-        measure(copy, [&] { particles.updateParticles(timeStep); });
-        particles.emitterShader.program = emitter;
+        measure(copy, [&] { updateParticlesWith(particles, bareCopy, timeStep); });
         measure(update, [&] { particles.updateParticles(timeStep); });
         smallestCount = std::min(smallestCount, particles.particleCount);
         glBindFramebuffer(GL_FRAMEBUFFER, renderer.hdrFramebuffer);

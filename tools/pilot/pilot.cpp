@@ -42,7 +42,6 @@ float wrapRadians(float a) {
 
 }  // namespace
 
-
 MouseTurn mouseTurnTowards(const glm::vec3& front, const glm::vec3& direction) {
     // A cursor move of dx turns the yaw by -0.12 degrees per unit; moving up (dy < 0) tilts up.
     const float yaw = glm::degrees(wrapRadians(yawOf(direction) - yawOf(front)));
