@@ -1,12 +1,12 @@
 // The frame loop and shutdown.
 #include "app/game.h"
 
-#include "app/clock.h"
+#include "core/clock.h"
 #include "app/frame.h"
 #include "app/frame_stats.h"
 #include "app/game_rules.h"
-#include "app/game_state.h"
-#include "app/launch_options.h"
+#include "core/game_state.h"
+#include "core/launch_options.h"
 #include "app/startup.h"
 #include "app/trace.h"
 #include "app/world.h"

@@ -3,7 +3,7 @@
 // scores. Plain scene objects and values: no GL and no window.
 #pragma once
 
-#include "app/game_state.h"
+#include "core/game_state.h"
 #include "scene/collision_hull.h"
 #include "scene/geometry_object.h"
 

@@ -2,7 +2,7 @@
 // text draws decided from plain values, and the step of the frame that draws them.
 #pragma once
 
-#include "app/game_state.h"
+#include "core/game_state.h"
 
 #include <glm/vec4.hpp>
 

@@ -1,7 +1,7 @@
 // The overlay step: the layout handed to the text renderers.
 #include "app/hud.h"
 
-#include "app/launch_options.h"
+#include "core/launch_options.h"
 #include "render/scene_renderer.h"
 #include "text/text_renderer.h"
 

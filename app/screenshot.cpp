@@ -3,7 +3,7 @@
 
 #include "app/data_folder.h"
 
-#include "app/game_state.h"
+#include "core/game_state.h"
 
 #include <png.h>
 

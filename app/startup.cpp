@@ -4,9 +4,9 @@
 #include "app/data_folder.h"
 #include "app/fatal.h"
 #include "app/gl_debug.h"
-#include "app/launch_options.h"
+#include "app/command_line.h"
 #include "input/flight_controls.h"
-#include "input/key_input.h"
+#include "app/key_input.h"
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>

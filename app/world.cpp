@@ -4,7 +4,7 @@
 #include "app/fatal.h"
 #include "app/fireworks.h"
 #include "app/game_rules.h"
-#include "app/game_state.h"
+#include "core/game_state.h"
 #include "assets/model_import.h"
 
 #include <glm/gtc/matrix_transform.hpp>

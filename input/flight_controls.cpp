@@ -1,9 +1,9 @@
 // Flight controls: the mouse turns the player camera and W and S fly it.
 #include "input/flight_controls.h"
 
-#include "app/clock.h"
+#include "core/clock.h"
 #include "app/game_rules.h"
-#include "app/game_state.h"
+#include "core/game_state.h"
 #include "scene/camera.h"
 
 #include <GLFW/glfw3.h>

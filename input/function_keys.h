@@ -1,7 +1,7 @@
 // The key table as plain values: what one key event does to the run-time settings, the console and the game.
 #pragma once
 
-#include "app/game_state.h"
+#include "core/game_state.h"
 
 #include <array>
 #include <string>

@@ -1,7 +1,7 @@
 // Bloom: the off-screen target, the ping-pong Gaussian blur and the composite onto the window.
 #include "render/scene_renderer.h"
 
-#include "app/launch_options.h"
+#include "core/launch_options.h"
 #include "render/opaque_drawing.h"
 #include "render/textured_quad.h"
 #include "render/uniforms.h"

@@ -1,8 +1,8 @@
 // The scene renderer's set-up, item ordering and the lit scene pass.
 #include "render/scene_renderer.h"
 
-#include "app/game_state.h"
-#include "app/launch_options.h"
+#include "core/game_state.h"
+#include "core/launch_options.h"
 #include "render/opaque_drawing.h"
 #include "render/sun_math.h"
 #include "render/texture_unit_cache.h"

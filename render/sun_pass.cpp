@@ -1,8 +1,8 @@
 // The sun sprite with its occlusion query, and the lens flares when enough of it shows.
 #include "render/scene_renderer.h"
 
-#include "app/game_state.h"
-#include "app/launch_options.h"
+#include "core/game_state.h"
+#include "core/launch_options.h"
 #include "render/sun_math.h"
 #include "render/uniforms.h"
 #include "scene/camera.h"

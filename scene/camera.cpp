@@ -1,7 +1,7 @@
 // The player camera.
 #include "scene/camera.h"
 
-#include "app/launch_options.h"
+#include "core/launch_options.h"
 #include "scene/camera_math.h"
 
 #include <glm/gtc/matrix_transform.hpp>

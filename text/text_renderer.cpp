@@ -1,7 +1,7 @@
 // Text renderer on FreeType and one dynamic quad buffer.
 #include "text/text_renderer.h"
 
-#include "app/launch_options.h"
+#include "core/launch_options.h"
 #include "render/uniforms.h"
 
 #include <ft2build.h>

@@ -1,5 +1,5 @@
 // The command line: options, their values and the exact texts of each failure.
-#include "app/launch_options.h"
+#include "app/command_line.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 // were made cheaper (the firework's after). After a change of look that is meant,
 // VORTBALL_WRITE_REFERENCE=1 writes the current frames there instead of comparing.
 #include "app/fireworks.h"
-#include "app/launch_options.h"
+#include "core/launch_options.h"
 #include "app/random.h"
 #include "app/screenshot.h"
 #include "app/world.h"

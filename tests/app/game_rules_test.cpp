@@ -1,6 +1,6 @@
 // The game step frame by frame on scene objects without meshes: obstacle, bounces, catch,
 // flight, respawn and goals, and the shot.
-#include "app/clock.h"
+#include "core/clock.h"
 #include "app/fireworks.h"
 #include "app/game_rules.h"
 #include "app/random.h"

@@ -3,12 +3,12 @@
 // status message share their spot; the overlay leaves the GL state as it found it.
 #include "app/frame.h"
 #include "app/game.h"
-#include "app/game_state.h"
+#include "core/game_state.h"
 #include "app/hud.h"
-#include "app/launch_options.h"
+#include "core/launch_options.h"
 #include "app/world.h"
 #include "input/function_keys.h"
-#include "input/key_input.h"
+#include "app/key_input.h"
 #include "tests/support/captured_stream.h"
 #include "tests/support/world_fixture.h"
 

@@ -3,7 +3,7 @@
 #include "app/data_folder.h"
 #include "app/screenshot.h"
 
-#include "app/game_state.h"
+#include "core/game_state.h"
 #include "tests/support/captured_stream.h"
 #include "tests/support/gl_fixture.h"
 #include "tests/support/png_file.h"

@@ -2,7 +2,7 @@
 // the stadium under a blue sky, the obstacle's shadow, and the sun with its bloom and flares.
 #include "app/frame.h"
 #include "app/game.h"
-#include "app/launch_options.h"
+#include "core/launch_options.h"
 #include "app/world.h"
 #include "render/sun_math.h"
 #include "tests/support/world_fixture.h"

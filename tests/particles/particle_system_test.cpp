@@ -1,6 +1,6 @@
 // The particle system on a real context: its GL set-up, the launch and update cycle across the
 // two buffers, the draw, the firework the compute program makes at any frame rate, and the capacity.
-#include "app/game_state.h"
+#include "core/game_state.h"
 #include "particles/particle.h"
 #include "particles/particle_system.h"
 #include "tests/support/gl_fixture.h"

@@ -1,7 +1,7 @@
 // The renderer's passes under a real context: targets, state left behind, culling, the sun
 // record, and the composite filling the real framebuffer.
-#include "app/game_state.h"
-#include "app/launch_options.h"
+#include "core/game_state.h"
+#include "core/launch_options.h"
 #include "render/scene_renderer.h"
 #include "scene/camera.h"
 #include "scene/geometry_object.h"

@@ -1,7 +1,7 @@
 #include "tests/support/world_fixture.h"
 
 #include "app/game.h"
-#include "app/launch_options.h"
+#include "core/launch_options.h"
 #include "app/world.h"
 
 #include <glm/gtc/matrix_transform.hpp>

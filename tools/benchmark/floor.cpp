@@ -1,8 +1,8 @@
 // The floor passes and their minimal programs.
 #include "floor.h"
 
-#include "app/game_state.h"
-#include "app/launch_options.h"
+#include "core/game_state.h"
+#include "core/launch_options.h"
 #include "particles/particle_system.h"
 #include "render/opaque_drawing.h"
 #include "render/scene_renderer.h"

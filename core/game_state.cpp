@@ -1,5 +1,5 @@
 // Definitions of the process-wide game state.
-#include "app/game_state.h"
+#include "core/game_state.h"
 
 GameState gameState;
 RuntimeSettings runtimeSettings;

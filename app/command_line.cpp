@@ -1,5 +1,5 @@
 // Command line parsing and the usage and start-line texts.
-#include "app/launch_options.h"
+#include "app/command_line.h"
 
 #include "app/fatal.h"
 
@@ -8,9 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
-
-LaunchOptions launchOptions;
-std::string windowTitle = "Vortball Academy";
 
 namespace {
 

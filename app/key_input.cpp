@@ -1,8 +1,8 @@
 // Key callback: reads the held function keys from GLFW and executes the key table's decision.
-#include "input/key_input.h"
+#include "app/key_input.h"
 
 #include "app/fireworks.h"
-#include "app/game_state.h"
+#include "core/game_state.h"
 #include "app/screenshot.h"
 #include "input/function_keys.h"
 

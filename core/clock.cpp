@@ -1,5 +1,5 @@
 // The game clock.
-#include "app/clock.h"
+#include "core/clock.h"
 
 #include <GLFW/glfw3.h>
 

@@ -1,19 +1,10 @@
 // Command line of the game: the launch options and the exact texts the console shows for them.
 #pragma once
 
+#include "core/launch_options.h"
+
 #include <string>
 #include <vector>
-
-struct LaunchOptions {
-    int windowWidth = 1280;
-    int windowHeight = 960;
-    int refreshRate = 60;
-    bool fullscreen = false;
-};
-
-// Written only by parseCommandLine, read for the rest of the run.
-extern LaunchOptions launchOptions;
-extern std::string windowTitle;
 
 // What parsing decided, as plain values: the options, or the exact bytes to write to
 // standard error before the process ends with status 1.

@@ -1,0 +1,5 @@
+// Definitions of the launch options.
+#include "core/launch_options.h"
+
+LaunchOptions launchOptions;
+std::string windowTitle = "Vortball Academy";
