@@ -41,3 +41,22 @@ std::optional<TraceFrame> parseTraceLine(const std::string& line) {
     f.flying = flying != 0;
     return f;
 }
+
+std::string traceReplayLine(const TraceReplay& r) {
+    return "trace replay score=" + std::to_string(r.score) + " state=" + r.state + " steps=" + std::to_string(r.steps) +
+           " path=" + r.path;
+}
+
+std::optional<TraceReplay> parseTraceReplayLine(const std::string& line) {
+    TraceReplay r;
+    char state[33] = "";
+    int consumed = 0;
+    if (std::sscanf(line.c_str(), "trace replay score=%d state=%32s steps=%ld path=%n", &r.score, state, &r.steps,
+                    &consumed) != 3 ||
+        consumed == 0) {
+        return std::nullopt;
+    }
+    r.state = state;
+    r.path = line.substr(static_cast<std::size_t>(consumed));
+    return r;
+}

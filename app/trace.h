@@ -30,3 +30,15 @@ std::string traceLine(const TraceFrame& frame);
 
 // A trace line read back, or nothing for any other line.
 std::optional<TraceFrame> parseTraceLine(const std::string& line);
+
+// When the game's replay is written: where, and how the game stood at its last step.
+struct TraceReplay {
+    int score = 0;
+    std::string state;  // the hash, as --check prints it
+    long steps = 0;
+    std::string path;
+};
+
+// "trace replay score=N state=HASH steps=N path=PATH" (the path last: it may hold spaces).
+std::string traceReplayLine(const TraceReplay& replay);
+std::optional<TraceReplay> parseTraceReplayLine(const std::string& line);

@@ -21,6 +21,10 @@ struct CollisionHull {
     // The world-space normal of the face whose plane is nearest the world point, as the
     // hull's matrices turn it (not renormalised), or zero when no plane lies within 1000000.
     glm::vec3 contactNormal(const glm::vec3& p) const;
+    // Whether the straight path between two world points comes within margin of the inside
+    // anywhere. If it does, entryNormal is the world normal (turned as by contactNormal) of the
+    // face the path entered through, or contactNormal(to) when from already lies within margin.
+    bool crossedBy(const glm::vec3& from, const glm::vec3& to, float margin, glm::vec3& entryNormal) const;
 
 private:
     glm::vec3 toHullSpace(const glm::vec3& p) const;

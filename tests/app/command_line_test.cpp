@@ -63,7 +63,36 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{{"-w", "800", "-f", "--help"}, usage},
                       FailureCase{{"-x"}, "unknown argument:-x\n"},
                       FailureCase{{"-H", "720"}, "unknown argument:-H\n"},
-                      FailureCase{{"--fullscreen=yes"}, "unknown argument:--fullscreen=yes\n"}));
+                      FailureCase{{"--fullscreen=yes"}, "unknown argument:--fullscreen=yes\n"},
+                      FailureCase{{"--record"}, "--record option requires one file name!\n" + usage},
+                      FailureCase{{"-f", "--replay"}, "--replay option requires one file name!\n" + usage},
+                      FailureCase{{"--check"}, "--check option requires --replay FILE!\n" + usage},
+                      FailureCase{{"--check", "--record", "a"}, "--check option requires --replay FILE!\n" + usage},
+                      FailureCase{{"--record", "a", "--replay", "b"},
+                                  "--record and --replay cannot be used together!\n" + usage}));
+
+struct ReplayOptionCase {
+    std::vector<std::string> arguments;
+    std::string record, replay;
+    bool check;
+};
+
+TEST(ReplayOptions, NameTheFilesAndTheCheck) {
+    const ReplayOptionCase cases[] = {
+        {{}, "", "", false},
+        {{"--record", "my game.vbreplay", "-w", "640"}, "my game.vbreplay", "", false},
+        {{"--replay", "a.vbreplay"}, "", "a.vbreplay", false},
+        {{"--check", "--replay", "--check"}, "", "--check", true},  // the value is taken as it stands
+        {{"--replay", "a", "--replay", "b", "--check"}, "", "b", true},
+    };
+    for (const ReplayOptionCase& c : cases) {
+        CommandLineResult result = parseArguments(c.arguments);
+        ASSERT_TRUE(result.ok) << result.errorText;
+        EXPECT_EQ(result.options.recordPath, c.record);
+        EXPECT_EQ(result.options.replayPath, c.replay);
+        EXPECT_EQ(result.options.check, c.check);
+    }
+}
 
 TEST(StartLine, ReadsAsTheConsoleShowsIt) {
     EXPECT_EQ(startLine(LaunchOptions{}),
