@@ -55,10 +55,12 @@ void collideWithHulls(Contact& c) {
     for (std::size_t i = 0; i < hulls.size(); ++i) {
         const CollisionHull& hull = hulls[i];
         const bool windmill = i >= firstObstacleHull;
+        const glm::mat4* before =
+            windmill && c.memory.obstacleAtMoveStart ? &(*c.memory.obstacleAtMoveStart)[i - firstObstacleHull] : nullptr;
         glm::vec3 entry(0.0f);
         if (hull.contains(c.cameraPosition, playerHullMargin) ||
             (c.memory.playerMoveStart &&
-             hull.crossedBy(*c.memory.playerMoveStart, c.cameraPosition, playerHullMargin, entry))) {
+             hull.crossedBy(*c.memory.playerMoveStart, c.cameraPosition, playerHullMargin, entry, before))) {
             const glm::vec3 before = camera.velocity;
             camera.transform = camera.previousTransform;
             camera.velocity = -bounceDamping * camera.velocity;
@@ -72,7 +74,7 @@ void collideWithHulls(Contact& c) {
             n = unitOrZero(hull.contactNormal(c.ballPosition));
             placed = c.memory.prevBallPosition + bouncePushOut * n;
         } else if (c.memory.ballMoveStart &&
-                   hull.crossedBy(*c.memory.ballMoveStart, c.ballPosition, ballHullMargin, entry)) {
+                   hull.crossedBy(*c.memory.ballMoveStart, c.ballPosition, ballHullMargin, entry, before)) {
             // Passed through within the step: back to where the move began, off the face it entered.
             n = unitOrZero(entry);
             placed = *c.memory.ballMoveStart + bouncePushOut * n;
@@ -253,7 +255,15 @@ void gameStep(World& world, GameState& state, StepMemory& memory, GameRandom& ra
 
     applyInput(world, state, random, input, now, step, events);
 
-    placeObstacle(world.obstacleParts, world.obstacleStart, now);
+    // The obstacle stands as it did when the samples below were taken, at the end of the last
+    // step: a blade and a ball are compared at one moment, not a step apart. Where it stood
+    // when the last moves began is kept for their paths.
+    if (world.hulls.size() >= obstacleHullCount) {
+        std::array<glm::mat4, obstacleHullCount> placed;
+        for (std::size_t i = 0; i < obstacleHullCount; ++i) placed[i] = world.hulls[world.hulls.size() - obstacleHullCount + i].transform;
+        memory.obstacleAtMoveStart = placed;
+    }
+    placeObstacle(world.obstacleParts, world.obstacleStart, stepTime(step - 1));
     followObstacle(world.hulls, world.obstacleParts);
 
     Camera& camera = *world.camera;

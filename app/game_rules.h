@@ -54,6 +54,8 @@ struct StepMemory {
     // tested against the hulls too, so nothing passes through a thin part within one step.
     std::optional<glm::vec3> ballMoveStart;
     std::optional<glm::vec3> playerMoveStart;
+    // The obstacle hulls' transforms when those moves began: the blades turn meanwhile.
+    std::optional<std::array<glm::mat4, obstacleHullCount>> obstacleAtMoveStart;
 };
 
 // The game's time after the given number of steps, in seconds.

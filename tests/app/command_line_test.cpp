@@ -97,7 +97,7 @@ TEST(ReplayOptions, NameTheFilesAndTheCheck) {
 TEST(StartLine, ReadsAsTheConsoleShowsIt) {
     EXPECT_EQ(startLine(LaunchOptions{}),
               "Starting game with resolution 1280x960, Monitor refresh-rate set to 60, window-mode\n\n");
-    EXPECT_EQ(startLine(LaunchOptions{1024, 720, 144, true}),
+    EXPECT_EQ(startLine(LaunchOptions{1024, 720, 144, true, "", "", false}),
               "Starting game with resolution 1024x720, Monitor refresh-rate set to 144, fullscreen-mode\n\n");
 }
 
