@@ -102,10 +102,12 @@ protected:
 };
 
 TEST_F(GameStep, TheObstacleStandsWhereItsTurnRatesTakeItInTheStepsTime) {
-    for (int n = 0; n < 240; ++n) step();
+    // A step compares with the obstacle as it stood when the step began: 241 steps place it at
+    // one second.
+    for (int n = 0; n < 241; ++n) step();
     const glm::vec3 z(0, 0, 1);
     for (std::size_t i = 0; i < 6; ++i) {
-        const float angle = (i == 0 || i == 3) ? 0.5f : 1.0f;  // one second
+        const float angle = (i == 0 || i == 3) ? 0.5f : 1.0f;
         const glm::mat4 expected = glm::rotate(world.obstacleStart[i], angle, z);
         for (int c = 0; c < 4; ++c) expectNear(glm::vec3(world.obstacleParts[i]->transform[c]), glm::vec3(expected[c]));
     }
@@ -167,7 +169,10 @@ TEST_F(GameStep, TheFlyingBallFallsAndRespawnsInTheFirstStepMoreThanThreeSeconds
 
     // The respawn takes the game's next three random values, in order.
     GameRandom expected = random;
-    const glm::vec3 r(expected.unit(), expected.unit(), expected.unit());
+    const float r1 = expected.unit();
+    const float r2 = expected.unit();
+    const float r3 = expected.unit();
+    const glm::vec3 r(r1, r2, r3);
     const glm::vec3 velocity = state.ballVelocity;
     step();
     EXPECT_FALSE(state.ballInFlight);
@@ -467,8 +472,8 @@ TEST_F(Input, WAndSFlyAndASideKeyStopsThem) {
         keys.left = c.a;
         keys.right = c.d;
         for (int n = 0; n < stepsPerSecond; ++n) step(keys);
-        // 15 per second less the drag, which grows with the speed: about 13.3 after a second.
-        EXPECT_NEAR(world.camera->velocity.z, c.speed * 13.27f, 0.05f) << c.name;
+        // 15 per second less the drag, which grows with the speed: 40 (1 - e^(-15/40)) after a second.
+        EXPECT_NEAR(world.camera->velocity.z, c.speed * 12.51f, 0.05f) << c.name;
     }
 }
 

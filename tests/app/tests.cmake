@@ -34,3 +34,8 @@ vortball_test(app_hud_game_tests game ${CMAKE_CURRENT_LIST_DIR}/hud_game_test.cp
 vortball_test(app_fireworks_game_tests game ${CMAKE_CURRENT_LIST_DIR}/fireworks_game_test.cpp)
 vortball_test(app_frame_reference_tests gl ${CMAKE_CURRENT_LIST_DIR}/frame_reference_test.cpp)
 add_dependencies(app_frame_reference_tests run_world_data)
+vortball_test(app_simulation_tests unit ${CMAKE_CURRENT_LIST_DIR}/simulation_test.cpp)
+add_dependencies(app_simulation_tests run_world_data vortball)
+vortball_test(app_replay_tests unit ${CMAKE_CURRENT_LIST_DIR}/replay_test.cpp)
+add_dependencies(app_replay_tests vortball)
+vortball_test(app_user_files_tests unit ${CMAKE_CURRENT_LIST_DIR}/user_files_test.cpp)
