@@ -30,6 +30,7 @@ target_compile_definitions(app_game_start_tests PRIVATE
 add_dependencies(app_game_start_tests run_world_data)
 vortball_test(app_game_play_tests game ${CMAKE_CURRENT_LIST_DIR}/game_play_test.cpp)
 target_link_libraries(app_game_play_tests PRIVATE vortball_pilot_lib)
+target_compile_definitions(app_game_play_tests PRIVATE VORTBALL_BUILD_DIR="${CMAKE_BINARY_DIR}")
 vortball_test(app_hud_game_tests game ${CMAKE_CURRENT_LIST_DIR}/hud_game_test.cpp)
 vortball_test(app_fireworks_game_tests game ${CMAKE_CURRENT_LIST_DIR}/fireworks_game_test.cpp)
 vortball_test(app_frame_reference_tests gl ${CMAKE_CURRENT_LIST_DIR}/frame_reference_test.cpp)

@@ -32,6 +32,9 @@ GameProcess::GameProcess(const std::string& executable, const std::vector<std::s
                            .string();
     outPath_ = base + ".out";
     errPath_ = base + ".err";
+    // The game keeps files for the player (replays); a test's game keeps them here, never in
+    // the real home.
+    homePath_ = base + ".home";
     pid_ = fork();
     if (pid_ == 0) {
         int in = open("/dev/null", O_RDONLY);
@@ -41,6 +44,8 @@ GameProcess::GameProcess(const std::string& executable, const std::vector<std::s
         dup2(out, 1);
         dup2(err, 2);
         if (chdir(workingDir.c_str()) != 0) _exit(127);
+        setenv("XDG_DATA_HOME", (homePath_ + "/data").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (homePath_ + "/config").c_str(), 1);
         for (const std::string& entry : extraEnv) {
             size_t eq = entry.find('=');
             std::string name = entry.substr(0, eq);
@@ -67,6 +72,8 @@ GameProcess::~GameProcess() {
     }
     std::remove(outPath_.c_str());
     std::remove(errPath_.c_str());
+    std::error_code ignored;
+    std::filesystem::remove_all(homePath_, ignored);
 }
 
 std::string GameProcess::standardOutput() const {

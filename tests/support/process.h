@@ -9,7 +9,9 @@
 class GameProcess {
 public:
     // Starts the executable with the arguments in the working directory; extraEnv holds
-    // "NAME=value" entries added to the environment ("NAME=" alone removes NAME).
+    // "NAME=value" entries added to the environment ("NAME=" alone removes NAME). The game's
+    // XDG data and config folders lie in a temporary folder of its own (dataHome()), removed
+    // with this object, unless extraEnv names others.
     GameProcess(const std::string& executable, const std::vector<std::string>& arguments,
                 const std::string& workingDir, const std::vector<std::string>& extraEnv = {});
     ~GameProcess();
@@ -19,6 +21,7 @@ public:
     std::string standardError() const;
     // The file the game's standard error goes to, for following it while the game runs.
     const std::string& standardErrorPath() const { return errPath_; }
+    std::string dataHome() const { return homePath_ + "/data"; }
 
     // Waits up to timeoutSeconds; returns true when the process ended. Then exitStatus is set.
     bool waitForExit(double timeoutSeconds);
@@ -30,6 +33,7 @@ private:
     bool exited_ = false;
     std::string outPath_;
     std::string errPath_;
+    std::string homePath_;
 };
 
 struct ProcessResult {
