@@ -4,6 +4,8 @@ vortball_test(app_unit_tests unit
   ${CMAKE_CURRENT_LIST_DIR}/hud_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/screenshot_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gl_debug_test.cpp)
+# The HUD's layout is measured with the faces the game ships.
+add_dependencies(app_unit_tests run_world_data)
 vortball_test(app_unit_world_tests unit ${CMAKE_CURRENT_LIST_DIR}/obstacle_parts_test.cpp)
 vortball_test(app_unit_data_folder_tests unit ${CMAKE_CURRENT_LIST_DIR}/data_folder_test.cpp)
 vortball_test(app_game_rules_tests unit ${CMAKE_CURRENT_LIST_DIR}/game_rules_test.cpp)
