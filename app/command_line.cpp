@@ -125,6 +125,17 @@ CommandLineResult parseArguments(const std::vector<std::string>& arguments, Laun
     return CommandLineResult{options, true, {}, false, {}};
 }
 
+std::vector<std::string> commandLineOptions() {
+    std::vector<std::string> names;
+    for (const ValueOption& option : valueOptions) {
+        names.push_back(option.shortName);
+        names.push_back(option.longName);
+    }
+    for (const Switch& s : switches) names.push_back(s.name);
+    for (const char* name : {"-f", "--fullscreen", "--help", "--version", "--sensitivity"}) names.push_back(name);
+    return names;
+}
+
 std::string versionText() {
     return std::string("Vortball Academy ") + vortballVersion;
 }

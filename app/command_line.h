@@ -20,6 +20,9 @@ struct CommandLineResult {
 // The arguments over the start options (the defaults with the settings file read over them).
 CommandLineResult parseArguments(const std::vector<std::string>& arguments, LaunchOptions start = {});
 
+// Every option the command line takes, as written on it (both names of those that have two).
+std::vector<std::string> commandLineOptions();
+
 // "Vortball Academy" and the version, as --version prints it.
 std::string versionText();
 

@@ -37,3 +37,5 @@ vortball_test(app_hud_game_tests game ${CMAKE_CURRENT_LIST_DIR}/hud_game_test.cp
 vortball_test(app_fireworks_game_tests game ${CMAKE_CURRENT_LIST_DIR}/fireworks_game_test.cpp)
 vortball_test(app_frame_reference_tests gl ${CMAKE_CURRENT_LIST_DIR}/frame_reference_test.cpp)
 add_dependencies(app_frame_reference_tests run_world_data)
+vortball_test(app_unit_install_metadata_tests unit ${CMAKE_CURRENT_LIST_DIR}/install_metadata_test.cpp)
+target_compile_definitions(app_unit_install_metadata_tests PRIVATE VORTBALL_DIST_DIR="${VORTBALL_DIST_DIR}")
