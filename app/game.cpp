@@ -125,6 +125,7 @@ void runMainLoop(GLFWwindow* window, World& world, Play& play) {
 
         events.clear();
         runFrameSteps(play.session, play.clock, timing.deltaTime, [&play] { return play.nextInput(); }, events);
+        if (play.replay) takePendingInput();  // the viewer's mouse and clicks play no part
         printGoals(events, std::cout);
         launchFireworks(events, *world.particles);
         if (gameState.gameOver && !gameState.ballInFlight) saveReplay(play);
@@ -144,6 +145,7 @@ void runMainLoop(GLFWwindow* window, World& world, Play& play) {
 // --replay FILE --check: the steps alone, as fast as they run, then the end in one line.
 int checkReplay(const Replay& replay) {
     std::unique_ptr<World> world = setUpRulesWorld();
+    world->camera->mouseSensitivity = replay.mouseSensitivity;
     GameState state;
     GameSession session(*world, state, replay.seed);
     GameEvents events;
@@ -185,12 +187,13 @@ int runGame(int argc, char** argv) {
     GameRandom viewerRandom(freshSeed());
     if (replay) {
         play.replay = &*replay;
+        world->camera->mouseSensitivity = replay->mouseSensitivity;
         // The viewer's F6 is a firework of its own: the replayed game's random sequence is not touched.
         ParticleSystem* particles = world->particles.get();
         setFireworkRequestHandler(
             [particles, &viewerRandom] { launchFirework(*particles, fireworkLaunch(viewerRandom.unit())); });
     } else {
-        play.recorder.emplace(play.session.seed(), stepsPerSecond);
+        play.recorder.emplace(play.session.seed(), stepsPerSecond, world->camera->mouseSensitivity);
         const std::time_t now = std::time(nullptr);
         localtime_r(&now, &play.startTime);
     }

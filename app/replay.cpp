@@ -142,6 +142,7 @@ std::string encodeReplay(const Replay& replay) {
     for (char c : version) w.byte(static_cast<std::uint8_t>(c));
     w.u32(replay.stepsPerSecond);
     w.u64(replay.seed);
+    w.f32(replay.mouseSensitivity);
     const std::vector<StepInput>& steps = replay.steps;
     for (std::size_t i = 0; i < steps.size();) {
         const StepInput& in = steps[i];
@@ -191,7 +192,13 @@ ReplayReading decodeReplay(const std::string& bytes) {
         if (b < 0x20 || b > 0x7E) return problem("has a damaged header (the game version is not text)");
         replay.gameVersion.push_back(static_cast<char>(b));
     }
-    if (!r.little(replay.stepsPerSecond) || !r.little(replay.seed)) return problem(truncated(r));
+    if (!r.little(replay.stepsPerSecond) || !r.little(replay.seed) || !r.f32(replay.mouseSensitivity)) {
+        return problem(truncated(r));
+    }
+    // The settings' range: anything else cannot have come from a game.
+    if (!(replay.mouseSensitivity >= 0.01f && replay.mouseSensitivity <= 10.0f)) {
+        return problem("has a damaged header (a mouse sensitivity of " + std::to_string(replay.mouseSensitivity) + ")");
+    }
 
     for (;;) {
         const std::size_t at = r.at();
@@ -276,10 +283,11 @@ std::string replayFileName(const std::tm& localStart, int score, const std::stri
     return name;
 }
 
-ReplayRecorder::ReplayRecorder(std::uint64_t seed, std::uint32_t stepsPerSecond) {
-    replay_.gameVersion = gameVersion;
+ReplayRecorder::ReplayRecorder(std::uint64_t seed, std::uint32_t stepsPerSecond, float mouseSensitivity) {
+    replay_.gameVersion = vortballVersion;
     replay_.stepsPerSecond = stepsPerSecond;
     replay_.seed = seed;
+    replay_.mouseSensitivity = mouseSensitivity;
 }
 
 void ReplayRecorder::add(const StepInput& input) {

@@ -1,4 +1,5 @@
-// Replay files: a header (magic word, format version, game version, step rate, random seed) and
+// Replay files: a header (magic word, format version, game version, step rate, random seed, the
+// mouse sensitivity the look was turned with) and
 // the input the rules saw at every step, run-length coded; an end record with the step count and
 // a CRC-32 closes the file. The README describes the layout byte by byte.
 #pragma once
@@ -22,6 +23,7 @@ struct Replay {
     std::string gameVersion;
     std::uint32_t stepsPerSecond = 0;
     std::uint64_t seed = 0;
+    float mouseSensitivity = 0.12f;  // the camera's, which turns the recorded look
     std::vector<StepInput> steps;
 };
 
@@ -46,7 +48,7 @@ std::string replayFileName(const std::tm& localStart, int score, const std::stri
 // Gathers a game's steps as they run and writes them out.
 class ReplayRecorder {
 public:
-    ReplayRecorder(std::uint64_t seed, std::uint32_t stepsPerSecond);
+    ReplayRecorder(std::uint64_t seed, std::uint32_t stepsPerSecond, float mouseSensitivity);
     void add(const StepInput& input);
     const Replay& replay() const { return replay_; }
     // Writes the replay safely to the path (folders are made); returns an empty string or why not.

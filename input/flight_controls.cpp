@@ -2,6 +2,7 @@
 #include "input/flight_controls.h"
 
 #include "core/game_state.h"
+#include "core/launch_options.h"
 #include "core/step_input.h"
 
 #include <GLFW/glfw3.h>
@@ -24,9 +25,11 @@ void cursorPosCallback(GLFWwindow* /*window*/, double x, double y) {
         lastCursorY = static_cast<float>(y);
         firstMouse = false;
     }
+    float yoffset = static_cast<float>(lastCursorY - y);  // screen y grows downwards
+    if (launchOptions.invertLook) yoffset = -yoffset;
     // The offsets of a frame's events add up; the next step turns the camera by their sum.
     pendingInput.lookX += static_cast<float>(x - lastCursorX);
-    pendingInput.lookY += static_cast<float>(lastCursorY - y);  // screen y grows downwards
+    pendingInput.lookY += yoffset;
     lastCursorX = static_cast<float>(x);
     lastCursorY = static_cast<float>(y);
 }

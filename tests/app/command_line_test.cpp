@@ -69,7 +69,21 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{{"--check"}, "--check option requires --replay FILE!\n" + usage},
                       FailureCase{{"--check", "--record", "a"}, "--check option requires --replay FILE!\n" + usage},
                       FailureCase{{"--record", "a", "--replay", "b"},
-                                  "--record and --replay cannot be used together!\n" + usage}));
+                                  "--record and --replay cannot be used together!\n" + usage},
+                      FailureCase{{"--sensitivity"}, "--sensitivity option requires one number from 0.01 to 10!\n"},
+                      FailureCase{{"--sensitivity", "0"},
+                                  "--sensitivity option requires one number from 0.01 to 10, not 0\n"},
+                      FailureCase{{"--sensitivity", "nan"},
+                                  "--sensitivity option requires one number from 0.01 to 10, not nan\n"}));
+
+TEST(Version, PrintsTheGameAndItsVersionAndEndsWell) {
+    CommandLineResult result = parseArguments({"-w", "800", "--version", "--bogus"});
+    EXPECT_TRUE(result.ok);
+    EXPECT_TRUE(result.exitNow);
+    EXPECT_EQ(result.outputText, versionText() + "\n");
+    EXPECT_EQ(versionText().rfind("Vortball Academy ", 0), 0u);
+    EXPECT_NE(versionText().find_first_of("0123456789"), std::string::npos);
+}
 
 struct ReplayOptionCase {
     std::vector<std::string> arguments;
@@ -97,7 +111,7 @@ TEST(ReplayOptions, NameTheFilesAndTheCheck) {
 TEST(StartLine, ReadsAsTheConsoleShowsIt) {
     EXPECT_EQ(startLine(LaunchOptions{}),
               "Starting game with resolution 1280x960, Monitor refresh-rate set to 60, window-mode\n\n");
-    EXPECT_EQ(startLine(LaunchOptions{1024, 720, 144, true, "", "", false}),
+    EXPECT_EQ(startLine(LaunchOptions{1024, 720, 144, true}),
               "Starting game with resolution 1024x720, Monitor refresh-rate set to 144, fullscreen-mode\n\n");
 }
 

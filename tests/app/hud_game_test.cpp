@@ -78,7 +78,9 @@ TEST_F(HudGame, EachFunctionKeyPrintsItsLine) {
 
 TEST_F(HudGame, AfterTheCountdownTheResultShowsAndF12SavesIt) {
     ScreenImage playing = x11.capture(window);
-    ASSERT_TRUE(waitUntil([&] { return x11.title(window).find("time left: -") != std::string::npos; }, 120.0))
+    // The 40 seconds are the game's: below 4 frames per second (the sanitizer build on a busy
+    // machine) a frame runs at most a quarter second of steps, and they take longer.
+    ASSERT_TRUE(waitUntil([&] { return x11.title(window).find("time left: -") != std::string::npos; }, 480.0))
         << x11.title(window);
 
     // "GAME OVER!" at (256, 576) and the result line at (358.4, 336), baselines from the bottom.

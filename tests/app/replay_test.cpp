@@ -28,9 +28,10 @@ StepInput keys(bool w, bool s, bool a, bool d) {
 // A short game's input: runs of held keys (one longer than a one-byte count), looks, clicks, F6.
 Replay sample() {
     Replay replay;
-    replay.gameVersion = gameVersion;
+    replay.gameVersion = vortballVersion;
     replay.stepsPerSecond = 240;
     replay.seed = 0x0123456789abcdefull;
+    replay.mouseSensitivity = 0.3f;
     replay.steps.assign(300, keys(true, false, false, false));
     StepInput look = keys(true, false, false, true);
     look.lookX = -12.5f;
@@ -49,7 +50,7 @@ Replay sample() {
 }
 
 TEST(ReplayFormat, WhatIsWrittenReadsBackTheSame) {
-    for (const Replay& replay : {sample(), Replay{replayFormatVersion, "0.2.0", 240, 0, {}}}) {
+    for (const Replay& replay : {sample(), Replay{replayFormatVersion, "0.2.0", 240, 0, 10.0f, {}}}) {
         const std::string bytes = encodeReplay(replay);
         EXPECT_EQ(bytes.compare(0, 4, "VBRP"), 0);
         const ReplayReading back = decodeReplay(bytes);
@@ -57,6 +58,7 @@ TEST(ReplayFormat, WhatIsWrittenReadsBackTheSame) {
         EXPECT_EQ(back.replay->gameVersion, replay.gameVersion);
         EXPECT_EQ(back.replay->stepsPerSecond, 240u);
         EXPECT_EQ(back.replay->seed, replay.seed);
+        EXPECT_EQ(back.replay->mouseSensitivity, replay.mouseSensitivity);
         EXPECT_EQ(back.replay->steps, replay.steps);
     }
     // Held keys cost a few bytes however long they are held.
@@ -84,9 +86,11 @@ struct Damage {
 
 TEST(DamagedReplays, AreOneLineNamingTheFileAndWhatIsWrongWithExitStatusOne) {
     const std::string good = encodeReplay(sample());
-    const std::size_t header = 4 + 2 + 1 + std::strlen(gameVersion) + 4 + 8;
+    const std::size_t header = 4 + 2 + 1 + std::strlen(vortballVersion) + 4 + 8 + 4;
     Replay fast = sample();
     fast.stepsPerSecond = 60;
+    Replay numb = sample();
+    numb.mouseSensitivity = 0.0f;
     const Damage cases[] = {
         {"missing", "", "cannot be read: No such file or directory"},
         {"empty", "", "is empty"},
@@ -104,6 +108,7 @@ TEST(DamagedReplays, AreOneLineNamingTheFileAndWhatIsWrongWithExitStatusOne) {
          "has a damaged step record at byte " + std::to_string(header)},
         {"bytes after the end", good + "xy", "has 2 bytes after its end record"},
         {"another step rate", encodeReplay(fast), "steps 60 times a second; this game steps 240 times a second"},
+        {"no mouse sensitivity", encodeReplay(numb), "has a damaged header (a mouse sensitivity of 0.000000)"},
     };
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("vortball-damaged-" + std::to_string(getpid()));

@@ -119,7 +119,7 @@ TEST(FixedStep, FramesRunTheStepsTheirTimeHoldsCarryTheRestAndStopAtAQuarterSeco
 // check, ends where the game ended.
 TEST(FixedStep, AReplayOfAGameEndsWhereTheGameEnded) {
     const Ended game = play(1.0 / 5.0);
-    ReplayRecorder recorder(11, stepsPerSecond);
+    ReplayRecorder recorder(11, stepsPerSecond, 0.12f);
     for (const StepInput& in : game.inputs) recorder.add(in);
     const ReplayReading reading = decodeReplay(encodeReplay(recorder.replay()));
     ASSERT_TRUE(reading.replay) << reading.problem;

@@ -3,7 +3,10 @@ vortball_test(app_unit_tests unit
   ${CMAKE_CURRENT_LIST_DIR}/frame_stats_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/hud_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/screenshot_test.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/gl_debug_test.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/gl_debug_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/settings_file_test.cpp)
+# The HUD's layout is measured with the faces the game ships.
+add_dependencies(app_unit_tests run_world_data)
 vortball_test(app_unit_world_tests unit ${CMAKE_CURRENT_LIST_DIR}/obstacle_parts_test.cpp)
 vortball_test(app_unit_data_folder_tests unit ${CMAKE_CURRENT_LIST_DIR}/data_folder_test.cpp)
 vortball_test(app_game_rules_tests unit ${CMAKE_CURRENT_LIST_DIR}/game_rules_test.cpp)
@@ -32,6 +35,8 @@ vortball_test(app_game_play_tests game ${CMAKE_CURRENT_LIST_DIR}/game_play_test.
 target_link_libraries(app_game_play_tests PRIVATE vortball_pilot_lib)
 target_compile_definitions(app_game_play_tests PRIVATE VORTBALL_BUILD_DIR="${CMAKE_BINARY_DIR}")
 vortball_test(app_hud_game_tests game ${CMAKE_CURRENT_LIST_DIR}/hud_game_test.cpp)
+# A whole 40-second game, which runs slower than the clock below 4 frames per second.
+set_tests_properties(app_hud_game_tests PROPERTIES TIMEOUT 900)
 vortball_test(app_fireworks_game_tests game ${CMAKE_CURRENT_LIST_DIR}/fireworks_game_test.cpp)
 vortball_test(app_frame_reference_tests gl ${CMAKE_CURRENT_LIST_DIR}/frame_reference_test.cpp)
 add_dependencies(app_frame_reference_tests run_world_data)
@@ -40,3 +45,5 @@ add_dependencies(app_simulation_tests run_world_data vortball)
 vortball_test(app_replay_tests unit ${CMAKE_CURRENT_LIST_DIR}/replay_test.cpp)
 add_dependencies(app_replay_tests vortball)
 vortball_test(app_user_files_tests unit ${CMAKE_CURRENT_LIST_DIR}/user_files_test.cpp)
+vortball_test(app_unit_install_metadata_tests unit ${CMAKE_CURRENT_LIST_DIR}/install_metadata_test.cpp)
+target_compile_definitions(app_unit_install_metadata_tests PRIVATE VORTBALL_DIST_DIR="${VORTBALL_DIST_DIR}")

@@ -30,11 +30,9 @@ GameProcess::GameProcess(const std::string& executable, const std::vector<std::s
     std::string base = (std::filesystem::temp_directory_path() /
                         ("vortball-proc-" + std::to_string(getpid()) + "-" + std::to_string(counter++)))
                            .string();
+    base_ = base;
     outPath_ = base + ".out";
     errPath_ = base + ".err";
-    // The game keeps files for the player (replays); a test's game keeps them here, never in
-    // the real home.
-    homePath_ = base + ".home";
     pid_ = fork();
     if (pid_ == 0) {
         int in = open("/dev/null", O_RDONLY);
@@ -44,8 +42,9 @@ GameProcess::GameProcess(const std::string& executable, const std::vector<std::s
         dup2(out, 1);
         dup2(err, 2);
         if (chdir(workingDir.c_str()) != 0) _exit(127);
-        setenv("XDG_DATA_HOME", (homePath_ + "/data").c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (homePath_ + "/config").c_str(), 1);
+        // The player's own settings and files stay out of the tests, and the tests out of them.
+        setenv("XDG_CONFIG_HOME", (base + "-config").c_str(), 1);
+        setenv("XDG_DATA_HOME", (base + "-data").c_str(), 1);
         for (const std::string& entry : extraEnv) {
             size_t eq = entry.find('=');
             std::string name = entry.substr(0, eq);
@@ -73,7 +72,8 @@ GameProcess::~GameProcess() {
     std::remove(outPath_.c_str());
     std::remove(errPath_.c_str());
     std::error_code ignored;
-    std::filesystem::remove_all(homePath_, ignored);
+    std::filesystem::remove_all(base_ + "-config", ignored);
+    std::filesystem::remove_all(base_ + "-data", ignored);
 }
 
 std::string GameProcess::standardOutput() const {

@@ -9,9 +9,8 @@
 class GameProcess {
 public:
     // Starts the executable with the arguments in the working directory; extraEnv holds
-    // "NAME=value" entries added to the environment ("NAME=" alone removes NAME). The game's
-    // XDG data and config folders lie in a temporary folder of its own (dataHome()), removed
-    // with this object, unless extraEnv names others.
+    // "NAME=value" entries added to the environment ("NAME=" alone removes NAME). The game gets
+    // private, empty XDG config and data folders unless extraEnv names others.
     GameProcess(const std::string& executable, const std::vector<std::string>& arguments,
                 const std::string& workingDir, const std::vector<std::string>& extraEnv = {});
     ~GameProcess();
@@ -21,7 +20,8 @@ public:
     std::string standardError() const;
     // The file the game's standard error goes to, for following it while the game runs.
     const std::string& standardErrorPath() const { return errPath_; }
-    std::string dataHome() const { return homePath_ + "/data"; }
+    // The game's private XDG data folder, where it keeps the player's files (replays).
+    std::string dataHome() const { return base_ + "-data"; }
 
     // Waits up to timeoutSeconds; returns true when the process ended. Then exitStatus is set.
     bool waitForExit(double timeoutSeconds);
@@ -31,9 +31,9 @@ private:
     pid_t pid_ = -1;
     int exitStatus_ = -1;
     bool exited_ = false;
+    std::string base_;  // the private XDG folders are named after it
     std::string outPath_;
     std::string errPath_;
-    std::string homePath_;
 };
 
 struct ProcessResult {
