@@ -132,7 +132,10 @@ void runMainLoop(GLFWwindow* window, World& world, Play& play) {
 
         // What is drawn is the state after the frame's last step.
         setCameraMatrices(renderer);
-        if (traceEnabled()) traceFrame(world, ++frame, t);
+        if (traceEnabled()) {
+            for (const GameEvent& e : events) std::cerr << traceEventLine(e) << '\n';
+            traceFrame(world, ++frame, t);
+        }
 
         sceneRoot->animate();
         sceneRoot->collect(renderer, glm::mat4(1.0f));

@@ -1,6 +1,8 @@
 // The per-frame trace: writing and reading its line.
 #include "app/trace.h"
 
+#include "app/game_events.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -59,4 +61,16 @@ std::optional<TraceReplay> parseTraceReplayLine(const std::string& line) {
     r.state = state;
     r.path = line.substr(static_cast<std::size_t>(consumed));
     return r;
+}
+
+std::string traceEventLine(const GameEvent& e) {
+    static const char* const kinds[] = {"shot", "catch", "bounce", "goal", "respawn", "firework", "gameover"};
+    static const char* const hits[] = {"none", "wall", "windmill"};
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  "trace event step=%ld kind=%s player=%d hit=%s ring=%d score=%d speed=%.3f at=%.3f,%.3f,%.3f "
+                  "velocity=%.3f,%.3f,%.3f",
+                  e.step, kinds[static_cast<int>(e.kind)], e.player ? 1 : 0, hits[static_cast<int>(e.hit)], e.ring,
+                  e.score, e.speed, e.position.x, e.position.y, e.position.z, e.velocity.x, e.velocity.y, e.velocity.z);
+    return line;
 }

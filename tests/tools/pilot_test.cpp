@@ -1,5 +1,6 @@
 // The autopilot's decisions checked against the game's own code: its trace line read back, its
 // cursor moves turning the real camera, and its aim scoring under the real game step.
+#include "app/game_events.h"
 #include "app/simulation.h"
 #include "app/trace.h"
 #include "app/world.h"
@@ -47,6 +48,18 @@ TEST(Trace, TheLineReadsBackAsWritten) {
     EXPECT_EQ(replayBack->steps, 9612);
     EXPECT_EQ(replayBack->path, replay.path);
     EXPECT_FALSE(parseTraceReplayLine(traceLine(f)));
+
+    GameEvent bounce;
+    bounce.kind = EventKind::Bounce;
+    bounce.step = 480;
+    bounce.hit = Hit::Windmill;
+    bounce.speed = 50.0f;
+    bounce.position = {26.0f, 13.0f, -0.5f};
+    bounce.velocity = {-25.0f, 0.0f, 0.0f};
+    const std::string event = traceEventLine(bounce);
+    EXPECT_EQ(event, "trace event step=480 kind=bounce player=0 hit=windmill ring=-1 score=0 speed=50.000 "
+                     "at=26.000,13.000,-0.500 velocity=-25.000,0.000,0.000");
+    EXPECT_FALSE(parseTraceLine(event)) << "the pilot passes over event lines";
 }
 
 TEST(MouseTurn, TurnsTheRealCameraOntoTheDirection) {
