@@ -53,10 +53,13 @@ particles() {
 }
 
 # Waits until the title reports a burst (over 300 particles) and takes the screenshot, and once
-# more a moment later while the shell is still out, wider.
+# more a moment later while the shell is still out, wider. The burst comes about 2 s of game time
+# after the launch; below 4 frames per second the game runs slower than the clock, so the wait is
+# counted in frames (a quarter second of game time each at most), not seconds.
 burst_shot() {
     local file="$SHOTS/$1.png"
-    for _ in $(seq 600); do
+    local last=$(($(frames) + 100))
+    while [ "$(frames)" -lt "$last" ]; do
         if [ "$(particles)" -gt 300 ] 2>/dev/null; then
             import -window "$window" "$file"
             sleep 0.6
@@ -64,9 +67,10 @@ burst_shot() {
             echo "Screenshot saved: $file"
             return 0
         fi
+        kill -0 "$GAME" 2>/dev/null || break
         sleep 0.1
     done
-    echo "No firework burst within a minute" >&2
+    echo "No firework burst within 100 frames" >&2
 }
 
 xdotool windowfocus --sync "$window"
