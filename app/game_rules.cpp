@@ -272,6 +272,11 @@ void gameStep(World& world, GameState& state, StepMemory& memory, GameRandom& ra
     Contact contact{world, state, memory, events, camera.worldPosition(), ball.worldPosition()};
     const glm::vec3 ballPosition = contact.ballPosition;
 
+    // The path between the two samples is one the ball flew only when the last step moved it: in
+    // the step of a shot the previous sample is where the held ball hung in front of the player,
+    // and a ring between it and the player is no goal.
+    const bool flewSincePrevious = memory.ballMoveStart.has_value();
+
     collideWithHulls(contact);
     catchBall(camera, world.ball, state, step, events);
 
@@ -282,7 +287,9 @@ void gameStep(World& world, GameState& state, StepMemory& memory, GameRandom& ra
         } else {
             memory.ballMoveStart = ball.worldPosition();
             moveBall(ball, state);
-            scoreGoals(*world.goalMarkers, ballPosition, memory.prevBallPosition, state, random, step, events);
+            if (flewSincePrevious) {
+                scoreGoals(*world.goalMarkers, ballPosition, memory.prevBallPosition, state, random, step, events);
+            }
         }
     }
 

@@ -385,6 +385,24 @@ TEST_F(Input, TheClickShootsAlongTheViewFiftyFasterThanThePlayer) {
     }
 }
 
+// Shot from just in front of a ring, the held ball hangs beyond it: the ring lies between the
+// previous sample (the held ball) and the shot's start (the player), which is no path the ball
+// flew. Only its real flight through the ring scores, once.
+TEST_F(Input, AShotFromJustInFrontOfARingScoresOnlyWhenTheBallGoesThrough) {
+    world.camera->transform = glm::rotate(at({40.5f, 8, 7}), glm::radians(90.0f), glm::vec3(0, 1, 0));  // facing +x
+    world.camera->pitch = glm::mat4(1.0f);
+    world.camera->velocity = glm::vec3(0.0f);
+    step();  // the held ball's sample, 5 ahead: beyond the ring at x 42
+    ASSERT_GT(world.ball->worldPosition().x, 42.0f);
+    StepInput click;
+    click.shoot = true;
+    step(click);
+    EXPECT_EQ(state.score, 0) << "the ring lay between the held ball and the player";
+    for (int n = 0; n < 30; ++n) step();
+    EXPECT_EQ(state.score, 1);
+    EXPECT_EQ(ofKind(events, EventKind::Goal).size(), 1u);
+}
+
 TEST_F(Input, AClickWithoutTheBallOrAfterTheEndDoesNothing) {
     StepInput click;
     click.shoot = true;
