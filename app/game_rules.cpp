@@ -59,7 +59,7 @@ void collideWithHulls(Contact& c) {
             windmill && c.memory.obstacleAtMoveStart ? &(*c.memory.obstacleAtMoveStart)[i - firstObstacleHull] : nullptr;
         glm::vec3 entry(0.0f);
         if (hull.contains(c.cameraPosition, playerHullMargin) ||
-            (c.memory.playerMoveStart &&
+            (c.memory.playerMoveStart && *c.memory.playerMoveStart != c.cameraPosition &&
              hull.crossedBy(*c.memory.playerMoveStart, c.cameraPosition, playerHullMargin, entry, before))) {
             const glm::vec3 before = camera.velocity;
             camera.transform = camera.previousTransform;

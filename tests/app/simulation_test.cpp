@@ -54,9 +54,9 @@ struct Ended {
     std::vector<StepInput> inputs;
 };
 
-// Ten seconds of the script in frames of the given length, each frame's steps through the
-// game's own frame function with the input the callbacks would have gathered.
-Ended play(double frameSeconds, int seed = 11) {
+// Seconds of the script (ten unless said) in frames of the given length, each frame's steps
+// through the game's own frame function with the input the callbacks would have gathered.
+Ended play(double frameSeconds, int seed = 11, int seconds = 10) {
     pendingInput = StepInput{};
     std::unique_ptr<World> world = setUpRulesWorld();
     GameState state;
@@ -65,7 +65,7 @@ Ended play(double frameSeconds, int seed = 11) {
     Ended ended;
     GameEvents events;
     int second = 0;
-    while (session.steps() < 10 * stepsPerSecond) {
+    while (session.steps() < seconds * stepsPerSecond) {
         // Frames of every length tried here meet at each whole second.
         if (session.steps() == second * stepsPerSecond) scriptedInput(second++);
         runFrameSteps(session, clock, frameSeconds, [&ended] {
@@ -99,7 +99,8 @@ TEST(FixedStep, TheSameInputEndsInTheSameStateAtEveryFrameRate) {
         EXPECT_EQ(other.events, reference.events);
         EXPECT_EQ(other.inputs, reference.inputs);
     }
-    EXPECT_NE(play(1.0 / 60.0, 12).hash, reference.hash) << "the seed is part of the game";
+    // Another seed: the ball's first respawn (3 s after the shot at 3 s) lands elsewhere.
+    EXPECT_NE(play(1.0 / 60.0, 12, 7).hash, play(1.0 / 60.0, 11, 7).hash) << "the seed is part of the game";
 }
 
 TEST(FixedStep, FramesRunTheStepsTheirTimeHoldsCarryTheRestAndStopAtAQuarterSecond) {
