@@ -7,6 +7,7 @@
 #include "app/fireworks.h"
 #include "app/frame.h"
 #include "app/frame_stats.h"
+#include "app/pause.h"
 #include "app/replay.h"
 #include "app/simulation.h"
 #include "app/startup.h"
@@ -101,6 +102,26 @@ void saveReplay(Play& play) {
     }
 }
 
+// The world as it stands, drawn and shown; particles move by deltaTime.
+void drawWorld(GLFWwindow* window, World& world, float deltaTime) {
+    sceneRoot->animate();
+    sceneRoot->collect(*world.renderer, glm::mat4(1.0f));
+    renderFrame(world, deltaTime);
+    glfwSwapBuffers(window);
+}
+
+// A paused game draws its picture only when something on it changed, and otherwise sleeps until
+// the window system has an event for it: it takes next to no processor time.
+void waitWhilePaused(GLFWwindow* window, World& world, FrameStats& stats) {
+    if (takePausedRedraw()) {
+        setCameraMatrices(*world.renderer);
+        drawWorld(window, world, 0.0f);
+    }
+    glfwWaitEvents();
+    // The time spent paused is no game time: the next frame's time starts now.
+    stats.lastFrameTime = GameClock::now();
+}
+
 void runMainLoop(GLFWwindow* window, World& world, Play& play) {
     SceneRenderer& renderer = *world.renderer;
     FrameStats stats = startFrameStats(GameClock::now());
@@ -109,6 +130,10 @@ void runMainLoop(GLFWwindow* window, World& world, Play& play) {
     GameEvents events;
 
     while (!glfwWindowShouldClose(window)) {
+        if (runtimeSettings.paused) {
+            waitWhilePaused(window, world, stats);
+            continue;
+        }
         double t = GameClock::now();
         FrameTiming timing = beginFrame(stats, t);
         if (timing.refreshTitle) {
@@ -137,11 +162,7 @@ void runMainLoop(GLFWwindow* window, World& world, Play& play) {
             traceFrame(world, ++frame, t);
         }
 
-        sceneRoot->animate();
-        sceneRoot->collect(renderer, glm::mat4(1.0f));
-        renderFrame(world, timing.deltaTime);
-
-        glfwSwapBuffers(window);
+        drawWorld(window, world, timing.deltaTime);
     }
 }
 

@@ -35,6 +35,7 @@ float hudScale(float width, float height);
 
 // What the overlay draws this frame, in drawing order, for a window of width x height pixels.
 // The time left keeps its place at 80 % of the width unless it would run off the right edge.
+// A paused game shows "PAUSED" in the middle, in place of the result once the game is over.
 std::vector<TextDraw> layoutHud(const RuntimeSettings& settings, const GameState& game, int renderedObjects,
                                 float width, float height, const MeasureText& measure);
 

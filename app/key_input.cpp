@@ -3,6 +3,7 @@
 
 #include "app/fireworks.h"
 #include "core/game_state.h"
+#include "app/pause.h"
 #include "app/screenshot.h"
 #include "input/function_keys.h"
 
@@ -39,4 +40,7 @@ void applyKeyOutcome(GLFWwindow* window, const KeyOutcome& outcome) {
         }
     }
     if (outcome.takeScreenshot) requestScreenshot();
+    if (outcome.switchPause) setPaused(window, runtimeSettings.paused);
+    // A key may change what the paused picture shows (the help page, a switch's message).
+    if (runtimeSettings.paused) requestPausedRedraw();
 }

@@ -7,6 +7,7 @@
 #include "app/command_line.h"
 #include "input/flight_controls.h"
 #include "app/key_input.h"
+#include "app/pause.h"
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
@@ -77,7 +78,9 @@ GLFWwindow* openGameWindow() {
     glfwSetKeyCallback(window, keyCallback);
     glfwSetCursorPosCallback(window, cursorPosCallback);
     glfwSetScrollCallback(window, scrollCallback);
-    glfwSetMouseButtonCallback(window, mouseButtonCallback);
+    glfwSetMouseButtonCallback(window, pausableMouseButtonCallback);
+    glfwSetWindowFocusCallback(window, focusCallback);
+    glfwSetWindowRefreshCallback(window, refreshCallback);
 
     // Mouse look needs unbounded cursor coordinates.
     glfwSetInputMode(window, GLFW_CURSOR, GLFW_CURSOR_DISABLED);

@@ -26,6 +26,7 @@ struct RuntimeSettings {
     bool blending = true;  // mirrors whether GL_BLEND is enabled
     std::string statusMessage;
     float statusTimer = 0.0f;
+    bool paused = false;  // P, or the window losing focus: no steps, no countdown, no fireworks
 };
 
 extern GameState gameState;

@@ -136,7 +136,13 @@ TEST(HudLayout, FitsOnScreenWithoutCoveringItselfAtAnySize) {
     GameState over = playing;
     over.timeLeft = -1.0;
     over.gameOver = true;
-    const std::pair<RuntimeSettings, GameState> screens[] = {{help, playing}, {status, playing}, {status, over}};
+    RuntimeSettings paused = status;
+    paused.paused = true;
+    RuntimeSettings pausedWithHelp = help;
+    pausedWithHelp.paused = true;
+    const std::pair<RuntimeSettings, GameState> screens[] = {{help, playing},   {status, playing},
+                                                             {status, over},    {paused, playing},
+                                                             {paused, over},    {pausedWithHelp, playing}};
     for (const auto& [w, h] : sizes) {
         for (const auto& [settings, game] : screens) {
             std::vector<TextDraw> draws = layoutHud(settings, game, 188, w, h);
@@ -153,6 +159,23 @@ TEST(HudLayout, FitsOnScreenWithoutCoveringItselfAtAnySize) {
             }
         }
     }
+}
+
+TEST(HudLayout, PausedShowsInTheMiddleInPlaceOfTheResult) {
+    RuntimeSettings paused;
+    paused.paused = true;
+    GameState over;
+    over.gameOver = true;
+    over.timeLeft = -3.0;
+    for (const GameState& game : {GameState{}, over}) {
+        std::vector<std::string> texts;
+        for (const TextDraw& d : layoutHud(paused, game, 0, W, H)) texts.push_back(d.text);
+        EXPECT_EQ(texts.front(), "PAUSED");
+        EXPECT_EQ(texts.size(), game.gameOver ? 2u : 4u);  // the score and the time stay while playing
+    }
+    const TextDraw banner = layoutHud(paused, GameState{}, 0, W, H).front();
+    const ScreenBox ink = inkOf(banner);
+    EXPECT_NEAR((ink.left + ink.right) / 2.0f, W / 2.0f, 2.0f);
 }
 
 TEST(HudLayout, TextKeepsItsSizeOnScreen) {
