@@ -11,7 +11,8 @@
 
 namespace {
 bool redrawPaused = false;
-}
+bool hadFocus = false;
+}  // namespace
 
 void setPaused(GLFWwindow* window, bool paused) {
     runtimeSettings.paused = paused;
@@ -28,7 +29,13 @@ void setPaused(GLFWwindow* window, bool paused) {
 }
 
 void focusCallback(GLFWwindow* window, int focused) {
-    if (!focused && !runtimeSettings.paused) setPaused(window, true);
+    // Only a focus the window had can be lost: X reports a focus-out while a new window is
+    // still being given the focus.
+    if (focused) {
+        hadFocus = true;
+    } else if (hadFocus && !runtimeSettings.paused) {
+        setPaused(window, true);
+    }
 }
 
 void pausableMouseButtonCallback(GLFWwindow* window, int button, int action, int mods) {
