@@ -146,6 +146,7 @@ void runMainLoop(GLFWwindow* window, World& world, Play& play) {
 
         // The callbacks gather input for the next step; the held keys count for all of this frame's.
         glfwPollEvents();
+        if (runtimeSettings.paused) continue;  // P or a lost focus in this poll: not one more step
         readMovementKeys(window);
 
         events.clear();

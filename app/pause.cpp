@@ -1,6 +1,7 @@
 // Pause and play on.
 #include "app/pause.h"
 
+#include "app/trace.h"
 #include "core/game_state.h"
 #include "core/step_input.h"
 #include "input/flight_controls.h"
@@ -26,6 +27,7 @@ void setPaused(GLFWwindow* window, bool paused) {
     }
     redrawPaused = paused;
     std::cout << (paused ? "Game paused" : "Game resumed") << std::endl;
+    if (traceEnabled()) std::cerr << (paused ? "trace pause" : "trace resume") << std::endl;
 }
 
 void focusCallback(GLFWwindow* window, int focused) {
