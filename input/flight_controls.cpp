@@ -34,6 +34,10 @@ void cursorPosCallback(GLFWwindow* /*window*/, double x, double y) {
     camera->processMouseMovement(xoffset, yoffset);
 }
 
+void resetMouseLook() {
+    firstMouse = true;
+}
+
 void mouseButtonCallback(GLFWwindow* /*window*/, int button, int action, int /*mods*/) {
     if (button != GLFW_MOUSE_BUTTON_LEFT || action != GLFW_PRESS) return;
     std::shared_ptr<Camera> camera = Camera::activeCamera();

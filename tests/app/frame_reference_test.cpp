@@ -3,7 +3,8 @@
 //
 // The references are small PNGs under tests/app/reference, drawn by the game before its passes
 // were made cheaper (the firework's after). After a change of look that is meant,
-// VORTBALL_WRITE_REFERENCE=1 writes the current frames there instead of comparing.
+// VORTBALL_WRITE_REFERENCE=1 writes the current frames there instead of comparing; those tests
+// then report themselves skipped, and ./test.sh and CI never run that way.
 #include "app/fireworks.h"
 #include "core/launch_options.h"
 #include "app/random.h"
@@ -15,6 +16,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 
 namespace {
 
@@ -126,8 +128,12 @@ TEST_P(FrameReference, StaysCloseToTheReferenceImage) {
     std::filesystem::path reference =
         std::filesystem::path(VORTBALL_SOURCE_DIR) / "tests/app/reference" / (std::string(view.name) + ".png");
     if (std::getenv("VORTBALL_WRITE_REFERENCE")) {
+        // A run that rewrites the references compares nothing: never under CI, and shown as
+        // skipped elsewhere.
+        const char* ci = std::getenv("CI");
+        ASSERT_FALSE(ci && std::string(ci) == "true") << "VORTBALL_WRITE_REFERENCE is set under CI: nothing compared";
         ASSERT_EQ(writePng(reference.string(), width, height, pixels), "");
-        GTEST_SKIP() << "wrote " << reference;
+        GTEST_SKIP() << "wrote the reference " << reference << " instead of comparing";
     }
 
     PngFile expected;

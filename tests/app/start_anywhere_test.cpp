@@ -1,6 +1,7 @@
 // The game as a player starts it: from any folder, installed into a prefix, or without its data.
 #include "tests/support/game_run.h"
 #include "tests/support/process.h"
+#include "tests/support/skip_reasons.h"
 
 #include <gtest/gtest.h>
 
@@ -72,7 +73,7 @@ TEST_F(ScratchFolder, InstalledGameStartsFromTmp) {
 // A lone copy of the executable has no data next to it: one line names every place tried.
 TEST_F(ScratchFolder, NoDataAnywhereIsOneLineAndStatusOne) {
     if (fs::exists(fs::path(VORTBALL_INSTALLED_DATA_DIR) / "vortball-data.txt")) {
-        GTEST_SKIP() << "the game is installed in " << VORTBALL_INSTALLED_DATA_DIR;
+        GTEST_SKIP() << gameInstalledSkip.reason << ": " << VORTBALL_INSTALLED_DATA_DIR;
     }
     fs::create_directories(root / "bin");
     fs::create_directories(root / "home");
