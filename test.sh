@@ -49,10 +49,16 @@ run_ctest() {
 # Each test program lists its skipped tests in VORTBALL_SKIP_LOG (tests/support/test_main.cpp);
 # under CI=true a skip fails its program unless the CI machine really has its reason.
 tests() {
+    local status=0
+    export VORTBALL_SKIP_LOG="$LOGS/skipped-tests.txt" GTEST_SHUFFLE=1
     # Shuffled and three times over in one process: a test that passes only first, or only
     # after another, fails here.
-    VORTBALL_SKIP_LOG="$LOGS/skipped-tests.txt" GTEST_SHUFFLE=1 GTEST_REPEAT=3 \
-        run_ctest --test-dir "$VORTBALL_ROOT/build"
+    GTEST_REPEAT=3 run_ctest --test-dir "$VORTBALL_ROOT/build" -LE game || status=1
+    # The game programs start a game per test and share little in their own process; they pass
+    # three times over too, but that would add almost six minutes, so they run shuffled once
+    # unless VORTBALL_GAME_REPEAT asks for more.
+    GTEST_REPEAT="${VORTBALL_GAME_REPEAT:-1}" run_ctest --test-dir "$VORTBALL_ROOT/build" -L game || status=1
+    return $status
 }
 sanitizer_tests() {
     local status=0
