@@ -1,11 +1,11 @@
 // The real frame from fixed views at a fixed time step, compared with reference images of the
 // approved look: changes to the passes' arithmetic must keep the frame within a stated distance.
 //
-// The references are small PNGs under tests/app/reference. The sun's was drawn by the game before
-// its passes were made cheaper; the shadow, stands and firework views were drawn again when F4's
-// and F5's filters came to reach every material texture, so that the boards', roof's and metal's
-// textures are no longer mipmapped at the start (mipmapping starts off, as the settings say) and
-// their aliasing in the distance is part of the approved look. After a change of look that is meant,
+// The references are small PNGs under tests/app/reference. The shadow, stands and firework views
+// were last drawn when F4's and F5's filters came to reach every material texture: the boards',
+// roof's and metal's textures are no longer mipmapped at the start (mipmapping starts off, as the
+// settings say), and their aliasing in the distance is part of the approved look. After a change
+// of look that is meant,
 // VORTBALL_WRITE_REFERENCE=1 writes the current frames there instead of comparing; those tests
 // then report themselves skipped, and ./test.sh and CI never run that way.
 #include "app/fireworks.h"

@@ -182,7 +182,8 @@ int main(int argc, char** argv) {
     int frames = 200;
     int particleRounds = 10;
     bool floors = true;
-    std::vector<char*> gameArguments = {argv[0]};
+    static char noVsync[] = "--no-vsync";  // frames are measured uncapped
+    std::vector<char*> gameArguments = {argv[0], noVsync};
     for (int i = 1; i < argc; ++i) {
         std::string argument = argv[i];
         if (argument == "--frames" && i + 1 < argc) {
