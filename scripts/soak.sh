@@ -82,10 +82,34 @@ if [ -z "$window" ]; then
 fi
 # Every input command counts: one that fails is input the game never got.
 input_failures=0
+failed_commands=""
 send() {
-    xdotool "$@" >/dev/null 2>&1 || input_failures=$((input_failures + 1))
+    if ! xdotool "$@" >/dev/null 2>&1; then
+        input_failures=$((input_failures + 1))
+        failed_commands="$failed_commands; $*"
+    fi
 }
-send windowfocus --sync "$window"
+# Input starts once the frame loop runs (the title shows the statistics) and the window has taken
+# the focus: keys sent before would go nowhere.
+for _ in $(seq 3000); do
+    running || break
+    case "$(xdotool getwindowname "$window" 2>/dev/null || true)" in *"score:"*) break ;; esac
+    sleep 0.1
+done
+focused=0
+for _ in $(seq 100); do
+    running || break
+    if xdotool windowfocus --sync "$window" >/dev/null 2>&1; then
+        focused=1
+        break
+    fi
+    sleep 0.1
+done
+if [ $focused -eq 0 ]; then
+    echo "soak: FAIL seed $seed: the game window never took the focus; the game said:" >&2
+    cat "$WORK/out.txt" "$WORK/err.txt" >&2
+    exit 1
+fi
 
 RANDOM=$seed
 moves=0; holds=0; clicks=0; fkeys=0; f6=0; f12=0
@@ -241,6 +265,7 @@ awk '{ m = int(($1 + 59) / 60); if (m > 0) at[m] = $2; n = (m > n) ? m : n }
      END { printf "soak: RSS by minute (MB):"; for (i = 1; i <= n; i++) if (i in at) printf " %d:%.1f", i, at[i] / 1024; print "" }' "$rss_log"
 if [ "$verdict" = FAIL ]; then
     [ -z "$input_lost" ] || echo "soak: input did not reach the game:$input_lost"
+    [ -z "$failed_commands" ] || echo "soak: failed input commands: ${failed_commands#; }"
     echo "--- the game's standard output (last 30 lines)"
     tail -n 30 "$WORK/out.txt"
     echo "--- the game's standard error (last 60 lines)"
