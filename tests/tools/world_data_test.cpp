@@ -433,18 +433,23 @@ struct ObstacleRig {
     std::map<const SceneObject*, const aiNode*> nodes;
     std::shared_ptr<GeometryObject> root;
     ObstacleParts parts;
+    ObstacleStart start;
+    double time = 0.0;
     bool ready = false;
 
     ObstacleRig() : model(load(kStadiumDir + "obstacle2.dae")), bounds(loadBounds(kStadiumDir + "obstacle_bounds2.dae")) {
         if (!model.scene || !bounds.model.scene) return;
         root = sceneTree(model.scene->mRootNode, nodes);
         ready = findObstacleParts(*root, parts) && bounds.hulls.size() == obstacleHullCount;
-        if (ready) followObstacle(bounds.hulls, parts);
+        if (!ready) return;
+        for (std::size_t i = 0; i < parts.size(); ++i) start[i] = parts[i]->transform;
+        followObstacle(bounds.hulls, parts);
     }
 
-    // One frame of the game's step for the obstacle.
+    // The obstacle deltaTime later, as the game's step places it and its hulls.
     void turn(float deltaTime) {
-        turnObstacle(parts, deltaTime);
+        time += deltaTime;
+        placeObstacle(parts, start, time);
         followObstacle(bounds.hulls, parts);
     }
 
