@@ -5,7 +5,9 @@
 #include "render/light_record.h"
 #include "render/pass_timer.h"
 #include "render/render_item.h"
+#include "render/render_levers.h"
 #include "render/shader.h"
+#include "render/shadow_regions.h"
 #include "render/texture_unit_cache.h"
 #include "scene/plane.h"
 
@@ -32,7 +34,14 @@ public:
     // Inserts the item so that shading models stay together and shared textures sit side by side.
     void submit(RenderItem item);
 
+    // The sun's depth map. With the kept map on, only the regions under casters that moved since
+    // the last pass are cleared and drawn again, with the casters that reach them; the whole map
+    // is drawn on the first pass, when the sun or the map changes, and after redrawShadowMapWhole.
     void shadowPass();
+    // For whoever draws into the shadow map besides this pass: the next pass draws it whole.
+    void redrawShadowMapWhole() { keptShadow_.valid = false; }
+    // The regions of the map the last shadow pass cleared and drew (the whole map as one).
+    std::vector<TexelRect> shadowRegionsDrawn;
     // Draws the visible items lit into the bloom target, then the sun and flares and the blur;
     // empties the item and light lists and leaves the bloom target bound.
     void scenePass();
@@ -76,11 +85,23 @@ public:
     int outputWidth = 0;
     int outputHeight = 0;
 
+    RenderLevers levers;
+
     // Measure the passes and our CPU work inside them when set (the benchmark); null in the game.
     PassTimer* passTimer = nullptr;
     CpuTally* cpuTally = nullptr;
 
 private:
+    // What the shadow map holds: the draws of the last pass under its light-space matrix.
+    struct KeptShadowMap {
+        bool valid = false;
+        GLuint framebuffer = 0;
+        glm::mat4 lightSpace{1.0f};
+        std::vector<ShadowCaster> casters;
+    };
+    KeptShadowMap keptShadow_;
+
+    void drawShadowCasters(const std::vector<ShadowCaster>& casters, const TexelRect* region);
     void createBloomTargets();
     void prepareSceneProgram(const Shader& shader);
     void setItemState(const RenderItem& item, GLuint program, TextureUnitCache& cache);

@@ -34,3 +34,5 @@ vortball_test(app_hud_game_tests game ${CMAKE_CURRENT_LIST_DIR}/hud_game_test.cp
 vortball_test(app_fireworks_game_tests game ${CMAKE_CURRENT_LIST_DIR}/fireworks_game_test.cpp)
 vortball_test(app_frame_reference_tests gl ${CMAKE_CURRENT_LIST_DIR}/frame_reference_test.cpp)
 add_dependencies(app_frame_reference_tests run_world_data)
+vortball_test(app_shadow_map_tests gl ${CMAKE_CURRENT_LIST_DIR}/shadow_map_test.cpp)
+add_dependencies(app_shadow_map_tests run_world_data)

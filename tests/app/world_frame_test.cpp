@@ -47,6 +47,7 @@ protected:
                 glBindFramebuffer(GL_FRAMEBUFFER, renderer.shadowFramebuffer);
                 glClear(GL_DEPTH_BUFFER_BIT);
                 glBindFramebuffer(GL_FRAMEBUFFER, 0);
+                renderer.redrawShadowMapWhole();  // the kept map no longer holds what it drew
             };
         }
         if (variant == Variant::BlackFlares) hooks.afterShadowPass = [&] { renderer.flareTextures = blackFlares(); };

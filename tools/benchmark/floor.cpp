@@ -18,17 +18,6 @@
 
 namespace {
 
-const char* shadowVertex = R"(#version 430 core
-layout(location = 0) in vec3 position;
-uniform mat4 lightSpaceMatrix;
-uniform mat4 model;
-void main() { gl_Position = lightSpaceMatrix * (model * vec4(position, 1.0)); }
-)";
-
-const char* emptyFragment = R"(#version 430 core
-void main() {}
-)";
-
 // The light volume is orthographic, so the shadow coordinates interpolate linearly.
 const char* sceneVertex = R"(#version 430 core
 layout(location = 0) in vec3 position;
@@ -166,7 +155,9 @@ void updateParticlesWith(ParticleSystem& particles, GLuint program, float timeSt
 }
 
 FloorRenderer::FloorRenderer(const SceneRenderer& renderer) : renderer_(renderer) {
-    shadowProgram_ = link({compile(GL_VERTEX_SHADER, shadowVertex), compile(GL_FRAGMENT_SHADER, emptyFragment)});
+    // The game's own depth-only program, already the minimum: the floor's map then holds the same
+    // bits as the game's, so the renderer's kept map stays true when the floor draws over it.
+    shadowProgram_ = renderer.shadowShader.program;
     shadowModel_ = glGetUniformLocation(shadowProgram_, "model");
     shadowLightSpace_ = glGetUniformLocation(shadowProgram_, "lightSpaceMatrix");
 

@@ -36,7 +36,7 @@ public:
     void particleFloor(ParticleSystem& particles, float timeStep, PassTimer* timer);
 
 private:
-    // Depth only, into the sun's 8192 x 8192 map.
+    // Depth only, into the sun's 8192 x 8192 map, cleared and drawn whole.
     void shadowFloor(const std::list<RenderItem>& items);
     // One diffuse fetch with the texture's own filtering, one hardware-filtered shadow
     // comparison and a Lambert term, writing both outputs of the bloom target.

@@ -175,6 +175,30 @@ void printPassTable(BenchmarkTimer& timer, BenchmarkTimer& floorTimer) {
                  {&sums[4], floors ? &sums[5] : nullptr});
 }
 
+// The work behind the times: frames at ten points of the lap with the driver's counters
+// around each pass.
+void printWorkCounts(World& world, float timeStep, glm::vec3& prevBallPosition) {
+    SceneRenderer& renderer = *world.renderer;
+    WorkCounter counter;
+    const int points = 10;
+    for (int i = 0; i < points; ++i) {
+        gameWork(world, i * 20, timeStep, prevBallPosition, nullptr);
+        renderer.passTimer = &counter;
+        renderFrame(world, timeStep);
+        renderer.passTimer = nullptr;
+        glfwSwapBuffers(glfwGetCurrentContext());
+    }
+    const double pixels = static_cast<double>(launchOptions.windowWidth) * launchOptions.windowHeight;
+    std::printf("\nWork per frame, the mean of %d frames around the lap (driver counters):\n", points);
+    std::printf("%-13s %10s %10s %12s %12s %10s\n", "pass", "vertices", "triangles", "fragments", "samples",
+                "frag/pixel");
+    for (auto& [pass, counts] : counter.passes) {
+        const double n = counts.frames;
+        std::printf("%-13s %10.0f %10.0f %12.0f %12.0f %10.2f\n", passName(pass), counts.vertices / n,
+                    counts.triangles / n, counts.fragments / n, counts.samples / n, counts.fragments / n / pixels);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -345,6 +369,7 @@ int main(int argc, char** argv) {
     std::printf("\nheap growth after the warm-up: %+.0f KiB over %d frames\n", memory.back().heapKiB - memory.front().heapKiB,
                 memory.back().frame - memory.front().frame);
 
+    printWorkCounts(*world, timeStep, prevBallPosition);
     if (particleRounds > 0) runParticleRow(*world, particleRounds, timeStep);
     glfwTerminate();
     world.reset();
