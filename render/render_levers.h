@@ -5,4 +5,7 @@
 struct RenderLevers {
     // Keep the shadow map from frame to frame and draw again only where a caster moved.
     bool keptShadowMap = true;
+    // Blur the bright image at this fraction of the window's size (1: the window's own), with a
+    // kernel fitted to the same glow; the composite's linear filtering brings it back up.
+    int bloomDivisor = 4;
 };

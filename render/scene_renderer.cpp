@@ -17,8 +17,9 @@ SceneRenderer::SceneRenderer(Shader shadow, Shader sun, Shader flare)
     : shadowShader(shadow), sunShader(sun), flareShader(flare) {
     blurShader = Shader("Shaders/gauss.vert", "Shaders/gauss.frag");
     compositeShader = Shader("Shaders/gauss.vert", "Shaders/final.frag");
+    downsampleShader = Shader("Shaders/gauss.vert", "Shaders/downsample.frag");
     glGetIntegerv(GL_MAX_TEXTURE_IMAGE_UNITS, &textureUnits);
-    createBloomTargets();
+    createBloomTargets(launchOptions.windowWidth, launchOptions.windowHeight);
     shadowSampler = createShadowSampler();
     outputWidth = launchOptions.windowWidth;
     outputHeight = launchOptions.windowHeight;

@@ -2,6 +2,7 @@
 // sun and flare, blur and composite passes.
 #pragma once
 
+#include "render/bloom_kernel.h"
 #include "render/light_record.h"
 #include "render/pass_timer.h"
 #include "render/render_item.h"
@@ -23,6 +24,18 @@ extern int renderedObjectCount;
 // A sampler for the shadow map: depth comparison and bilinear filtering of four texels in one
 // fetch, and nothing shadowed outside the map.
 GLuint createShadowSampler();
+
+// The two targets the blur runs through, at 1 / divisor of the window's size.
+struct BlurTargets {
+    int divisor = 1;
+    int width = 0, height = 0;
+    GLuint framebuffers[2] = {0, 0};
+    GLuint textures[2] = {0, 0};
+};
+
+// Both blur targets for a window of width x height, RGB16F with linear filtering; leaves the
+// second framebuffer bound.
+BlurTargets createBlurTargets(int width, int height, int divisor);
 
 class SceneRenderer {
 public:
@@ -65,13 +78,14 @@ public:
 
     Shader shadowShader, sunShader, flareShader;
     Shader blurShader, compositeShader;
+    Shader downsampleShader;  // takes the bright image down to a reduced blur chain
 
     GLuint hdrFramebuffer = 0;
     GLuint depthRenderbuffer = 0;
     GLuint colorTextures[2] = {0, 0};
     GLenum drawBuffers[2] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
-    GLuint pingpongFramebuffers[2] = {0, 0};
-    GLuint pingpongTextures[2] = {0, 0};
+    // The blur's ping-pong targets; after the blur, textures[horizontal ? 0 : 1] holds the glow.
+    BlurTargets blurTargets;
     GLuint quadVao = 0;
     GLuint quadVbo = 0;
     bool horizontal = true;
@@ -102,11 +116,16 @@ private:
     KeptShadowMap keptShadow_;
 
     void drawShadowCasters(const std::vector<ShadowCaster>& casters, const TexelRect* region);
-    void createBloomTargets();
+    // The scene's target and the blur's at the window's size (one place, to be run again at a
+    // new size).
+    void createBloomTargets(int width, int height);
     void prepareSceneProgram(const Shader& shader);
     void setItemState(const RenderItem& item, GLuint program, TextureUnitCache& cache);
     void drawItemGeometry(const RenderItem& item);
     void drawVisibleItems();
     void sunPass();
     void blurPass();
+    void blurStep(GLuint target, GLuint source, bool horizontal, const BlurKernel& kernel);
+    BlurKernel reducedKernel_;  // fitted for the divisor of the blur targets it was made for
+    int reducedKernelDivisor_ = 0;
 };

@@ -82,18 +82,28 @@ protected:
 };
 
 TEST_F(SceneRendererTest, TargetsHaveTheRequestedSizeAndFloatFormat) {
-    GLuint textures[] = {renderer->colorTextures[0], renderer->colorTextures[1], renderer->pingpongTextures[0],
-                         renderer->pingpongTextures[1]};
-    for (GLuint texture : textures) {
-        glBindTexture(GL_TEXTURE_2D, texture);
+    // The scene's targets at the window's size, the blur's at a quarter of it (rounded up).
+    struct {
+        GLuint texture;
+        int width, height;
+    } targets[] = {{renderer->colorTextures[0], 160, 120},
+                   {renderer->colorTextures[1], 160, 120},
+                   {renderer->blurTargets.textures[0], 40, 30},
+                   {renderer->blurTargets.textures[1], 40, 30}};
+    for (const auto& target : targets) {
+        glBindTexture(GL_TEXTURE_2D, target.texture);
         GLint width = 0, height = 0, format = 0;
         glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
         glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
         glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
-        EXPECT_EQ(width, 160);
-        EXPECT_EQ(height, 120);
+        EXPECT_EQ(width, target.width);
+        EXPECT_EQ(height, target.height);
         EXPECT_EQ(format, GL_RGB16F);
     }
+    BlurTargets odd = createBlurTargets(161, 121, 4);
+    EXPECT_EQ(odd.width, 41);
+    EXPECT_EQ(odd.height, 31);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glBindTexture(GL_TEXTURE_2D, 0);
     glBindRenderbuffer(GL_RENDERBUFFER, renderer->depthRenderbuffer);
     GLint width = 0;

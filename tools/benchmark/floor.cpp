@@ -185,6 +185,8 @@ FloorRenderer::FloorRenderer(const SceneRenderer& renderer) : renderer_(renderer
     glUseProgram(0);
 
     shadowSampler_ = createShadowSampler();  // the scene pass's own
+    blurTargets_ = createBlurTargets(launchOptions.windowWidth, launchOptions.windowHeight, 1);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 void FloorRenderer::render(const std::list<RenderItem>& items, PassTimer* timer) {
@@ -276,10 +278,10 @@ void FloorRenderer::blurFloor() {
     const float stepY = 1.0f / static_cast<float>(launchOptions.windowHeight);
     bool horizontal = true;
     for (int step = 0; step < 4; ++step) {
-        glBindFramebuffer(GL_FRAMEBUFFER, renderer_.pingpongFramebuffers[horizontal ? 1 : 0]);
+        glBindFramebuffer(GL_FRAMEBUFFER, blurTargets_.framebuffers[horizontal ? 1 : 0]);
         glUniform2f(blurStep_, horizontal ? stepX : 0.0f, horizontal ? 0.0f : stepY);
         glBindTexture(GL_TEXTURE_2D,
-                      step == 0 ? renderer_.colorTextures[1] : renderer_.pingpongTextures[horizontal ? 0 : 1]);
+                      step == 0 ? renderer_.colorTextures[1] : blurTargets_.textures[horizontal ? 0 : 1]);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glDrawArrays(GL_TRIANGLES, 0, 6);
         horizontal = !horizontal;
@@ -297,7 +299,7 @@ void FloorRenderer::compositeFloor() {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, renderer_.colorTextures[0]);
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, renderer_.pingpongTextures[0]);
+    glBindTexture(GL_TEXTURE_2D, blurTargets_.textures[0]);
     glDrawArrays(GL_TRIANGLES, 0, 6);
     glBindTexture(GL_TEXTURE_2D, 0);
     glActiveTexture(GL_TEXTURE0);
