@@ -8,4 +8,7 @@ struct RenderLevers {
     // Blur the bright image at this fraction of the window's size (1: the window's own), with a
     // kernel fitted to the same glow; the composite's linear filtering brings it back up.
     int bloomDivisor = 4;
+    // Draw each kind of surface (unlit sky, untextured, diffuse map, diffuse and specular maps)
+    // with the scene program compiled for it, which fetches only what that kind uses.
+    bool surfacePrograms = true;
 };

@@ -16,6 +16,8 @@
 #include <glm/glm.hpp>
 
 #include <list>
+#include <map>
+#include <string>
 #include <vector>
 
 // Objects drawn in the current frame, after culling; the help page shows it.
@@ -123,6 +125,10 @@ private:
     void setItemState(const RenderItem& item, GLuint program, TextureUnitCache& cache);
     void drawItemGeometry(const RenderItem& item);
     void drawVisibleItems();
+    // The scene program for the item: its shading model's, or the variant of it for the item's
+    // kind of surface, built on first use from the same files.
+    const Shader& sceneProgramFor(const RenderItem& item);
+    std::map<std::string, Shader> surfacePrograms_;
     void sunPass();
     void blurPass();
     void blurStep(GLuint target, GLuint source, bool horizontal, const BlurKernel& kernel);

@@ -3,6 +3,7 @@
 // same frames (the same targets and geometry drawn with minimal shaders); our CPU time per frame,
 // heap growth, start-up to the first frame; then the particle row at a full list.
 #include "floor.h"
+#include "levers.h"
 #include "particle_row.h"
 #include "timing.h"
 
@@ -206,6 +207,7 @@ int main(int argc, char** argv) {
     int frames = 200;
     int particleRounds = 10;
     bool floors = true;
+    int leverFrames = 0;  // frames per row of the levers' table; 0 for none
     std::vector<char*> gameArguments = {argv[0]};
     for (int i = 1; i < argc; ++i) {
         std::string argument = argv[i];
@@ -215,6 +217,8 @@ int main(int argc, char** argv) {
             runtimeSettings.showHelp = true;  // the overlay's longest text
         } else if (argument == "--particle-rounds" && i + 1 < argc) {
             particleRounds = std::max(0, std::atoi(argv[++i]));
+        } else if (argument == "--levers" && i + 1 < argc) {
+            leverFrames = std::max(0, std::atoi(argv[++i]));
         } else if (argument == "--no-floors") {
             floors = false;  // a quicker run, for the heap over many frames
         } else {
@@ -370,6 +374,10 @@ int main(int argc, char** argv) {
                 memory.back().frame - memory.front().frame);
 
     printWorkCounts(*world, timeStep, prevBallPosition);
+    if (leverFrames > 0) {
+        runLeverTable(*world, leverFrames, timeStep,
+                      [&](int frame) { gameWork(*world, frame, timeStep, prevBallPosition, nullptr); });
+    }
     if (particleRounds > 0) runParticleRow(*world, particleRounds, timeStep);
     glfwTerminate();
     world.reset();
