@@ -68,8 +68,10 @@ double heapKilobytes() {
     return static_cast<double>(mallinfo2().uordblks) / 1024.0;
 }
 
-// The driver zeroes the 8192 x 8192 depth map and both particle lists when it creates them: the
-// floor of the start-up is writing that much fresh memory, page faults included.
+// The driver zeroes what it creates: the floor of the start-up is writing the fresh memory of the
+// 8192 x 8192 depth map and of both particle lists at their full size, as a set-up that claims
+// it all at once must, page faults included. (The game claims the lists' memory as particles fill
+// them.)
 const std::size_t startUpBytes = std::size_t{8192} * 8192 * sizeof(float) + 2 * particleBufferBytes;
 
 double millisecondsToZeroFreshMemory(std::size_t bytes) {
@@ -341,7 +343,7 @@ int main(int argc, char** argv) {
     std::printf("machine: %u hardware threads, load average %s at the start, %s at the end\n",
                 std::thread::hardware_concurrency(), loadAtStart.c_str(), loadAverage().c_str());
     std::printf("start-up to the first frame: %.1f ms (window and context %.1f, world set-up %.1f, first frame %.1f);\n"
-                "  its floor, zeroing the %zu MiB of fresh memory the depth map and the particle lists take: %.1f ms\n\n",
+                "  its floor, zeroing the %zu MiB of fresh memory the depth map and two full particle lists take: %.1f ms\n\n",
                 startUpMs, windowMs, worldMs, firstFrameMs, startUpBytes >> 20, zeroingMs);
 
     std::printf("Each pass alone (glFinish on both sides), %zu frames. floor: the same targets and geometry drawn\n"
