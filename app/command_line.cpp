@@ -2,6 +2,8 @@
 #include "app/command_line.h"
 
 #include "app/fatal.h"
+#include "app/settings_file.h"
+#include "core/version.h"
 
 #include <cerrno>
 #include <climits>
@@ -24,8 +26,39 @@ const ValueOption valueOptions[] = {
     {"-r", "--refresh-rate", "--refresh-rate option requires one integer value!", &LaunchOptions::refreshRate},
 };
 
+// Switches beyond the window's: each sets one option to a fixed value.
+struct Switch {
+    const char* name;
+    bool LaunchOptions::*field;
+    bool value;
+};
+
+const Switch switches[] = {
+    {"--vsync", &LaunchOptions::vsync, true},
+    {"--no-vsync", &LaunchOptions::vsync, false},
+    {"--invert-look", &LaunchOptions::invertLook, true},
+    {"--no-invert-look", &LaunchOptions::invertLook, false},
+    {"--windowed", &LaunchOptions::fullscreen, false},
+};
+
 CommandLineResult failure(const LaunchOptions& options, std::string text) {
-    return CommandLineResult{options, false, std::move(text)};
+    return CommandLineResult{options, false, std::move(text), false, {}};
+}
+
+const Switch* findSwitch(const std::string& argument) {
+    for (const Switch& s : switches) {
+        if (argument == s.name) return &s;
+    }
+    return nullptr;
+}
+
+// A sensitivity the camera can use: a positive, finite number of degrees per cursor unit.
+bool parseSensitivity(const std::string& text, float& out) {
+    char* end = nullptr;
+    const float value = std::strtof(text.c_str(), &end);
+    if (end == text.c_str() || *end != '\0' || !(value > 0.0f) || value > 10.0f) return false;
+    out = value;
+    return true;
 }
 
 }  // namespace
@@ -73,11 +106,38 @@ CommandLineResult parseArguments(const std::vector<std::string>& arguments, Laun
             options.fullscreen = true;
         } else if (argument == "--help") {
             return failure(options, usageText());
+        } else if (argument == "--version") {
+            return CommandLineResult{options, true, {}, true, versionText() + "\n"};
+        } else if (const Switch* s = findSwitch(argument)) {
+            options.*(s->field) = s->value;
+        } else if (argument == "--sensitivity") {
+            if (i + 1 >= arguments.size()) {
+                return failure(options, "--sensitivity option requires one number from 0.01 to 10!\n");
+            }
+            if (!parseSensitivity(arguments[++i], options.mouseSensitivity)) {
+                return failure(options, "--sensitivity option requires one number from 0.01 to 10, not " +
+                                            arguments[i] + "\n");
+            }
         } else {
             return failure(options, "unknown argument:" + argument + "\n");
         }
     }
-    return CommandLineResult{options, true, {}};
+    return CommandLineResult{options, true, {}, false, {}};
+}
+
+std::vector<std::string> commandLineOptions() {
+    std::vector<std::string> names;
+    for (const ValueOption& option : valueOptions) {
+        names.push_back(option.shortName);
+        names.push_back(option.longName);
+    }
+    for (const Switch& s : switches) names.push_back(s.name);
+    for (const char* name : {"-f", "--fullscreen", "--help", "--version", "--sensitivity"}) names.push_back(name);
+    return names;
+}
+
+std::string versionText() {
+    return std::string("Vortball Academy ") + vortballVersion;
 }
 
 void printUsage() {
@@ -86,7 +146,14 @@ void printUsage() {
 
 void parseCommandLine(int argc, char** argv) {
     std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
-    CommandLineResult result = parseArguments(arguments, launchOptions);
+    const SettingsRead settings =
+        readSettingsFile(settingsFilePath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")), launchOptions);
+    for (const std::string& warning : settings.warnings) std::cerr << warning << '\n';
+    CommandLineResult result = parseArguments(arguments, settings.options);
+    if (result.exitNow) {
+        std::cout << result.outputText << std::flush;
+        std::exit(0);
+    }
     if (!result.ok) {
         std::cerr << result.errorText << std::flush;
         pauseAndExit();

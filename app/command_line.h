@@ -7,14 +7,24 @@
 #include <vector>
 
 // What parsing decided, as plain values: the options, or the exact bytes to write to
-// standard error before the process ends with status 1.
+// standard error before the process ends with status 1, or (--version) the text to write to
+// standard output before it ends with status 0.
 struct CommandLineResult {
     LaunchOptions options;
     bool ok = true;
     std::string errorText;
+    bool exitNow = false;
+    std::string outputText;
 };
 
+// The arguments over the start options (the defaults with the settings file read over them).
 CommandLineResult parseArguments(const std::vector<std::string>& arguments, LaunchOptions start = {});
+
+// Every option the command line takes, as written on it (both names of those that have two).
+std::vector<std::string> commandLineOptions();
+
+// "Vortball Academy" and the version, as --version prints it.
+std::string versionText();
 
 // atoi's reading of a value, but saturating at the 32-bit range instead of overflowing.
 int parseIntegerValue(const std::string& text);
@@ -22,7 +32,8 @@ int parseIntegerValue(const std::string& text);
 std::string usageText();
 std::string startLine(const LaunchOptions& options);
 
-// Fills launchOptions and prints the start line; on a bad command line it writes the error,
-// waits for a key where there is a console to press it on, and exits with status 1.
+// Fills launchOptions from the settings file and the command line and prints the start line; on a
+// bad command line it writes the error, waits for a key where there is a console to press it on,
+// and exits with status 1.
 void parseCommandLine(int argc, char** argv);
 void printUsage();

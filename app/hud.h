@@ -3,9 +3,11 @@
 #pragma once
 
 #include "core/game_state.h"
+#include "text/font_glyphs.h"
 
 #include <glm/vec4.hpp>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,9 +26,17 @@ struct TextDraw {
     glm::vec4 colour;
 };
 
+// The room a text takes in a font at a scale, with the pen at (0, 0).
+using MeasureText = std::function<TextBox(HudFont font, const std::string& text, float scale)>;
+
+// The overlay is laid out for 1280 x 960 and scaled with the window: by its height, or by its
+// width when the window is narrower than 4:3, so text keeps its size on screen at any size.
+float hudScale(float width, float height);
+
 // What the overlay draws this frame, in drawing order, for a window of width x height pixels.
+// The time left keeps its place at 80 % of the width unless it would run off the right edge.
 std::vector<TextDraw> layoutHud(const RuntimeSettings& settings, const GameState& game, int renderedObjects,
-                                float width, float height);
+                                float width, float height, const MeasureText& measure);
 
 // The time left as the HUD writes it: whole seconds, truncated toward zero.
 std::string timeLeftText(double timeLeft);

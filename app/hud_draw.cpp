@@ -9,7 +9,10 @@ void drawHud(const Shader& textProgram, TextRenderer& hudFont, TextRenderer& hel
     // No GL state of its own: blending (F9), depth test and target are as the frame left them.
     const float width = static_cast<float>(launchOptions.windowWidth);
     const float height = static_cast<float>(launchOptions.windowHeight);
-    for (const TextDraw& draw : layoutHud(runtimeSettings, gameState, renderedObjectCount, width, height)) {
+    const MeasureText measure = [&](HudFont font, const std::string& text, float scale) {
+        return measureText((font == HudFont::HelpTitle ? helpTitleFont : hudFont).glyphs, text, scale);
+    };
+    for (const TextDraw& draw : layoutHud(runtimeSettings, gameState, renderedObjectCount, width, height, measure)) {
         TextRenderer& font = draw.font == HudFont::HelpTitle ? helpTitleFont : hudFont;
         font.renderText(textProgram, draw.text, draw.x, draw.y, draw.scale, draw.colour);
     }

@@ -67,7 +67,8 @@ GLFWwindow* startUp(int argc, char** argv) {
     }
 
     glfwMakeContextCurrent(window);
-    glfwSwapInterval(0);  // the loop is not throttled
+    // Vsync by default: an unthrottled loop on a real GPU draws thousands of frames nobody sees.
+    glfwSwapInterval(launchOptions.vsync ? 1 : 0);
 
     glfwSetKeyCallback(window, keyCallback);
     glfwSetCursorPosCallback(window, cursorPosCallback);

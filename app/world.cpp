@@ -5,6 +5,7 @@
 #include "app/fireworks.h"
 #include "app/game_rules.h"
 #include "core/game_state.h"
+#include "core/launch_options.h"
 #include "assets/model_import.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -61,10 +62,12 @@ void buildFonts(World& world) {
     world.helpTitleFont = std::make_unique<TextRenderer>("_Fonts/KingthingsWillow.ttf");
 }
 
-// The stadium's bounds may fail (the game then plays without walls); the obstacle's six hulls
-// are paired with its six turning parts, so anything else cannot be played.
+// Without the stadium's bounds the player and the ball would fly out of the stadium, and the
+// obstacle's six hulls are paired with its six turning parts: anything else cannot be played.
 void loadHulls(World& world) {
-    loadCollisionHulls(boundsPath, world.hulls);
+    if (loadCollisionHulls(boundsPath, world.hulls) == 0) {
+        fatalError(std::string("ERROR: The stadium bounds give no hulls: ") + boundsPath);
+    }
     std::vector<CollisionHull> obstacleHulls;
     loadCollisionHulls(obstacleBoundsPath, obstacleHulls);
     if (obstacleHulls.size() != obstacleHullCount) {
@@ -89,6 +92,7 @@ void buildScene(World& world) {
     sceneRoot->addChild(obstacle);
 
     world.camera = std::make_shared<Camera>(glm::translate(glm::mat4(1.0f), cameraStart));
+    world.camera->mouseSensitivity = launchOptions.mouseSensitivity;
     world.camera->makeActive();
 
     world.ball = requireModel(ballPath);

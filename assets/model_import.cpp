@@ -99,7 +99,8 @@ std::shared_ptr<GeometryObject> importModel(const std::string& path) {
     Assimp::Importer importer;
     const aiScene* scene = importer.ReadFile(path.c_str(), aiProcess_Triangulate | aiProcess_FlipUVs);
     if (!scene || !scene->mRootNode) {
-        std::cerr << "ERROR::ASSIMP:: " << importer.GetErrorString() << std::endl;
+        // Assimp's reason alone does not always say which file it was reading.
+        std::cerr << "ERROR::ASSIMP:: " << path << ": " << importer.GetErrorString() << std::endl;
         return nullptr;
     }
     return importNode(scene->mRootNode, scene, textures, modelDirectory(path), path);

@@ -17,8 +17,8 @@
 // The texture cache shared by every import of the run: one record per distinct path, in load order.
 std::vector<MeshTexture>& loadedTextures();
 
-// The tree of a model file, or an empty pointer (after an "ERROR::ASSIMP:: " line on standard
-// error) when the file does not import.
+// The tree of a model file, or an empty pointer (after an "ERROR::ASSIMP:: " line naming the
+// file on standard error) when the file does not import.
 std::shared_ptr<GeometryObject> importModel(const std::string& path);
 
 // modelPath is only used to name the file in diagnostics.

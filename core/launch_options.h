@@ -1,5 +1,5 @@
-// What the game was launched with: the window it asked for. Read by every room that needs the
-// screen size; written once, by the command line.
+// What the game was launched with: the window it asked for and the player's preferences, from
+// the settings file and the command line. Written once at start, read by every room.
 #pragma once
 
 #include <string>
@@ -9,8 +9,13 @@ struct LaunchOptions {
     int windowHeight = 960;
     int refreshRate = 60;
     bool fullscreen = false;
+    bool vsync = true;
+    float mouseSensitivity = 0.12f;  // degrees of turn per unit of cursor movement
+    bool invertLook = false;         // moving the mouse up looks down
+    int volume = 100;                // 0 .. 100
+    bool mute = false;
 };
 
-// Written only by parseCommandLine, read for the rest of the run.
+// Written only at start (settings file, then command line), read for the rest of the run.
 extern LaunchOptions launchOptions;
 extern std::string windowTitle;

@@ -4,6 +4,7 @@
 #include "core/clock.h"
 #include "app/game_rules.h"
 #include "core/game_state.h"
+#include "core/launch_options.h"
 #include "scene/camera.h"
 
 #include <GLFW/glfw3.h>
@@ -29,6 +30,7 @@ void cursorPosCallback(GLFWwindow* /*window*/, double x, double y) {
     }
     float xoffset = static_cast<float>(x - lastCursorX);
     float yoffset = static_cast<float>(lastCursorY - y);  // screen y grows downwards
+    if (launchOptions.invertLook) yoffset = -yoffset;
     lastCursorX = static_cast<float>(x);
     lastCursorY = static_cast<float>(y);
     camera->processMouseMovement(xoffset, yoffset);

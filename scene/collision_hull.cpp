@@ -97,7 +97,8 @@ std::size_t loadCollisionHulls(const std::string& path, std::vector<CollisionHul
     Assimp::Importer importer;
     const aiScene* scene = importer.ReadFile(path.c_str(), aiProcess_Triangulate | aiProcess_FlipUVs);
     if (!scene || !scene->mRootNode) {
-        std::cerr << "ERROR::ASSIMP:: " << importer.GetErrorString() << std::endl;
+        // Assimp's reason alone does not always say which file it was reading.
+        std::cerr << "ERROR::ASSIMP:: " << path << ": " << importer.GetErrorString() << std::endl;
         return 0;
     }
     std::size_t added = 0;

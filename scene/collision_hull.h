@@ -33,6 +33,6 @@ void addMeshPlanes(const std::vector<glm::vec3>& positions, const std::vector<gl
                    std::vector<Plane>& planes);
 
 // Appends one hull per mesh of the model file to out. On an import failure it writes
-// "ERROR::ASSIMP:: " and the reason to standard error and appends nothing; a mesh without
+// "ERROR::ASSIMP:: ", the file and the reason to standard error and appends nothing; a mesh without
 // normals is skipped with a line naming the file and the mesh. Returns the number appended.
 std::size_t loadCollisionHulls(const std::string& path, std::vector<CollisionHull>& out);

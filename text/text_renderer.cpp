@@ -3,9 +3,8 @@
 
 #include "core/launch_options.h"
 #include "render/uniforms.h"
+#include "text/font_glyphs.h"
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <iostream>
@@ -14,12 +13,12 @@ namespace {
 
 const int quadBytes = 6 * 4 * sizeof(float);
 
-GLuint uploadGlyphBitmap(const FT_Bitmap& bitmap) {
+GLuint uploadGlyphBitmap(const std::vector<unsigned char>& bitmap, int width, int rows) {
     GLuint texture = 0;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RED, static_cast<GLsizei>(bitmap.width), static_cast<GLsizei>(bitmap.rows), 0,
-                 GL_RED, GL_UNSIGNED_BYTE, bitmap.buffer);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RED, width, rows, 0, GL_RED, GL_UNSIGNED_BYTE,
+                 bitmap.empty() ? nullptr : bitmap.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -50,40 +49,11 @@ TextRenderer::TextRenderer(const char* fontPath) {
 }
 
 void TextRenderer::rasteriseFont(const char* fontPath) {
-    FT_Library library;
-    if (FT_Init_FreeType(&library)) {
-        std::cout << "ERROR::FREETYPE: Could not init FreeType Library" << std::endl;
-        return;
+    for (auto& [c, raster] : rasteriseGlyphs(fontPath)) {
+        Glyph glyph = raster.metrics;
+        glyph.textureId = uploadGlyphBitmap(raster.bitmap, glyph.size[0], glyph.size[1]);
+        glyphs.emplace(c, glyph);
     }
-    FT_Face face;
-    if (FT_New_Face(library, fontPath, 0, &face)) {
-        std::cout << "ERROR::FREETYPE: Failed to load font \"" << fontPath << '"' << std::endl;
-        FT_Done_FreeType(library);
-        return;
-    }
-    FT_Set_Pixel_Sizes(face, 0, 48);
-    if (FT_Load_Char(face, 'X', FT_LOAD_RENDER)) {
-        std::cout << "ERROR::FREETYTPE: Failed to load Glyph" << std::endl;
-    }
-
-    for (unsigned char c = 0; c < 128; ++c) {
-        if (FT_Load_Char(face, c, FT_LOAD_RENDER)) {
-            std::cout << "ERROR::FREETYTPE: Failed to load Glyph" << std::endl;
-            continue;
-        }
-        const FT_GlyphSlot slot = face->glyph;
-        Glyph glyph;
-        glyph.textureId = uploadGlyphBitmap(slot->bitmap);
-        glyph.size[0] = static_cast<int>(slot->bitmap.width);
-        glyph.size[1] = static_cast<int>(slot->bitmap.rows);
-        glyph.bearing[0] = slot->bitmap_left;
-        glyph.bearing[1] = slot->bitmap_top;
-        glyph.advance = static_cast<std::uint32_t>(slot->advance.x);
-        glyphs.emplace(static_cast<char>(c), glyph);
-    }
-
-    FT_Done_Face(face);
-    FT_Done_FreeType(library);
 }
 
 void TextRenderer::renderText(const Shader& shader, const std::string& text, float x, float y, float scale,

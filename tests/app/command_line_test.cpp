@@ -63,7 +63,21 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{{"-w", "800", "-f", "--help"}, usage},
                       FailureCase{{"-x"}, "unknown argument:-x\n"},
                       FailureCase{{"-H", "720"}, "unknown argument:-H\n"},
-                      FailureCase{{"--fullscreen=yes"}, "unknown argument:--fullscreen=yes\n"}));
+                      FailureCase{{"--fullscreen=yes"}, "unknown argument:--fullscreen=yes\n"},
+                      FailureCase{{"--sensitivity"}, "--sensitivity option requires one number from 0.01 to 10!\n"},
+                      FailureCase{{"--sensitivity", "0"},
+                                  "--sensitivity option requires one number from 0.01 to 10, not 0\n"},
+                      FailureCase{{"--sensitivity", "nan"},
+                                  "--sensitivity option requires one number from 0.01 to 10, not nan\n"}));
+
+TEST(Version, PrintsTheGameAndItsVersionAndEndsWell) {
+    CommandLineResult result = parseArguments({"-w", "800", "--version", "--bogus"});
+    EXPECT_TRUE(result.ok);
+    EXPECT_TRUE(result.exitNow);
+    EXPECT_EQ(result.outputText, versionText() + "\n");
+    EXPECT_EQ(versionText().rfind("Vortball Academy ", 0), 0u);
+    EXPECT_NE(versionText().find_first_of("0123456789"), std::string::npos);
+}
 
 TEST(StartLine, ReadsAsTheConsoleShowsIt) {
     EXPECT_EQ(startLine(LaunchOptions{}),

@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-enum class Damage { Missing, Garbage, Empty, BallModel, StadiumBounds };
+enum class Damage { Missing, Garbage, Empty, BallModel, BallModelWithoutNormals, StadiumBounds };
 enum class Outcome { Plays, Exits };
 
 struct DataFileCase {
@@ -47,6 +47,14 @@ void damage(const fs::path& file, Damage how) {
         case Damage::BallModel:  // a model that loads but lacks the expected parts
             fs::copy_file(fs::path(VORTBALL_RUN_DIR) / "_3D/sphere.dae", file, fs::copy_options::overwrite_existing);
             break;
+        case Damage::BallModelWithoutNormals: {  // a model that loads, but with no normals stored
+            std::ifstream in(fs::path(VORTBALL_RUN_DIR) / "_3D/sphere.dae");
+            std::ofstream out(file, std::ios::trunc);
+            for (std::string line; std::getline(in, line);) {
+                if (line.find("semantic=\"NORMAL\"") == std::string::npos) out << line << '\n';
+            }
+            break;
+        }
         case Damage::StadiumBounds:  // hull data that loads, but fourteen hulls instead of six
             fs::copy_file(fs::path(VORTBALL_RUN_DIR) / "_3D/vortballStadium/bounds_4.dae", file,
                           fs::copy_options::overwrite_existing);
@@ -107,24 +115,34 @@ INSTANTIATE_TEST_SUITE_P(
     Models, DataFile,
     ::testing::Values(
         DataFileCase{"MissingStadium", stadium + "stadium_9.dae", Damage::Missing, Outcome::Exits,
-                     {"ERROR::ASSIMP:: ", "ERROR: Could not load model _3D/vortballStadium/stadium_9.dae"}},
+                     {"ERROR::ASSIMP:: _3D/vortballStadium/stadium_9.dae: ",
+                      "ERROR: Could not load model _3D/vortballStadium/stadium_9.dae"}},
         DataFileCase{"EmptyGoalMarkers", stadium + "goal_nulls3.dae", Damage::Empty, Outcome::Exits,
-                     {"ERROR::ASSIMP:: ", "ERROR: Could not load model _3D/vortballStadium/goal_nulls3.dae"}},
+                     {"ERROR::ASSIMP:: _3D/vortballStadium/goal_nulls3.dae: ",
+                      "ERROR: Could not load model _3D/vortballStadium/goal_nulls3.dae"}},
         DataFileCase{"GarbageBall", "_3D/sphere.dae", Damage::Garbage, Outcome::Exits,
-                     {"ERROR::ASSIMP:: ", "ERROR: Could not load model _3D/sphere.dae"}},
+                     {"ERROR::ASSIMP:: _3D/sphere.dae: ", "ERROR: Could not load model _3D/sphere.dae"}},
         DataFileCase{"ObstacleWithoutParts", stadium + "obstacle2.dae", Damage::BallModel, Outcome::Exits,
                      {"ERROR: The obstacle needs two parts with two parts each: _3D/vortballStadium/obstacle2.dae"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// The stadium's walls may be missing (the game plays on without them); the obstacle's six hulls
-// are paired with its six turning parts, so without exactly six the game cannot be played.
+// Without its walls the stadium cannot be played, and the obstacle's six hulls are paired with
+// its six turning parts, so without exactly six it cannot be either.
 INSTANTIATE_TEST_SUITE_P(
     Bounds, DataFile,
     ::testing::Values(
-        DataFileCase{"MissingStadiumBounds", stadium + "bounds_4.dae", Damage::Missing, Outcome::Plays,
-                     {"ERROR::ASSIMP:: "}},
+        DataFileCase{"MissingStadiumBounds", stadium + "bounds_4.dae", Damage::Missing, Outcome::Exits,
+                     {"ERROR::ASSIMP:: _3D/vortballStadium/bounds_4.dae: ",
+                      "ERROR: The stadium bounds give no hulls: _3D/vortballStadium/bounds_4.dae"}},
+        DataFileCase{"GarbageStadiumBounds", stadium + "bounds_4.dae", Damage::Garbage, Outcome::Exits,
+                     {"ERROR::ASSIMP:: _3D/vortballStadium/bounds_4.dae: ",
+                      "ERROR: The stadium bounds give no hulls: _3D/vortballStadium/bounds_4.dae"}},
+        // Loads, but its one mesh stores no normals, so it gives no hull.
+        DataFileCase{"StadiumBoundsWithoutNormals", stadium + "bounds_4.dae", Damage::BallModelWithoutNormals,
+                     Outcome::Exits,
+                     {"ERROR::HULLS:: ", "ERROR: The stadium bounds give no hulls: _3D/vortballStadium/bounds_4.dae"}},
         DataFileCase{"MissingObstacleBounds", stadium + "obstacle_bounds2.dae", Damage::Missing, Outcome::Exits,
-                     {"ERROR::ASSIMP:: ",
+                     {"ERROR::ASSIMP:: _3D/vortballStadium/obstacle_bounds2.dae: ",
                       "ERROR: The obstacle bounds need exactly six hulls: _3D/vortballStadium/obstacle_bounds2.dae"}},
         DataFileCase{"ObstacleBoundsWithFourteenHulls", stadium + "obstacle_bounds2.dae", Damage::StadiumBounds,
                      Outcome::Exits,

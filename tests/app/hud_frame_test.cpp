@@ -167,17 +167,20 @@ TEST_F(HudFrame, HelpTitleAndStatusMessageShareTheirSpotAndTheOverlaySetsNoState
     glDeleteFramebuffers(1, &target);
     glDeleteTextures(1, &colour);
 
-    // The band of the title's and the message's baseline, left of the time text.
-    const int y0 = height - 100 - 15, y1 = height - 100 + 50, x1 = width * 8 / 10;
+    // The band of the title's and the message's baseline, left of the time text, in the HUD's
+    // 1280 x 960 units scaled to this window.
+    const float s = hudScale(width, height);
+    auto px = [s](float units) { return static_cast<int>(units * s); };
+    const int y0 = height - px(100 + 15), y1 = height - px(100 - 50), x1 = width * 8 / 10;
     int titlePixels = title.count(0, y0, x1, y1, lit);
     int messagePixels = message.count(0, y0, x1, y1, lit);
-    EXPECT_GT(titlePixels, 50);
-    EXPECT_GT(messagePixels, 200);
+    EXPECT_GT(titlePixels, px(px(50)));
+    EXPECT_GT(messagePixels, px(px(200)));
     // Both start at x = 80: nothing lit left of it in the band.
-    EXPECT_EQ(title.count(0, y0, 76, y1, lit), 0);
-    EXPECT_EQ(message.count(0, y0, 76, y1, lit), 0);
-    EXPECT_GT(title.count(76, y0, 100, y1, lit), 0);
-    EXPECT_GT(message.count(76, y0, 100, y1, lit), 0);
+    EXPECT_EQ(title.count(0, y0, px(76), y1, lit), 0);
+    EXPECT_EQ(message.count(0, y0, px(76), y1, lit), 0);
+    EXPECT_GT(title.count(px(76), y0, px(100), y1, lit), 0);
+    EXPECT_GT(message.count(px(76), y0, px(100), y1, lit), 0);
     // Drawn together, each keeps its own pixels.
     int kept = both.count(0, y0, x1, y1, [&](const unsigned char* p) {
         size_t i = static_cast<size_t>(p - both.rgba.data());

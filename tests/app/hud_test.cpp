@@ -3,11 +3,31 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace {
 
 const float W = 1280.0f;
 const float H = 960.0f;
 const glm::vec4 white(0.99f, 0.99f, 0.99f, 1.0f);
+
+// The faces the game ships, read from the run folder the tests start in.
+const std::map<char, Glyph>& hudGlyphs() {
+    static const std::map<char, Glyph> glyphs = loadGlyphMetrics("_Fonts/MagicSchoolOne.ttf");
+    return glyphs;
+}
+const std::map<char, Glyph>& titleGlyphs() {
+    static const std::map<char, Glyph> glyphs = loadGlyphMetrics("_Fonts/KingthingsWillow.ttf");
+    return glyphs;
+}
+TextBox measureWithGameFonts(HudFont font, const std::string& text, float scale) {
+    return measureText(font == HudFont::HelpTitle ? titleGlyphs() : hudGlyphs(), text, scale);
+}
+
+std::vector<TextDraw> layoutHud(const RuntimeSettings& settings, const GameState& game, int renderedObjects,
+                                float width, float height) {
+    return ::layoutHud(settings, game, renderedObjects, width, height, measureWithGameFonts);
+}
 
 void expectDraw(const TextDraw& d, HudFont font, const std::string& text, float x, float y, float scale,
                 const glm::vec4& colour = white) {
@@ -86,6 +106,68 @@ TEST(HudLayout, StatusMessageShowsFor201FramesThenNoMore) {
     EXPECT_EQ(framesShown, 201);
     EXPECT_EQ(firstAlpha, 2.0f);
     EXPECT_NEAR(settings.statusTimer, -0.01f, 1e-4f);  // stops falling once it is not above 0
+}
+
+// Where a draw's ink lands in window pixels.
+struct ScreenBox {
+    float left, right, bottom, top;
+};
+ScreenBox inkOf(const TextDraw& d) {
+    TextBox box = measureWithGameFonts(d.font, d.text, d.scale);
+    return {d.x + box.left, d.x + box.right, d.y + box.bottom, d.y + box.top};
+}
+bool overlap(const ScreenBox& a, const ScreenBox& b) {
+    return a.left < b.right && b.left < a.right && a.bottom < b.top && b.bottom < a.top;
+}
+
+TEST(HudLayout, FitsOnScreenWithoutCoveringItselfAtAnySize) {
+    ASSERT_GT(hudGlyphs().size(), 100u) << "the HUD face did not load";
+    ASSERT_GT(titleGlyphs().size(), 100u) << "the help title's face did not load";
+    const std::pair<float, float> sizes[] = {{320, 240},   {640, 480},   {800, 600},   {1280, 960}, {1920, 1080},
+                                             {2560, 1080}, {3840, 2160}, {7680, 4320}, {600, 1000}, {400, 1080}};
+    RuntimeSettings help;
+    help.showHelp = true;
+    RuntimeSettings status;
+    status.statusMessage = "MipMapping Quality set to Nearest Neighbour";
+    status.statusTimer = 1.0f;
+    GameState playing;
+    playing.score = 88;
+    playing.timeLeft = 40.0;
+    GameState over = playing;
+    over.timeLeft = -1.0;
+    over.gameOver = true;
+    const std::pair<RuntimeSettings, GameState> screens[] = {{help, playing}, {status, playing}, {status, over}};
+    for (const auto& [w, h] : sizes) {
+        for (const auto& [settings, game] : screens) {
+            std::vector<TextDraw> draws = layoutHud(settings, game, 188, w, h);
+            for (size_t i = 0; i < draws.size(); ++i) {
+                ScreenBox a = inkOf(draws[i]);
+                SCOPED_TRACE(std::to_string(int(w)) + "x" + std::to_string(int(h)) + " " + draws[i].text);
+                EXPECT_GE(a.left, 0.0f);
+                EXPECT_LE(a.right, w);
+                EXPECT_GE(a.bottom, 0.0f);
+                EXPECT_LE(a.top, h);
+                for (size_t j = i + 1; j < draws.size(); ++j) {
+                    EXPECT_FALSE(overlap(a, inkOf(draws[j]))) << "covers " << draws[j].text;
+                }
+            }
+        }
+    }
+}
+
+TEST(HudLayout, TextKeepsItsSizeOnScreen) {
+    // At 3840 x 2160 the score is as tall a part of the picture as at 1280 x 960, and at
+    // 640 x 480 as well; only a window narrower than 4:3 scales it by its width instead.
+    GameState game;
+    auto heightShare = [&](float w, float h) {
+        ScreenBox score = inkOf(layoutHud(RuntimeSettings{}, game, 0, w, h)[0]);
+        return (score.top - score.bottom) / h;
+    };
+    const float atDefault = heightShare(1280, 960);
+    EXPECT_NEAR(heightShare(3840, 2160), atDefault, 0.002f);
+    EXPECT_NEAR(heightShare(640, 480), atDefault, 0.002f);
+    EXPECT_NEAR(heightShare(2560, 1080), atDefault, 0.002f);
+    EXPECT_LT(heightShare(600, 1000), atDefault * 0.6f);
 }
 
 }  // namespace

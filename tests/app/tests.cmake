@@ -3,7 +3,10 @@ vortball_test(app_unit_tests unit
   ${CMAKE_CURRENT_LIST_DIR}/frame_stats_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/hud_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/screenshot_test.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/gl_debug_test.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/gl_debug_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/settings_file_test.cpp)
+# The HUD's layout is measured with the faces the game ships.
+add_dependencies(app_unit_tests run_world_data)
 vortball_test(app_unit_world_tests unit ${CMAKE_CURRENT_LIST_DIR}/obstacle_parts_test.cpp)
 vortball_test(app_unit_data_folder_tests unit ${CMAKE_CURRENT_LIST_DIR}/data_folder_test.cpp)
 vortball_test(app_game_rules_tests unit ${CMAKE_CURRENT_LIST_DIR}/game_rules_test.cpp)
@@ -36,3 +39,5 @@ vortball_test(app_frame_reference_tests gl ${CMAKE_CURRENT_LIST_DIR}/frame_refer
 add_dependencies(app_frame_reference_tests run_world_data)
 vortball_test(app_shadow_map_tests gl ${CMAKE_CURRENT_LIST_DIR}/shadow_map_test.cpp)
 add_dependencies(app_shadow_map_tests run_world_data)
+vortball_test(app_unit_install_metadata_tests unit ${CMAKE_CURRENT_LIST_DIR}/install_metadata_test.cpp)
+target_compile_definitions(app_unit_install_metadata_tests PRIVATE VORTBALL_DIST_DIR="${VORTBALL_DIST_DIR}")

@@ -30,6 +30,7 @@ GameProcess::GameProcess(const std::string& executable, const std::vector<std::s
     std::string base = (std::filesystem::temp_directory_path() /
                         ("vortball-proc-" + std::to_string(getpid()) + "-" + std::to_string(counter++)))
                            .string();
+    base_ = base;
     outPath_ = base + ".out";
     errPath_ = base + ".err";
     pid_ = fork();
@@ -41,6 +42,9 @@ GameProcess::GameProcess(const std::string& executable, const std::vector<std::s
         dup2(out, 1);
         dup2(err, 2);
         if (chdir(workingDir.c_str()) != 0) _exit(127);
+        // The player's own settings and files stay out of the tests, and the tests out of them.
+        setenv("XDG_CONFIG_HOME", (base + "-config").c_str(), 1);
+        setenv("XDG_DATA_HOME", (base + "-data").c_str(), 1);
         for (const std::string& entry : extraEnv) {
             size_t eq = entry.find('=');
             std::string name = entry.substr(0, eq);
@@ -67,6 +71,9 @@ GameProcess::~GameProcess() {
     }
     std::remove(outPath_.c_str());
     std::remove(errPath_.c_str());
+    std::error_code ignored;
+    std::filesystem::remove_all(base_ + "-config", ignored);
+    std::filesystem::remove_all(base_ + "-data", ignored);
 }
 
 std::string GameProcess::standardOutput() const {

@@ -9,7 +9,8 @@
 class GameProcess {
 public:
     // Starts the executable with the arguments in the working directory; extraEnv holds
-    // "NAME=value" entries added to the environment ("NAME=" alone removes NAME).
+    // "NAME=value" entries added to the environment ("NAME=" alone removes NAME). The game gets
+    // private, empty XDG config and data folders unless extraEnv names others.
     GameProcess(const std::string& executable, const std::vector<std::string>& arguments,
                 const std::string& workingDir, const std::vector<std::string>& extraEnv = {});
     ~GameProcess();
@@ -28,6 +29,7 @@ private:
     pid_t pid_ = -1;
     int exitStatus_ = -1;
     bool exited_ = false;
+    std::string base_;  // the private XDG folders are named after it
     std::string outPath_;
     std::string errPath_;
 };

@@ -210,7 +210,8 @@ int main(int argc, char** argv) {
     int particleRounds = 10;
     bool floors = true;
     int leverFrames = 0;  // frames per row of the levers' table; 0 for none
-    std::vector<char*> gameArguments = {argv[0]};
+    static char noVsync[] = "--no-vsync";  // frames are measured uncapped
+    std::vector<char*> gameArguments = {argv[0], noVsync};
     for (int i = 1; i < argc; ++i) {
         std::string argument = argv[i];
         if (argument == "--frames" && i + 1 < argc) {

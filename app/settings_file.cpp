@@ -1,0 +1,177 @@
+// Settings file parsing with libinih, one warning per unusable line.
+#include "app/settings_file.h"
+
+#include <ini.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+// Feeds inih the text line by line and keeps the line number, so that each line the handler
+// rejects, and each line inih could not read at all, gets its own warning.
+struct Reader {
+    const std::string* text = nullptr;
+    std::string fileName;
+    std::size_t position = 0;
+    int line = 0;
+    std::string current;
+    bool currentUsed = false;  // inih handed the line to the handler
+    bool currentTooLong = false;
+    LaunchOptions options;
+    std::vector<std::string> warnings;
+
+    void warn(int at, const std::string& reason) {
+        warnings.push_back("WARNING::SETTINGS:: " + fileName + ":" + std::to_string(at) + ": " + reason +
+                           "; the line is skipped");
+    }
+
+    // Called when the next line starts or the text ends: a line that reached no handler must be
+    // blank, a comment or a section header, else inih could not read it.
+    void finishLine() {
+        if (line == 0) return;
+        if (currentTooLong) {
+            warn(line, "the line is too long");
+            return;
+        }
+        if (currentUsed) return;
+        const std::size_t first = current.find_first_not_of(" \t\r");
+        if (first == std::string::npos) return;
+        const char c = current[first];
+        if (c == ';' || c == '#') return;
+        if (c == '[' && current.find(']', first) != std::string::npos) return;
+        if (line == 1 && current.rfind("\xEF\xBB\xBF", 0) == 0) return;  // a byte-order mark alone
+        warn(line, "\"" + current.substr(first) + "\" is not of the form name = value");
+    }
+};
+
+char* readLine(char* buffer, int size, void* stream) {
+    Reader& r = *static_cast<Reader*>(stream);
+    r.finishLine();
+    if (r.position >= r.text->size()) return nullptr;
+    std::size_t end = r.text->find('\n', r.position);
+    const bool lastLine = end == std::string::npos;
+    if (lastLine) end = r.text->size();
+    r.current = r.text->substr(r.position, end - r.position);
+    r.position = lastLine ? end : end + 1;
+    ++r.line;
+    r.currentUsed = false;
+    // inih's lines are at most size - 1 bytes with the newline; a longer one would come back as
+    // two, so it is cut here and reported once.
+    const std::size_t room = static_cast<std::size_t>(size) - 2;
+    r.currentTooLong = r.current.size() > room;
+    const std::string line = r.current.substr(0, room) + "\n";
+    std::memcpy(buffer, line.c_str(), line.size() + 1);
+    return buffer;
+}
+
+bool parseBool(const std::string& value, bool& out) {
+    const char* yes[] = {"true", "yes", "on", "1"};
+    const char* no[] = {"false", "no", "off", "0"};
+    for (const char* word : yes) {
+        if (strcasecmp(value.c_str(), word) == 0) return out = true, true;
+    }
+    for (const char* word : no) {
+        if (strcasecmp(value.c_str(), word) == 0) return out = false, true;
+    }
+    return false;
+}
+
+bool parseInt(const std::string& value, long low, long high, int& out) {
+    errno = 0;
+    char* end = nullptr;
+    const long number = std::strtol(value.c_str(), &end, 10);
+    if (value.empty() || *end != '\0' || errno != 0 || number < low || number > high) return false;
+    out = static_cast<int>(number);
+    return true;
+}
+
+bool parseFloat(const std::string& value, float low, float high, float& out) {
+    char* end = nullptr;
+    const float number = std::strtof(value.c_str(), &end);
+    if (value.empty() || *end != '\0' || !std::isfinite(number) || number < low || number > high) return false;
+    out = number;
+    return true;
+}
+
+// One setting: its section and name, what its value may be, and where it goes.
+struct Setting {
+    const char* section;
+    const char* name;
+    const char* expected;  // for the warning
+    bool (*apply)(const std::string& value, LaunchOptions& options);
+};
+
+const Setting settings[] = {
+    {"window", "width", "a whole number from 320 to 7680",
+     [](const std::string& v, LaunchOptions& o) { return parseInt(v, 320, 7680, o.windowWidth); }},
+    {"window", "height", "a whole number from 240 to 4320",
+     [](const std::string& v, LaunchOptions& o) { return parseInt(v, 240, 4320, o.windowHeight); }},
+    {"window", "fullscreen", "true or false",
+     [](const std::string& v, LaunchOptions& o) { return parseBool(v, o.fullscreen); }},
+    {"window", "refresh_rate", "a whole number from 1 to 1000",
+     [](const std::string& v, LaunchOptions& o) { return parseInt(v, 1, 1000, o.refreshRate); }},
+    {"window", "vsync", "true or false", [](const std::string& v, LaunchOptions& o) { return parseBool(v, o.vsync); }},
+    {"controls", "mouse_sensitivity", "a number from 0.01 to 10",
+     [](const std::string& v, LaunchOptions& o) { return parseFloat(v, 0.01f, 10.0f, o.mouseSensitivity); }},
+    {"controls", "invert_look", "true or false",
+     [](const std::string& v, LaunchOptions& o) { return parseBool(v, o.invertLook); }},
+    {"sound", "volume", "a whole number from 0 to 100",
+     [](const std::string& v, LaunchOptions& o) { return parseInt(v, 0, 100, o.volume); }},
+    {"sound", "mute", "true or false", [](const std::string& v, LaunchOptions& o) { return parseBool(v, o.mute); }},
+};
+
+int handle(void* user, const char* section, const char* name, const char* value) {
+    Reader& r = *static_cast<Reader*>(user);
+    r.currentUsed = true;
+    if (r.currentTooLong) return 1;  // cut short: its value is not what the player wrote
+    for (const Setting& setting : settings) {
+        if (strcasecmp(section, setting.section) != 0 || strcasecmp(name, setting.name) != 0) continue;
+        if (!setting.apply(value, r.options)) {
+            r.warn(r.line, std::string("[") + section + "] " + name + " must be " + setting.expected + ", not \"" +
+                               value + "\"");
+        }
+        return 1;
+    }
+    r.warn(r.line, std::string("[") + section + "] " + name + " is not a setting");
+    return 1;
+}
+
+}  // namespace
+
+std::string settingsFilePath(const char* xdgConfigHome, const char* home) {
+    // The XDG rules ignore a relative path in the variable.
+    if (xdgConfigHome && xdgConfigHome[0] == '/') return std::string(xdgConfigHome) + "/vortball/vortball.conf";
+    if (home && home[0] != '\0') return std::string(home) + "/.config/vortball/vortball.conf";
+    return {};
+}
+
+SettingsRead parseSettings(const std::string& text, const std::string& fileName, LaunchOptions start) {
+    Reader reader;
+    reader.text = &text;
+    reader.fileName = fileName;
+    reader.options = start;
+    ini_parse_stream(readLine, &reader, handle, &reader);
+    return {reader.options, reader.warnings};
+}
+
+SettingsRead readSettingsFile(const std::string& path, LaunchOptions start) {
+    if (path.empty()) return {start, {}};
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (status.type() == std::filesystem::file_type::not_found) return {start, {}};
+    auto unreadable = [&](const std::string& reason) {
+        return SettingsRead{start, {"WARNING::SETTINGS:: " + path + ": " + reason + "; the defaults are used"}};
+    };
+    if (error) return unreadable(error.message());
+    if (!std::filesystem::is_regular_file(status)) return unreadable("not a file");
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    if (!(file && text << file.rdbuf())) return unreadable("cannot be read");
+    return parseSettings(text.str(), path, start);
+}

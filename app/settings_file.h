@@ -1,0 +1,24 @@
+// The player's settings file: an INI file under the XDG config folder that gives the launch
+// options their starting values; the command line overrides it.
+#pragma once
+
+#include "core/launch_options.h"
+
+#include <string>
+#include <vector>
+
+// $XDG_CONFIG_HOME/vortball/vortball.conf, or ~/.config/vortball/vortball.conf when that is unset
+// or not absolute; empty when neither gives a folder.
+std::string settingsFilePath(const char* xdgConfigHome, const char* home);
+
+struct SettingsRead {
+    LaunchOptions options;
+    std::vector<std::string> warnings;  // one line per line of the file that could not be used
+};
+
+// Reads the settings from the text of a file (named in the warnings) over the given options.
+// A line that cannot be read is reported and skipped; the rest is used.
+SettingsRead parseSettings(const std::string& text, const std::string& fileName, LaunchOptions start = {});
+
+// The file at path, if there is one; a missing file is no error, an unreadable one is a warning.
+SettingsRead readSettingsFile(const std::string& path, LaunchOptions start = {});

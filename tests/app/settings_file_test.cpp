@@ -1,0 +1,119 @@
+// The settings file: what it sets, what it warns about, and how the command line overrides it.
+#include "app/command_line.h"
+#include "app/settings_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+TEST(SettingsFile, GoodFileSetsEveryOption) {
+    const std::string text =
+        "; Vortball Academy\n"
+        "[window]\n"
+        "width = 1600\n"
+        "height=900\n"
+        "fullscreen = yes\n"
+        "refresh_rate = 144\n"
+        "vsync = off   ; benchmarks\n"
+        "\n"
+        "[controls]\n"
+        "mouse_sensitivity = 0.3\n"
+        "invert_look = true\n"
+        "# sound\n"
+        "[Sound]\n"
+        "volume = 35\n"
+        "mute = 1\n";
+    SettingsRead read = parseSettings(text, "vortball.conf");
+    EXPECT_TRUE(read.warnings.empty()) << read.warnings.front();
+    const LaunchOptions& o = read.options;
+    EXPECT_EQ(o.windowWidth, 1600);
+    EXPECT_EQ(o.windowHeight, 900);
+    EXPECT_TRUE(o.fullscreen);
+    EXPECT_EQ(o.refreshRate, 144);
+    EXPECT_FALSE(o.vsync);
+    EXPECT_FLOAT_EQ(o.mouseSensitivity, 0.3f);
+    EXPECT_TRUE(o.invertLook);
+    EXPECT_EQ(o.volume, 35);
+    EXPECT_TRUE(o.mute);
+}
+
+TEST(SettingsFile, EachBadLineWarnsOnceByNumberAndTheRestIsUsed) {
+    const std::string text =
+        "[window]\n"                    // 1
+        "width = 1024\n"                // 2
+        "height = tall\n"               // 3: not a number
+        "widht = 800\n"                 // 4: no such setting
+        "this line has no value\n"      // 5: not name = value
+        "vsync = maybe\n"               // 6: not a truth value
+        "[controls]\n"                  // 7
+        "mouse_sensitivity = -2\n"      // 8: out of range
+        "invert_look = true\n"          // 9
+        "[window\n"                     // 10: an unfinished section
+        "fullscreen = " + std::string(300, 'x') + "\n"  // 11: longer than a line may be
+        "[sound]\n"                     // 12
+        "volume = 101\n";               // 13: out of range
+    SettingsRead read = parseSettings(text, "/home/p/.config/vortball/vortball.conf");
+    std::vector<int> lines;
+    for (const std::string& w : read.warnings) {
+        SCOPED_TRACE(w);
+        const std::string prefix = "WARNING::SETTINGS:: /home/p/.config/vortball/vortball.conf:";
+        ASSERT_EQ(w.rfind(prefix, 0), 0u);
+        lines.push_back(std::stoi(w.substr(prefix.size())));
+    }
+    EXPECT_EQ(lines, (std::vector<int>{3, 4, 5, 6, 8, 10, 11, 13}));
+    EXPECT_EQ(read.options.windowWidth, 1024);
+    EXPECT_EQ(read.options.windowHeight, 960);
+    EXPECT_TRUE(read.options.vsync);
+    EXPECT_TRUE(read.options.invertLook);
+    EXPECT_FLOAT_EQ(read.options.mouseSensitivity, 0.12f);
+    EXPECT_FALSE(read.options.fullscreen);
+    EXPECT_EQ(read.options.volume, 100);
+}
+
+TEST(SettingsFile, MissingFileIsNoErrorAndAFolderIsAWarning) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "vortball-settings-test";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "folder.conf");
+    SettingsRead missing = readSettingsFile((dir / "none.conf").string());
+    EXPECT_TRUE(missing.warnings.empty());
+    EXPECT_EQ(missing.options.windowWidth, 1280);
+    SettingsRead folder = readSettingsFile((dir / "folder.conf").string());
+    ASSERT_EQ(folder.warnings.size(), 1u);
+    EXPECT_NE(folder.warnings[0].find("folder.conf"), std::string::npos);
+    std::ofstream(dir / "good.conf") << "[window]\nwidth = 640\n";
+    EXPECT_EQ(readSettingsFile((dir / "good.conf").string()).options.windowWidth, 640);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(SettingsFile, PathFollowsTheXdgRules) {
+    EXPECT_EQ(settingsFilePath("/cfg", "/home/p"), "/cfg/vortball/vortball.conf");
+    EXPECT_EQ(settingsFilePath(nullptr, "/home/p"), "/home/p/.config/vortball/vortball.conf");
+    EXPECT_EQ(settingsFilePath("", "/home/p"), "/home/p/.config/vortball/vortball.conf");
+    EXPECT_EQ(settingsFilePath("relative", "/home/p"), "/home/p/.config/vortball/vortball.conf");
+    EXPECT_EQ(settingsFilePath(nullptr, nullptr), "");
+}
+
+TEST(SettingsFile, CommandLineOverridesTheFile) {
+    SettingsRead file = parseSettings("[window]\nwidth=1600\nfullscreen=true\nvsync=false\n[controls]\n"
+                                      "invert_look=true\nmouse_sensitivity=0.5\n",
+                                      "f");
+    CommandLineResult result =
+        parseArguments({"-w", "800", "--windowed", "--vsync", "--no-invert-look", "--sensitivity", "0.2"},
+                       file.options);
+    ASSERT_TRUE(result.ok) << result.errorText;
+    EXPECT_EQ(result.options.windowWidth, 800);
+    EXPECT_EQ(result.options.windowHeight, 960);
+    EXPECT_FALSE(result.options.fullscreen);
+    EXPECT_TRUE(result.options.vsync);
+    EXPECT_FALSE(result.options.invertLook);
+    EXPECT_FLOAT_EQ(result.options.mouseSensitivity, 0.2f);
+    // Options the command line does not name keep the file's values.
+    CommandLineResult none = parseArguments({}, file.options);
+    EXPECT_EQ(none.options.windowWidth, 1600);
+    EXPECT_TRUE(none.options.fullscreen);
+}
+
+}  // namespace
