@@ -13,10 +13,12 @@
 #include "app/startup.h"
 #include "app/trace.h"
 #include "app/user_files.h"
+#include "app/window_mode.h"
 #include "app/world.h"
 #include "core/clock.h"
 #include "core/game_state.h"
 #include "core/launch_options.h"
+#include "core/view_size.h"
 #include "input/flight_controls.h"
 #include "scene/camera_math.h"
 
@@ -104,6 +106,7 @@ void saveReplay(Play& play) {
 
 // The world as it stands, drawn and shown; particles move by deltaTime.
 void drawWorld(GLFWwindow* window, World& world, float deltaTime) {
+    if (followFramebuffer(window, world)) setCameraMatrices(*world.renderer);
     sceneRoot->animate();
     sceneRoot->collect(*world.renderer, glm::mat4(1.0f));
     renderFrame(world, deltaTime);
@@ -192,8 +195,7 @@ void setCameraMatrices(SceneRenderer& renderer) {
         renderer.projection = glm::mat4(1.0f);
         return;
     }
-    float aspect = static_cast<float>(launchOptions.windowWidth) / static_cast<float>(launchOptions.windowHeight);
-    renderer.projection = cameraProjection(camera->fov, aspect, camera->nearPlane, camera->farPlane);
+    renderer.projection = cameraProjection(camera->fov, viewSize.aspect(), camera->nearPlane, camera->farPlane);
     renderer.view = camera->viewMatrix();
 }
 

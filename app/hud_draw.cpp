@@ -1,14 +1,14 @@
 // The overlay step: the layout handed to the text renderers.
 #include "app/hud.h"
 
-#include "core/launch_options.h"
+#include "core/view_size.h"
 #include "render/scene_renderer.h"
 #include "text/text_renderer.h"
 
 void drawHud(const Shader& textProgram, TextRenderer& hudFont, TextRenderer& helpTitleFont) {
     // No GL state of its own: blending (F9), depth test and target are as the frame left them.
-    const float width = static_cast<float>(launchOptions.windowWidth);
-    const float height = static_cast<float>(launchOptions.windowHeight);
+    const float width = static_cast<float>(viewSize.width);
+    const float height = static_cast<float>(viewSize.height);
     const MeasureText measure = [&](HudFont font, const std::string& text, float scale) {
         return measureText((font == HudFont::HelpTitle ? helpTitleFont : hudFont).glyphs, text, scale);
     };

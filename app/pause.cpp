@@ -58,6 +58,10 @@ bool takePausedRedraw() {
     return redraw;
 }
 
+void expectFocusChange() {
+    hadFocus = false;
+}
+
 void requestPausedRedraw() {
     redrawPaused = true;
 }

@@ -17,4 +17,7 @@ void refreshCallback(GLFWwindow* window);
 // Whether the paused picture must be drawn again (it was not drawn yet, or a key, a resize or the
 // window system asked for it); taking it clears it.
 bool takePausedRedraw();
+// The window is about to lose and regain the focus on purpose (a change of mode): the loss until
+// it has the focus again does not pause.
+void expectFocusChange();
 void requestPausedRedraw();
