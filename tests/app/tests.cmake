@@ -52,3 +52,4 @@ vortball_test(app_user_files_tests unit ${CMAKE_CURRENT_LIST_DIR}/user_files_tes
 vortball_test(app_unit_install_metadata_tests unit ${CMAKE_CURRENT_LIST_DIR}/install_metadata_test.cpp)
 target_compile_definitions(app_unit_install_metadata_tests PRIVATE VORTBALL_DIST_DIR="${VORTBALL_DIST_DIR}")
 vortball_test(app_comforts_game_tests game ${CMAKE_CURRENT_LIST_DIR}/comforts_game_test.cpp)
+target_compile_definitions(app_comforts_game_tests PRIVATE VORTBALL_BUILD_DIR="${CMAKE_BINARY_DIR}")

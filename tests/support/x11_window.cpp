@@ -125,6 +125,18 @@ void X11Session::focusAnotherWindow() {
     XFlush(display);
 }
 
+X11Session::Geometry X11Session::geometry(unsigned long window) {
+    Display* display = dpy(display_);
+    Geometry g;
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, window, &attributes)) return g;
+    Window child = 0;
+    XTranslateCoordinates(display, window, attributes.root, 0, 0, &g.x, &g.y, &child);
+    g.width = attributes.width;
+    g.height = attributes.height;
+    return g;
+}
+
 ScreenImage X11Session::capture(unsigned long window) {
     Display* display = dpy(display_);
     ScreenImage image;
@@ -169,6 +181,12 @@ int xdotoolClick(unsigned long window) {
     const std::string w = std::to_string(window);
     const std::string command =
         "xdotool windowfocus --sync " + w + " mousemove --window " + w + " --sync 20 20 click 1";
+    return std::system(command.c_str());
+}
+
+int xdotoolResize(unsigned long window, int width, int height) {
+    const std::string command =
+        "xdotool windowsize " + std::to_string(window) + " " + std::to_string(width) + " " + std::to_string(height);
     return std::system(command.c_str());
 }
 

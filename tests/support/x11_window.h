@@ -28,6 +28,14 @@ public:
     // Gives the keyboard focus to a small window of the test's own, as a player switching to
     // another program does.
     void focusAnotherWindow();
+    // Where the window stands on the screen and its size.
+    struct Geometry {
+        int x = 0, y = 0, width = 0, height = 0;
+        bool operator==(const Geometry& o) const {
+            return x == o.x && y == o.y && width == o.width && height == o.height;
+        }
+    };
+    Geometry geometry(unsigned long window);
     // What the window shows now, as a screenshot tool would read it; empty when it cannot be read.
     ScreenImage capture(unsigned long window);
 
@@ -45,6 +53,9 @@ int xdotoolMouseMove(unsigned long window, int dx, int dy, int steps);
 
 // Focuses the window and clicks the left button inside it.
 int xdotoolClick(unsigned long window);
+
+// Resizes the window as a player dragging its border does.
+int xdotoolResize(unsigned long window, int width, int height);
 
 // Writes the image as a binary PPM file (for a failing test to leave what it saw); false on failure.
 bool writePpm(const ScreenImage& image, const std::string& path);
