@@ -180,6 +180,7 @@ std::unique_ptr<ScoreStore> ScoreStore::open(const std::string& path, std::vecto
         if (!why.empty()) {
             sqlite3_close(db);
             if (attempt == 0 && putAside(why)) continue;
+            if (attempt > 0) notes.push_back(notKept + "a new store at " + path + " fails its check too: " + why);
             return nullptr;
         }
         char* message = nullptr;
@@ -228,6 +229,10 @@ bool ScoreStore::write(KeptGame& game) {
     game.id = sqlite3_last_insert_rowid(db_);
     lastId_ = game.id;
     return true;
+}
+
+void ScoreStore::setBusyTimeout(int milliseconds) {
+    sqlite3_busy_timeout(db_, milliseconds);
 }
 
 bool ScoreStore::add(const KeptGame& game) {

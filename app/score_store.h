@@ -39,6 +39,8 @@ public:
     bool add(const KeptGame& game);
     bool flush();
     std::size_t waiting() const { return waiting_.size(); }
+    // How long a write waits for another game's before it gives up for now.
+    void setBusyTimeout(int milliseconds);
 
     // The best games first: higher score, then a game that ran out before one left early, then
     // the earlier game.
