@@ -54,6 +54,8 @@ void addScores(std::vector<TextDraw>& draws, const GameOverScores& scores, float
         draws.push_back({HudFont::Hud, "Scores are not kept this time", x, firstRow, scale, hudWhite});
     } else if (scores.table == GameOverScores::Table::Waiting) {
         draws.push_back({HudFont::Hud, "The scores are in use: this game is kept later", x, firstRow, scale, hudWhite});
+    } else if (scores.table == GameOverScores::Table::Busy) {
+        draws.push_back({HudFont::Hud, "Kept; the scores are in use by another game", x, firstRow, scale, hudWhite});
     } else if (scores.table == GameOverScores::Table::Kept) {
         float y = firstRow;
         for (const ScoreRow& row : scores.rows) {

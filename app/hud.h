@@ -41,6 +41,7 @@ struct GameOverScores {
         Pending,  // the game is not over yet (a last ball may still score): no table
         Kept,     // the rows
         Waiting,  // another game holds the store: this one is written later
+        Busy,     // kept, but another game holds the store and it cannot be read back now
         NotKept,  // no store this time
     };
     bool playAgain = false;  // Enter starts a new game

@@ -40,6 +40,11 @@ GameOverScores keptGameScores(ScoreStore* store, const KeptGame& game, bool writ
     }
     scores.table = GameOverScores::Table::Kept;
     const std::vector<KeptGame> best = store->top(gameOverRows);
+    // Written, but another game took the store before it could be read back.
+    if (store->readFailed()) {
+        scores.table = GameOverScores::Table::Busy;
+        return scores;
+    }
     bool listed = false;
     for (std::size_t i = 0; i < best.size(); ++i) {
         scores.rows.push_back(rowOf(best[i], static_cast<int>(i) + 1, game.id));
@@ -75,6 +80,10 @@ int listScores(const std::string& path, std::ostream& out, std::ostream& err) {
     printNotes(notes, err);
     if (!store) return 1;
     const std::vector<KeptGame> games = store->top(-1);  // SQLite reads a negative limit as none
+    if (store->readFailed()) {
+        err << "The scores in " << path << " are in use by another game: try again" << std::endl;
+        return 1;
+    }
     if (games.empty()) {
         out << "No games kept yet in " << path << '\n' << std::flush;
     } else {
@@ -91,6 +100,7 @@ BestReplay bestReplay(const std::string& storePath, std::ostream& err) {
     printNotes(notes, err);
     if (!store) return {"", "The best game cannot be read: the scores in " + storePath + " cannot be opened"};
     const std::optional<KeptGame> best = store->best();
+    if (store->readFailed()) return {"", "The scores in " + storePath + " are in use by another game: try again"};
     if (!best) return {"", "No games kept yet in " + storePath};
     if (best->replayPath.empty()) {
         return {"", "The best game (score " + std::to_string(best->score) + ", " + best->endedAt +

@@ -253,9 +253,12 @@ std::vector<KeptGame> ScoreStore::top(int count) {
     const std::string sql =
         std::string("SELECT id, score, ended_at, seconds_played, ran_out, replay FROM games ") + ranking + " LIMIT ?";
     Statement select(db_, sql.c_str());
+    readFailed_ = !select;
     if (!select) return games;
     sqlite3_bind_int(select.get(), 1, count);
-    while (sqlite3_step(select.get()) == SQLITE_ROW) games.push_back(readGame(select.get()));
+    int code = SQLITE_ROW;
+    while ((code = sqlite3_step(select.get())) == SQLITE_ROW) games.push_back(readGame(select.get()));
+    readFailed_ = code != SQLITE_DONE;
     return games;
 }
 

@@ -46,6 +46,9 @@ public:
     // the earlier game.
     std::vector<KeptGame> top(int count);
     std::optional<KeptGame> best();
+    // Whether the last top or best could not read the store (another game held it past the
+    // busy timeout), so an empty answer does not mean that no game is kept.
+    bool readFailed() const { return readFailed_; }
     // Where game id ranks (1 is the best), or 0 when it is not in the store.
     int rankOf(std::int64_t id);
     // The id the last game written got.
@@ -61,6 +64,7 @@ private:
     std::string path_;
     std::vector<KeptGame> waiting_;
     std::int64_t lastId_ = 0;
+    bool readFailed_ = false;
 };
 
 // "scores.sqlite.damaged-20261216-220531" beside the store, from the local date and time.

@@ -116,7 +116,8 @@ TEST(HudLayout, UnderTheResultPlayAgainAndTheBestGamesWithThisOneMarked) {
     // Without a table: why, in its place; in a replay nothing is offered.
     const std::pair<GameOverScores::Table, const char*> without[] = {
         {GameOverScores::Table::NotKept, "Scores are not kept this time"},
-        {GameOverScores::Table::Waiting, "The scores are in use: this game is kept later"}};
+        {GameOverScores::Table::Waiting, "The scores are in use: this game is kept later"},
+        {GameOverScores::Table::Busy, "Kept; the scores are in use by another game"}};
     for (const auto& [table, line] : without) {
         GameOverScores scores;
         scores.playAgain = true;
@@ -211,6 +212,8 @@ TEST(HudLayout, FitsOnScreenWithoutCoveringItselfAtAnySize) {
     notKept.table = GameOverScores::Table::NotKept;
     GameOverScores waiting = notKept;
     waiting.table = GameOverScores::Table::Waiting;
+    GameOverScores busy = notKept;
+    busy.table = GameOverScores::Table::Busy;
     struct Screen {
         RuntimeSettings settings;
         GameState game;
@@ -221,7 +224,8 @@ TEST(HudLayout, FitsOnScreenWithoutCoveringItselfAtAnySize) {
                               {status, over, {}},
                               {status, over, keptTable(rows, true)},
                               {RuntimeSettings{}, over, notKept},
-                              {RuntimeSettings{}, over, waiting}};
+                              {RuntimeSettings{}, over, waiting},
+                              {RuntimeSettings{}, over, busy}};
     for (const auto& [w, h] : sizes) {
         for (const auto& [settings, game, scores] : screens) {
             std::vector<TextDraw> draws = layoutHud(settings, game, 188, w, h, scores);

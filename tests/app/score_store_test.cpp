@@ -2,6 +2,8 @@
 // another game, and two games ending at once.
 #include "app/score_store.h"
 
+#include "app/kept_games.h"
+
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -213,12 +215,19 @@ TEST_F(ScoreStoreTest, AStoreLockedByAnotherGameIsWaitedForThenWrittenWithTheNex
     ASSERT_TRUE(store) << (notes.empty() ? "" : notes[0]);
     EXPECT_FALSE(store->add(game(4, "2026-12-16 13:00:00")));
     EXPECT_EQ(store->waiting(), 1u);
+    // Nor can it be read: an empty answer then is no empty store, and --scores says so.
+    EXPECT_TRUE(store->top(5).empty());
+    EXPECT_TRUE(store->readFailed());
+    std::ostringstream out, err;
+    EXPECT_EQ(listScores(path, out, err), 1);
+    EXPECT_EQ(err.str(), "The scores in " + path + " are in use by another game: try again\n");
 
     ASSERT_EQ(write(release[1], &c, 1), 1);
     EXPECT_EQ(exitCode(holder), 0);
     EXPECT_TRUE(store->add(game(6, "2026-12-16 13:01:00")));
     EXPECT_EQ(store->waiting(), 0u);
     EXPECT_EQ(scores(*store), (std::vector<int>{6, 4}));
+    EXPECT_FALSE(store->readFailed());
     for (int fd : {locked[0], locked[1], release[0], release[1]}) close(fd);
 }
 
