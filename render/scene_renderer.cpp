@@ -20,6 +20,7 @@ SceneRenderer::SceneRenderer(Shader shadow, Shader sun, Shader flare)
     glGetIntegerv(GL_MAX_TEXTURE_IMAGE_UNITS, &textureUnits);
     createBloomTargets();
     shadowSampler = createShadowSampler();
+    materialSampler = createMaterialSampler();
     outputWidth = launchOptions.windowWidth;
     outputHeight = launchOptions.windowHeight;
 }
@@ -36,6 +37,16 @@ GLuint createShadowSampler() {
     glSamplerParameterfv(sampler, GL_TEXTURE_BORDER_COLOR, border);
     glSamplerParameteri(sampler, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glSamplerParameteri(sampler, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    return sampler;
+}
+
+GLuint createMaterialSampler() {
+    GLuint sampler = 0;
+    glGenSamplers(1, &sampler);
+    glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     return sampler;
 }
 
@@ -75,7 +86,10 @@ void SceneRenderer::setItemState(const RenderItem& item, GLuint program, Texture
         UnitAssignment assignment = assignTextureUnit(cache, texture.id);
         if (assignment.bind) glActiveTexture(GL_TEXTURE0 + assignment.unit);
         setUniform(program, sampler, assignment.unit);
-        if (assignment.bind) glBindTexture(GL_TEXTURE_2D, texture.id);
+        if (assignment.bind) {
+            glBindTexture(GL_TEXTURE_2D, texture.id);
+            glBindSampler(static_cast<GLuint>(assignment.unit), materialSampler);
+        }
     }
 
     if (item.textures.empty()) {
@@ -92,16 +106,9 @@ void SceneRenderer::setItemState(const RenderItem& item, GLuint program, Texture
 
 void SceneRenderer::drawItemGeometry(const RenderItem& item) {
     glBindVertexArray(item.vao);
-    if (!item.textures.empty()) {
-        // The run-time sampling switches act on the texture bound to the unit made active last.
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(runtimeSettings.textureMinFilter));
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(runtimeSettings.textureMagFilter));
-    }
     if (runtimeSettings.wireframe) glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(item.indexCount), GL_UNSIGNED_INT, nullptr);
     if (runtimeSettings.wireframe) glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glBindVertexArray(0);
 }
 
@@ -130,6 +137,8 @@ void SceneRenderer::drawVisibleItems() {
     }
     renderedObjectCount = 0;
     TextureUnitCache cache(textureUnits - 2);
+    glSamplerParameteri(materialSampler, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(runtimeSettings.textureMinFilter));
+    glSamplerParameteri(materialSampler, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(runtimeSettings.textureMagFilter));
 
     std::vector<Plane> planes;
     {
@@ -158,6 +167,7 @@ void SceneRenderer::drawVisibleItems() {
     for (int unit = 0; unit < static_cast<int>(cache.size()); ++unit) {
         glActiveTexture(GL_TEXTURE0 + unit);
         glBindTexture(GL_TEXTURE_2D, 0);
+        glBindSampler(static_cast<GLuint>(unit), 0);
     }
     glBindSampler(textureUnits - 1, 0);
     glActiveTexture(GL_TEXTURE0);

@@ -21,6 +21,8 @@ extern int renderedObjectCount;
 // A sampler for the shadow map: depth comparison and bilinear filtering of four texels in one
 // fetch, and nothing shadowed outside the map.
 GLuint createShadowSampler();
+// A sampler for the material textures: repeating, with filters the scene pass sets each frame.
+GLuint createMaterialSampler();
 
 class SceneRenderer {
 public:
@@ -70,6 +72,10 @@ public:
     // Samples the shadow map during the scene pass: depth comparison and bilinear filtering in
     // one fetch. The depth texture keeps its own nearest, non-comparing parameters.
     GLuint shadowSampler = 0;
+    // Samples every material texture during the scene pass, with the run-time filters of F4
+    // and F5: the switches reach each texture of a textured mesh on whatever unit it sits,
+    // and the textures keep their own parameters.
+    GLuint materialSampler = 0;
 
     // The window's real framebuffer size, which the composite fills; the off-screen targets
     // keep the requested window size. Start-up sets it from the window.

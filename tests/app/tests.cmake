@@ -3,6 +3,7 @@ vortball_test(app_unit_tests unit
   ${CMAKE_CURRENT_LIST_DIR}/frame_stats_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/hud_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/screenshot_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/random_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gl_debug_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/settings_file_test.cpp)
 # The HUD's layout is measured with the faces the game ships.

@@ -49,6 +49,9 @@ protected:
                 glBindFramebuffer(GL_FRAMEBUFFER, 0);
             };
         }
+        // The world is shared by every test of the program: the frame puts the game's flares back
+        // itself rather than count on the sun's next collect to do it.
+        const GLuint* flares = renderer.flareTextures;
         if (variant == Variant::BlackFlares) hooks.afterShadowPass = [&] { renderer.flareTextures = blackFlares(); };
         if (variant == Variant::NoBloom) {
             hooks.afterScenePass = [&] {
@@ -57,7 +60,9 @@ protected:
                 glBindFramebuffer(GL_FRAMEBUFFER, renderer.hdrFramebuffer);
             };
         }
-        return Image{drawFrame(1.0f / 60.0f, hooks)};
+        Image image{drawFrame(1.0f / 60.0f, hooks)};
+        renderer.flareTextures = flares;
+        return image;
     }
 
     static const GLuint* blackFlares() {
