@@ -17,8 +17,9 @@ SceneRenderer::SceneRenderer(Shader shadow, Shader sun, Shader flare)
     : shadowShader(shadow), sunShader(sun), flareShader(flare) {
     blurShader = Shader("Shaders/gauss.vert", "Shaders/gauss.frag");
     compositeShader = Shader("Shaders/gauss.vert", "Shaders/final.frag");
+    downsampleShader = Shader("Shaders/gauss.vert", "Shaders/downsample.frag");
     glGetIntegerv(GL_MAX_TEXTURE_IMAGE_UNITS, &textureUnits);
-    createBloomTargets();
+    createBloomTargets(launchOptions.windowWidth, launchOptions.windowHeight);
     shadowSampler = createShadowSampler();
     materialSampler = createMaterialSampler();
     outputWidth = launchOptions.windowWidth;
@@ -120,20 +121,35 @@ void SceneRenderer::scenePass() {
     lights.clear();
 }
 
+const Shader& SceneRenderer::sceneProgramFor(const RenderItem& item) {
+    const Shader& base = shadingPrograms.at(item.shadingModel);
+    if (!levers.surfacePrograms || base.fragmentPath.empty()) return base;
+    const SurfaceKind kind = surfaceKind(item);
+    if (kind == SurfaceKind::Any) return base;
+    // Programs built from the same files share their variants, whatever their shading model.
+    const std::string key = base.vertexPath + '\n' + base.fragmentPath + '\n' + std::to_string(static_cast<int>(kind));
+    auto found = surfacePrograms_.find(key);
+    if (found == surfacePrograms_.end()) {
+        found = surfacePrograms_
+                    .emplace(key, Shader(base.vertexPath.c_str(), base.fragmentPath.c_str(), surfaceDefinitions(kind)))
+                    .first;
+    }
+    return found->second;
+}
+
 void SceneRenderer::drawVisibleItems() {
     PassScope timing(passTimer, RenderPass::Scene);
     // Items whose shading model has no program are not drawn. Assimp's shading modes are
     // never negative, so -1 means no program yet.
-    int currentModel = -1;
     GLuint program = 0;
-    auto switchProgram = [&](int shadingModel) {
-        const Shader& shader = shadingPrograms.at(shadingModel);
+    bool programChosen = false;
+    auto switchProgram = [&](const Shader& shader) {
         prepareSceneProgram(shader);
-        currentModel = shadingModel;
         program = shader.program;
+        programChosen = true;
     };
     if (!items.empty() && shadingPrograms.count(items.front().shadingModel)) {
-        switchProgram(items.front().shadingModel);
+        switchProgram(sceneProgramFor(items.front()));
     }
     renderedObjectCount = 0;
     TextureUnitCache cache(textureUnits - 2);
@@ -158,7 +174,8 @@ void SceneRenderer::drawVisibleItems() {
             if (runtimeSettings.frustumCulling && sphereOutside(planes, item.worldCentre, item.boundingRadius)) continue;
             if (!shadingPrograms.count(item.shadingModel)) continue;
             ++renderedObjectCount;
-            if (item.shadingModel != currentModel) switchProgram(item.shadingModel);
+            const Shader& shader = sceneProgramFor(item);
+            if (!programChosen || shader.program != program) switchProgram(shader);
             setItemState(item, program, cache);
         }
         drawItemGeometry(item);
