@@ -87,10 +87,11 @@ bool isBusy(int code) {
 }
 
 // Why the file cannot serve as the store, or empty when it can (or when another game holds it
-// locked, which is no damage).
-std::string damageOf(sqlite3* db) {
+// locked, which is no damage: busy says so).
+std::string damageOf(sqlite3* db, bool& busy) {
     Answer check = queryText(db, "PRAGMA integrity_check");
-    if (isBusy(check.code)) return {};
+    busy = isBusy(check.code);
+    if (busy) return {};
     if (check.code != SQLITE_OK) return check.text;
     if (check.text != "ok") return "integrity check: " + check.text;
     Answer id = queryText(db, "PRAGMA application_id");
@@ -176,18 +177,21 @@ std::unique_ptr<ScoreStore> ScoreStore::open(const std::string& path, std::vecto
             notes.push_back(notKept + "cannot open " + path + ": " + why);
             return nullptr;
         }
-        why = damageOf(db);
+        bool busy = false;
+        why = damageOf(db, busy);
         if (!why.empty()) {
             sqlite3_close(db);
             if (attempt == 0 && putAside(why)) continue;
             if (attempt > 0) notes.push_back(notKept + "a new store at " + path + " fails its check too: " + why);
             return nullptr;
         }
+        // Another game holding the store is no failure: the table is made with the first write,
+        // and waiting for it twice here would only double the wait.
+        if (busy) return std::unique_ptr<ScoreStore>(new ScoreStore(db, path));
         char* message = nullptr;
         const int code = sqlite3_exec(db, schema, nullptr, nullptr, &message);
         const std::string failure = message ? message : "";
         sqlite3_free(message);
-        // Another game holding the store is no failure: the table is made with the first write.
         if (code != SQLITE_OK && !isBusy(code)) {
             sqlite3_close(db);
             notes.push_back(notKept + "cannot write " + path + ": " + failure);
