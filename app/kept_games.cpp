@@ -76,7 +76,7 @@ int listScores(const std::string& path, std::ostream& out, std::ostream& err) {
         return 0;
     }
     std::vector<std::string> notes;
-    std::unique_ptr<ScoreStore> store = ScoreStore::open(path, notes);
+    std::unique_ptr<ScoreStore> store = ScoreStore::open(path, notes, 1500, ScoreStore::Access::ReadOnly);
     printNotes(notes, err);
     if (!store) return 1;
     const std::vector<KeptGame> games = store->top(-1);  // SQLite reads a negative limit as none
@@ -96,7 +96,7 @@ BestReplay bestReplay(const std::string& storePath, std::ostream& err) {
     std::error_code error;
     if (!std::filesystem::exists(storePath, error)) return {"", "No games kept yet in " + storePath};
     std::vector<std::string> notes;
-    std::unique_ptr<ScoreStore> store = ScoreStore::open(storePath, notes);
+    std::unique_ptr<ScoreStore> store = ScoreStore::open(storePath, notes, 1500, ScoreStore::Access::ReadOnly);
     printNotes(notes, err);
     if (!store) return {"", "The best game cannot be read: the scores in " + storePath + " cannot be opened"};
     const std::optional<KeptGame> best = store->best();

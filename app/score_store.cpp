@@ -117,9 +117,11 @@ std::string setAside(const std::string& path) {
     return aside;
 }
 
-sqlite3* openFile(const std::string& path, int busyTimeoutMs, std::string& why) {
+sqlite3* openFile(const std::string& path, int busyTimeoutMs, ScoreStore::Access access, std::string& why) {
     sqlite3* db = nullptr;
-    const int code = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int flags = access == ScoreStore::Access::ReadOnly ? SQLITE_OPEN_READONLY
+                                                             : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    const int code = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
     if (code != SQLITE_OK) {
         why = db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
         sqlite3_close(db);
@@ -145,7 +147,7 @@ std::string fileStamp() {
 }
 
 std::unique_ptr<ScoreStore> ScoreStore::open(const std::string& path, std::vector<std::string>& notes,
-                                             int busyTimeoutMs) {
+                                             int busyTimeoutMs, Access access) {
     const std::string notKept = "Scores are not kept this time: ";
     std::error_code error;
     const fs::path folder = fs::path(path).parent_path();
@@ -170,7 +172,12 @@ std::unique_ptr<ScoreStore> ScoreStore::open(const std::string& path, std::vecto
 
     for (int attempt = 0; attempt < 2; ++attempt) {
         std::string why;
-        sqlite3* db = openFile(path, busyTimeoutMs, why);
+        // Looking at a store that is not there (or was just moved aside) starts a new one, and
+        // one with a journal beside it (a game killed mid-write) must write that journal back
+        // before it can be read, which a read-only look cannot.
+        const bool lookOnly = fs::is_regular_file(path, error) && !fs::exists(path + "-journal", error);
+        const Access mode = lookOnly ? access : Access::ReadWrite;
+        sqlite3* db = openFile(path, busyTimeoutMs, mode, why);
         if (!db) {
             // A folder that cannot be written leaves nothing to move aside.
             if (attempt == 0 && fs::is_regular_file(path, error) && putAside(why)) continue;
@@ -187,7 +194,7 @@ std::unique_ptr<ScoreStore> ScoreStore::open(const std::string& path, std::vecto
         }
         // Another game holding the store is no failure: the table is made with the first write,
         // and waiting for it twice here would only double the wait.
-        if (busy) return std::unique_ptr<ScoreStore>(new ScoreStore(db, path));
+        if (busy || mode == Access::ReadOnly) return std::unique_ptr<ScoreStore>(new ScoreStore(db, path));
         char* message = nullptr;
         const int code = sqlite3_exec(db, schema, nullptr, nullptr, &message);
         const std::string failure = message ? message : "";
@@ -257,8 +264,13 @@ std::vector<KeptGame> ScoreStore::top(int count) {
     const std::string sql =
         std::string("SELECT id, score, ended_at, seconds_played, ran_out, replay FROM games ") + ranking + " LIMIT ?";
     Statement select(db_, sql.c_str());
-    readFailed_ = !select;
-    if (!select) return games;
+    if (!select) {
+        // A store whose table the first write has not made yet holds no games; anything else
+        // (another game's lock above all) is no answer.
+        const std::string why = sqlite3_errmsg(db_);
+        readFailed_ = why.rfind("no such table", 0) != 0;
+        return games;
+    }
     sqlite3_bind_int(select.get(), 1, count);
     int code = SQLITE_ROW;
     while ((code = sqlite3_step(select.get())) == SQLITE_ROW) games.push_back(readGame(select.get()));

@@ -26,9 +26,11 @@ public:
     // its integrity check or stands where the store should (a folder) is renamed aside, never
     // overwritten, and a new store is started. Each thing done about it is one line in notes.
     // Empty when no store can be had here (a folder that cannot be written): scores are not
-    // kept this time, and notes says why.
+    // kept this time, and notes says why. ReadOnly is for looking: a store that exists is read
+    // without being written to, so a folder the player cannot write still lists its games.
+    enum class Access { ReadWrite, ReadOnly };
     static std::unique_ptr<ScoreStore> open(const std::string& path, std::vector<std::string>& notes,
-                                            int busyTimeoutMs = 1500);
+                                            int busyTimeoutMs = 1500, Access access = Access::ReadWrite);
     ~ScoreStore();
     ScoreStore(const ScoreStore&) = delete;
     ScoreStore& operator=(const ScoreStore&) = delete;

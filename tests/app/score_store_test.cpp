@@ -231,6 +231,47 @@ TEST_F(ScoreStoreTest, AStoreLockedByAnotherGameIsWaitedForThenWrittenWithTheNex
     for (int fd : {locked[0], locked[1], release[0], release[1]}) close(fd);
 }
 
+// A game killed in the middle of its write leaves its changes in the file and a journal beside
+// it. The next look (--scores, before any game ran) lists the games kept before, leaves no
+// damaged copy, and a look at a sound store writes nothing to it.
+TEST_F(ScoreStoreTest, AGameKilledMidWriteLosesOnlyItselfAndALookChangesNothing) {
+    {
+        auto store = open();
+        ASSERT_TRUE(store);
+        ASSERT_TRUE(store->add(game(5, "2026-12-16 15:00:00")));
+    }
+    const std::string file = path;
+    pid_t killed = child([&] {
+        sqlite3* db = nullptr;
+        sqlite3_open(file.c_str(), &db);
+        // A tiny cache spills the half-written rows into the store itself before the end.
+        sqlite3_exec(db, "PRAGMA cache_size = 1; BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        sqlite3_exec(db,
+                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                     "INSERT INTO games(score, ended_at, seconds_played, ran_out, replay) "
+                     "SELECT 9, '2026-12-16 15:01:00', 40, 1, '/replays/half-written-' || i FROM n",
+                     nullptr, nullptr, nullptr);
+        return 0;  // no COMMIT, no close: killed
+    });
+    ASSERT_EQ(exitCode(killed), 0);
+    ASSERT_GT(fs::file_size(path + "-journal"), 0u) << "the killed write left no journal";
+
+    std::ostringstream out, err;
+    EXPECT_EQ(listScores(path, out, err), 0) << err.str();
+    EXPECT_EQ(err.str(), "");
+    EXPECT_EQ(out.str(), scoresListing({game(5, "2026-12-16 15:00:00")}));
+    EXPECT_TRUE(asideFiles().empty());
+    EXPECT_FALSE(fs::exists(path + "-journal"));
+
+    const std::string before = slurp(path);
+    const auto changed = fs::last_write_time(path);
+    std::ostringstream again, againErr;
+    EXPECT_EQ(listScores(path, again, againErr), 0);
+    EXPECT_EQ(again.str(), out.str());
+    EXPECT_EQ(slurp(path), before);
+    EXPECT_EQ(fs::last_write_time(path), changed);
+}
+
 TEST_F(ScoreStoreTest, TwoGamesEndingAtOnceAreBothKept) {
     open();
     int go[2];
