@@ -50,3 +50,5 @@ add_dependencies(app_replay_tests vortball)
 vortball_test(app_user_files_tests unit ${CMAKE_CURRENT_LIST_DIR}/user_files_test.cpp)
 vortball_test(app_unit_install_metadata_tests unit ${CMAKE_CURRENT_LIST_DIR}/install_metadata_test.cpp)
 target_compile_definitions(app_unit_install_metadata_tests PRIVATE VORTBALL_DIST_DIR="${VORTBALL_DIST_DIR}")
+vortball_test(app_unit_score_store_tests unit ${CMAKE_CURRENT_LIST_DIR}/score_store_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/kept_games_test.cpp)

@@ -14,6 +14,7 @@ struct Actions {
     bool firework = false;
     bool blending = false;
     bool screenshot = false;
+    bool playAgain = false;
 };
 
 struct KeyCase {
@@ -146,6 +147,11 @@ std::vector<KeyCase> cases() {
         {"F12 pressed asks for a screenshot", nothing, {}, GLFW_KEY_F12, press, nothing, {},
          {false, false, false, true}},
         {"F12 repeated takes no more", nothing, {}, GLFW_KEY_F12, repeat, nothing, {}, {}},
+        {"Enter pressed asks for a new game", nothing, {}, GLFW_KEY_ENTER, press, nothing, {},
+         {false, false, false, false, true}},
+        {"the keypad's Enter too", nothing, {}, GLFW_KEY_KP_ENTER, press, nothing, {},
+         {false, false, false, false, true}},
+        {"Enter repeated starts no more games", nothing, {}, GLFW_KEY_ENTER, repeat, nothing, {}, {}},
     };
 }
 
@@ -177,6 +183,7 @@ TEST_P(KeyTable, DecidesSettingsLinesAndActions) {
     EXPECT_EQ(out.launchFirework, c.actions.firework);
     EXPECT_EQ(out.switchBlending, c.actions.blending);
     EXPECT_EQ(out.takeScreenshot, c.actions.screenshot);
+    EXPECT_EQ(out.playAgain, c.actions.playAgain);
 }
 
 INSTANTIATE_TEST_SUITE_P(FunctionKeys, KeyTable, ::testing::ValuesIn(cases()));
