@@ -15,6 +15,8 @@
 
 namespace {
 
+bool playAgainRequested = false;
+
 HeldFunctionKeys heldFunctionKeys(GLFWwindow* window) {
     HeldFunctionKeys held{};
     for (int n = 0; n < 9; ++n) held[static_cast<size_t>(n)] = glfwGetKey(window, GLFW_KEY_F1 + n) == GLFW_PRESS;
@@ -45,4 +47,11 @@ void applyKeyOutcome(GLFWwindow* window, const KeyOutcome& outcome) {
     if (outcome.switchFullscreen) switchFullscreen(window);
     // A key may change what the paused picture shows (the help page, a switch's message).
     if (runtimeSettings.paused) requestPausedRedraw();
+    if (outcome.playAgain) playAgainRequested = true;
+}
+
+bool takePlayAgainRequest() {
+    const bool requested = playAgainRequested;
+    playAgainRequested = false;
+    return requested;
 }

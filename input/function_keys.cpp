@@ -91,6 +91,7 @@ KeyOutcome handleKeyEvent(const RuntimeSettings& settings, const HeldFunctionKey
         out.settings.paused = !out.settings.paused;
         out.switchPause = true;
     }
+    out.playAgain = (key == GLFW_KEY_ENTER || key == GLFW_KEY_KP_ENTER) && action == GLFW_PRESS;
     for (int n = 1; n <= 9; ++n) {
         if (held[static_cast<size_t>(n - 1)]) actFunctionKey(n, out);
     }

@@ -16,6 +16,7 @@ struct Actions {
     bool screenshot = false;
     bool pause = false;
     bool fullscreen = false;
+    bool playAgain = false;
 };
 
 struct KeyCase {
@@ -156,6 +157,11 @@ std::vector<KeyCase> cases() {
         {"F11 switches the screen once per press", nothing, {}, GLFW_KEY_F11, press, nothing, {},
          {false, false, false, false, false, true}},
         {"F11 repeated does not", nothing, {}, GLFW_KEY_F11, repeat, nothing, {}, {}},
+        {"Enter pressed asks for a new game", nothing, {}, GLFW_KEY_ENTER, press, nothing, {},
+         {false, false, false, false, false, false, true}},
+        {"the keypad's Enter too", nothing, {}, GLFW_KEY_KP_ENTER, press, nothing, {},
+         {false, false, false, false, false, false, true}},
+        {"Enter repeated starts no more games", nothing, {}, GLFW_KEY_ENTER, repeat, nothing, {}, {}},
     };
 }
 
@@ -190,6 +196,7 @@ TEST_P(KeyTable, DecidesSettingsLinesAndActions) {
     EXPECT_EQ(out.takeScreenshot, c.actions.screenshot);
     EXPECT_EQ(out.switchPause, c.actions.pause);
     EXPECT_EQ(out.switchFullscreen, c.actions.fullscreen);
+    EXPECT_EQ(out.playAgain, c.actions.playAgain);
 }
 
 INSTANTIATE_TEST_SUITE_P(FunctionKeys, KeyTable, ::testing::ValuesIn(cases()));
