@@ -5,6 +5,7 @@
 
 namespace {
 std::function<void(const FireworkLaunch&)> installedLauncher;
+std::function<void(const FireworkLaunch&)> installedListener;
 }
 
 FireworkLaunch fireworkLaunch(float r) {
@@ -14,8 +15,13 @@ FireworkLaunch fireworkLaunch(float r) {
 void launchFirework() {
     FireworkLaunch launch = fireworkLaunch(randomUnit());
     if (installedLauncher) installedLauncher(launch);
+    if (installedListener) installedListener(launch);
 }
 
 void setFireworkLauncher(std::function<void(const FireworkLaunch&)> launcher) {
     installedLauncher = std::move(launcher);
+}
+
+void setFireworkListener(std::function<void(const FireworkLaunch&)> listener) {
+    installedListener = std::move(listener);
 }

@@ -21,3 +21,6 @@ void launchFirework();
 
 // Where launches go: the particle system in the game, a recorder in tests; empty for none.
 void setFireworkLauncher(std::function<void(const FireworkLaunch&)> launcher);
+
+// Who hears of every launch besides the launcher (the sound); empty for none.
+void setFireworkListener(std::function<void(const FireworkLaunch&)> listener);

@@ -3,7 +3,9 @@
 
 #include "core/clock.h"
 #include "app/frame.h"
+#include "app/frame_events.h"
 #include "app/frame_stats.h"
+#include "app/game_sound.h"
 #include "app/game_rules.h"
 #include "core/game_state.h"
 #include "core/launch_options.h"
@@ -20,7 +22,7 @@
 
 namespace {
 
-void traceFrame(const World& world, long frame, double t) {
+void traceFrame(const World& world, long frame, double t, double audioClock) {
     TraceFrame trace;
     trace.frame = frame;
     trace.time = t;
@@ -33,11 +35,15 @@ void traceFrame(const World& world, long frame, double t) {
     trace.score = gameState.score;
     trace.timeLeft = gameState.timeLeft;
     trace.particles = world.particles->particleCount;
+    trace.audio = audioClock;
     std::cerr << traceLine(trace) << '\n';
 }
 
-void runMainLoop(GLFWwindow* window, World& world) {
+void runMainLoop(GLFWwindow* window, World& world, GameSound& sound) {
     SceneRenderer& renderer = *world.renderer;
+    GameEvents events;
+    FireworkEvents fireworkEvents(events);
+    const glm::vec3 windmills[2] = {world.obstacleParts[0]->worldPosition(), world.obstacleParts[3]->worldPosition()};
     FrameStats stats = startFrameStats(GameClock::now());
     glfwSetWindowTitle(window, initialTitle(windowTitle).c_str());
     glm::vec3 prevBallPosition = world.ball->worldPosition();
@@ -46,6 +52,8 @@ void runMainLoop(GLFWwindow* window, World& world) {
     while (!glfwWindowShouldClose(window)) {
         double t = GameClock::now();
         FrameTiming timing = beginFrame(stats, t);
+        const FrameSnapshot before = takeSnapshot(world, gameState);
+        const double timeLeftBefore = gameState.timeLeft;
         tickCountdown(gameState, timing.deltaTime);
         if (timing.refreshTitle) {
             std::uint32_t particleCount = world.particles->particleCount;
@@ -61,7 +69,10 @@ void runMainLoop(GLFWwindow* window, World& world) {
         setCameraMatrices(renderer);
         prevBallPosition = gameStep(world, gameState, timing.deltaTime, GameClock::now(), prevBallPosition);
         world.camera->update(timing.deltaTime);
-        if (traceEnabled()) traceFrame(world, ++frame, t);
+        eventsBetween(before, takeSnapshot(world, gameState), timing.deltaTime, windmills, events);
+        sound.frame(world, gameState, events, t, timeLeftBefore);
+        events.clear();
+        if (traceEnabled()) traceFrame(world, ++frame, t, sound.clock());
 
         sceneRoot->animate();
         sceneRoot->collect(renderer, glm::mat4(1.0f));
@@ -88,7 +99,11 @@ int runGame(int argc, char** argv) {
     GLFWwindow* window = startUp(argc, argv);
     std::unique_ptr<World> world = setUpWorld();
     glfwGetFramebufferSize(window, &world->renderer->outputWidth, &world->renderer->outputHeight);
-    runMainLoop(window, *world);
+    runtimeSettings.muted = launchOptions.mute;
+    {
+        GameSound sound;
+        runMainLoop(window, *world, sound);
+    }
 
     std::cout << "Game Over!\nScore: " << gameState.score << "\n\n" << std::flush;
     glfwSwapBuffers(window);

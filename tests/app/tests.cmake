@@ -39,3 +39,5 @@ vortball_test(app_frame_reference_tests gl ${CMAKE_CURRENT_LIST_DIR}/frame_refer
 add_dependencies(app_frame_reference_tests run_world_data)
 vortball_test(app_unit_install_metadata_tests unit ${CMAKE_CURRENT_LIST_DIR}/install_metadata_test.cpp)
 target_compile_definitions(app_unit_install_metadata_tests PRIVATE VORTBALL_DIST_DIR="${VORTBALL_DIST_DIR}")
+vortball_test(app_sound_game_tests game ${CMAKE_CURRENT_LIST_DIR}/sound_game_test.cpp)
+target_link_libraries(app_sound_game_tests PRIVATE vortball_pilot_lib)

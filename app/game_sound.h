@@ -1,0 +1,29 @@
+// The game's sound: the engine opened at start, and each frame's events, listener, countdown
+// and loops taken from the world and the game state.
+#pragma once
+
+#include "app/game_events.h"
+#include "audio/audio_engine.h"
+#include "audio/soundscape.h"
+
+#include <memory>
+
+struct World;
+struct GameState;
+
+class GameSound {
+public:
+    // Opens the device (or says there is none) and reads the sound files; acceptSilentOutput
+    // as for AudioEngine.
+    explicit GameSound(bool acceptSilentOutput = false);
+    // After the frame's rules: events happened at their times, the countdown went from
+    // timeLeftBefore to where the state is now, and the world stands as of time.
+    void frame(const World& world, const GameState& state, const GameEvents& events, double time,
+               double timeLeftBefore);
+    // The device's clock in seconds, -1 without a device (for the trace).
+    double clock() const { return engine_.clockSeconds(); }
+
+private:
+    AudioEngine engine_;
+    Soundscape soundscape_;
+};
