@@ -22,6 +22,8 @@ public:
                double timeLeftBefore);
     // The device's clock in seconds, -1 without a device (for the trace).
     double clock() const { return engine_.clockSeconds(); }
+    // One-shot sounds playing right now.
+    std::size_t voicesPlaying() { return engine_.busyVoices(); }
 
 private:
     AudioEngine engine_;

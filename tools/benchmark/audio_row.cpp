@@ -64,6 +64,7 @@ void runAudioRow(World& world, int frames, float timeStep, double frameMedianMs)
     std::printf("\nOur audio work per frame (ms)    p50      p95   (%d frames: events to cues, listener, loops, OpenAL "
                 "calls)\n",
                 frames);
-    std::printf("  sound                      %8.4f %8.4f   %.3f %% of the whole frame's median\n", median(work),
-                percentile(work, 0.95), 100.0 * median(work) / frameMedianMs);
+    std::printf("  sound                      %8.4f %8.4f   %.4f %% of the whole frame's median (at most 1 %%); "
+                "%zu sounds playing at the end\n",
+                median(work), percentile(work, 0.95), 100.0 * median(work) / frameMedianMs, sound.voicesPlaying());
 }
