@@ -28,7 +28,8 @@ std::string inChild(const std::string& drivers, const std::function<std::string(
         setenv("ALSOFT_DRIVERS", drivers.c_str(), 1);
         const std::string result = body();
         const ssize_t written = write(pipeEnds[1], result.data(), result.size());
-        _exit(written == static_cast<ssize_t>(result.size()) ? 0 : 1);
+        // A normal exit, so the sanitizers check the child for leaks too.
+        std::exit(written == static_cast<ssize_t>(result.size()) ? 0 : 1);
     }
     close(pipeEnds[1]);
     std::string out;
