@@ -4,7 +4,8 @@ vortball_test(app_unit_tests unit
   ${CMAKE_CURRENT_LIST_DIR}/hud_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/screenshot_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gl_debug_test.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/settings_file_test.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/settings_file_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sound_events_test.cpp)
 # The HUD's layout is measured with the faces the game ships.
 add_dependencies(app_unit_tests run_world_data)
 vortball_test(app_unit_world_tests unit ${CMAKE_CURRENT_LIST_DIR}/obstacle_parts_test.cpp)
