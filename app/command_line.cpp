@@ -113,6 +113,13 @@ CommandLineResult parseArguments(const std::vector<std::string>& arguments, Laun
                 return failure(options, std::string(matched->missingMessage) + "\n" + usageText());
             }
             options.*(matched->field) = parseIntegerValue(arguments[++i]);
+        } else if (argument == "--record" || argument == "--replay") {
+            if (i + 1 >= arguments.size()) {
+                return failure(options, argument + " option requires one file name!\n" + usageText());
+            }
+            (argument == "--record" ? options.recordPath : options.replayPath) = arguments[++i];
+        } else if (argument == "--check") {
+            options.check = true;
         } else if (argument == "-f" || argument == "--fullscreen") {
             options.fullscreen = true;
         } else if (argument == "--help") {
@@ -141,6 +148,12 @@ CommandLineResult parseArguments(const std::vector<std::string>& arguments, Laun
             return failure(options, "unknown argument:" + argument + "\n");
         }
     }
+    if (options.check && options.replayPath.empty()) {
+        return failure(options, "--check option requires --replay FILE!\n" + usageText());
+    }
+    if (!options.recordPath.empty() && !options.replayPath.empty()) {
+        return failure(options, "--record and --replay cannot be used together!\n" + usageText());
+    }
     return CommandLineResult{options, true, {}, false, {}};
 }
 
@@ -151,7 +164,10 @@ std::vector<std::string> commandLineOptions() {
         names.push_back(option.longName);
     }
     for (const Switch& s : switches) names.push_back(s.name);
-    for (const char* name : {"-f", "--fullscreen", "--help", "--version", "--sensitivity", "--volume"}) names.push_back(name);
+    for (const char* name :
+         {"-f", "--fullscreen", "--help", "--version", "--sensitivity", "--volume", "--record", "--replay", "--check"}) {
+        names.push_back(name);
+    }
     return names;
 }
 
@@ -178,5 +194,6 @@ void parseCommandLine(int argc, char** argv) {
         pauseAndExit();
     }
     launchOptions = result.options;
-    std::cout << startLine(launchOptions) << std::flush;
+    // A check opens no window, and its one line is all it prints.
+    if (!launchOptions.check) std::cout << startLine(launchOptions) << std::flush;
 }

@@ -6,6 +6,8 @@
 
 #include <functional>
 
+class ParticleSystem;
+
 struct FireworkLaunch {
     glm::vec3 position;
     glm::vec3 velocity;
@@ -15,12 +17,10 @@ struct FireworkLaunch {
 // The launch for the random value r in [0, 1].
 FireworkLaunch fireworkLaunch(float r);
 
-// Draws one random value and hands its launch to the installed launcher (the particle system);
-// without a launcher the value is still drawn, so the random sequence does not depend on it.
-void launchFirework();
+// Appends the launch record to the particle list.
+void launchFirework(ParticleSystem& particles, const FireworkLaunch& launch);
 
-// Where launches go: the particle system in the game, a recorder in tests; empty for none.
-void setFireworkLauncher(std::function<void(const FireworkLaunch&)> launcher);
-
-// Who hears of every launch besides the launcher (the sound); empty for none.
-void setFireworkListener(std::function<void(const FireworkLaunch&)> listener);
+// An F6 action: by default the next step's input (the game's random sequence draws for it);
+// a replay's viewer installs its own, so the replayed game's sequence stays untouched.
+void requestFirework();
+void setFireworkRequestHandler(std::function<void()> handler);

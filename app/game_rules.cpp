@@ -1,15 +1,13 @@
-// The game step: obstacle, hulls, catching, flight, respawn and goals.
+// The game step: countdown, input, obstacle, hulls, catching, flight, respawn and goals.
 #include "app/game_rules.h"
 
 #include "app/fireworks.h"
-#include "app/random.h"
 #include "app/world.h"
 #include "scene/camera.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <cmath>
-#include <iostream>
 
 namespace {
 
@@ -25,64 +23,170 @@ glm::vec3 unitOrZero(const glm::vec3& n) {
     return length > 0.0f ? n / length : n;
 }
 
-void collideWithHulls(const std::vector<CollisionHull>& hulls, Camera& camera, const glm::vec3& cameraPosition,
-                      SceneObject& ball, const glm::vec3& ballPosition, const glm::vec3& prevBallPosition,
-                      GameState& state) {
+// Everything a step's collision test needs besides the hulls and the state.
+struct Contact {
+    World& world;
+    GameState& state;
+    const StepMemory& memory;
+    GameEvents& events;
+    glm::vec3 cameraPosition;
+    glm::vec3 ballPosition;
+};
+
+GameEvent bounceEvent(long step, bool player, bool windmill, const glm::vec3& where, const glm::vec3& before,
+                      const glm::vec3& after) {
+    GameEvent e;
+    e.kind = EventKind::Bounce;
+    e.step = step;
+    e.player = player;
+    e.hit = windmill ? Hit::Windmill : Hit::Wall;
+    e.position = where;
+    e.speed = glm::length(before);
+    e.velocity = after;
+    return e;
+}
+
+void collideWithHulls(Contact& c) {
+    Camera& camera = *c.world.camera;
+    SceneObject& ball = *c.world.ball;
+    const std::vector<CollisionHull>& hulls = c.world.hulls;
+    const std::size_t firstObstacleHull = hulls.size() >= obstacleHullCount ? hulls.size() - obstacleHullCount : 0;
     // Each hit applies its response again: two hits reverse the player twice.
-    for (const CollisionHull& hull : hulls) {
-        if (hull.contains(cameraPosition, playerHullMargin)) {
+    for (std::size_t i = 0; i < hulls.size(); ++i) {
+        const CollisionHull& hull = hulls[i];
+        const bool windmill = i >= firstObstacleHull;
+        const glm::mat4* before =
+            windmill && c.memory.obstacleAtMoveStart ? &(*c.memory.obstacleAtMoveStart)[i - firstObstacleHull] : nullptr;
+        glm::vec3 entry(0.0f);
+        if (hull.contains(c.cameraPosition, playerHullMargin) ||
+            (c.memory.playerMoveStart && *c.memory.playerMoveStart != c.cameraPosition &&
+             hull.crossedBy(*c.memory.playerMoveStart, c.cameraPosition, playerHullMargin, entry, before))) {
+            const glm::vec3 before = camera.velocity;
             camera.transform = camera.previousTransform;
             camera.velocity = -bounceDamping * camera.velocity;
+            c.events.push_back(bounceEvent(c.memory.steps, true, windmill, c.cameraPosition, before, camera.velocity));
         }
-        if (state.ballInFlight && hull.contains(ballPosition, ballHullMargin)) {
-            const glm::vec3 n = unitOrZero(hull.contactNormal(ballPosition));
-            const glm::vec3 v = state.ballVelocity;
-            state.ballVelocity = bounceDamping * (v - 2.0f * glm::dot(v, n) * n);
-            ball.transform = translation(prevBallPosition + bouncePushOut * n);
+        if (!c.state.ballInFlight) continue;
+        const glm::vec3 v = c.state.ballVelocity;
+        glm::vec3 n(0.0f);
+        glm::vec3 placed(0.0f);
+        if (hull.contains(c.ballPosition, ballHullMargin)) {
+            n = unitOrZero(hull.contactNormal(c.ballPosition));
+            placed = c.memory.prevBallPosition + bouncePushOut * n;
+        } else if (c.memory.ballMoveStart &&
+                   hull.crossedBy(*c.memory.ballMoveStart, c.ballPosition, ballHullMargin, entry, before)) {
+            // Passed through within the step: back to where the move began, off the face it entered.
+            n = unitOrZero(entry);
+            placed = *c.memory.ballMoveStart + bouncePushOut * n;
+        } else {
+            continue;
         }
+        c.state.ballVelocity = bounceDamping * (v - 2.0f * glm::dot(v, n) * n);
+        ball.transform = translation(placed);
+        c.events.push_back(bounceEvent(c.memory.steps, false, windmill, c.ballPosition, v, c.state.ballVelocity));
     }
 }
 
-void catchBall(Camera& camera, const std::shared_ptr<GeometryObject>& ball, GameState& state) {
+void catchBall(Camera& camera, const std::shared_ptr<GeometryObject>& ball, GameState& state, long step,
+               GameEvents& events) {
     if (state.ballInFlight || !isNear(camera, *ball, catchDistance)) return;
+    // The held ball is near every step; only its arrival is news.
+    if (!state.ballHeld) {
+        GameEvent e;
+        e.kind = EventKind::Catch;
+        e.step = step;
+        e.position = ball->worldPosition();
+        events.push_back(e);
+    }
     state.ballHeld = true;
     ball->transform = translation(carryOffset);
     camera.addChild(ball);
 }
 
-void respawnBall(SceneObject& ball, GameState& state) {
-    const float r1 = randomUnit();
-    const float r2 = randomUnit();
-    const float r3 = randomUnit();
+void respawnBall(SceneObject& ball, GameState& state, GameRandom& random, long step, GameEvents& events) {
+    const float r1 = random.unit();
+    const float r2 = random.unit();
+    const float r3 = random.unit();
     const glm::vec3 offset = (glm::vec3(r1, r2, r3) - 0.5f) * respawnSpread;
     ball.transform = translation(ballSpawnPoint + offset);
     state.ballInFlight = false;
+    GameEvent e;
+    e.kind = EventKind::Respawn;
+    e.step = step;
+    e.position = ball.worldPosition();
+    events.push_back(e);
 }
 
-void moveBall(SceneObject& ball, GameState& state, float deltaTime) {
-    state.ballVelocity += ballGravity * deltaTime;
+void moveBall(SceneObject& ball, GameState& state) {
+    state.ballVelocity += ballGravity * stepSeconds;
     // The step is taken in the parent's frame, the stadium root's.
-    ball.transform = translation(state.ballVelocity * deltaTime) * ball.transform;
+    ball.transform = translation(state.ballVelocity * stepSeconds) * ball.transform;
+}
+
+void launch(GameRandom& random, long step, GameEvents& events) {
+    const FireworkLaunch l = fireworkLaunch(random.unit());
+    GameEvent e;
+    e.kind = EventKind::Firework;
+    e.step = step;
+    e.position = l.position;
+    e.velocity = l.velocity;
+    e.colour = l.colour;
+    events.push_back(e);
 }
 
 void scoreGoals(const SceneObject& goalMarkers, const glm::vec3& ballPosition, const glm::vec3& prevBallPosition,
-                GameState& state) {
-    const int goals = goalsCrossed(goalMarkers, ballPosition, prevBallPosition);
-    for (int i = 0; i < goals; ++i) {
+                GameState& state, GameRandom& random, long step, GameEvents& events) {
+    for (int ring : goalsCrossed(goalMarkers, ballPosition, prevBallPosition)) {
         state.score += 1;
-        std::cout << "GOAL!!!!!!\nscore: " << state.score << "\n\n" << std::flush;
-        launchFirework();
+        GameEvent e;
+        e.kind = EventKind::Goal;
+        e.step = step;
+        e.ring = ring;
+        e.score = state.score;
+        e.position = ballPosition;
+        events.push_back(e);
+        launch(random, step, events);
     }
+}
+
+// The player's part of a step, before the world moves: mouse look, the shot, F6 and the
+// movement keys. Once the game is over only F6 still acts.
+void applyInput(World& world, GameState& state, GameRandom& random, const StepInput& input, double now, long step,
+                GameEvents& events) {
+    Camera& camera = *world.camera;
+    if (!state.gameOver) {
+        if (input.lookX != 0.0f || input.lookY != 0.0f) camera.processMouseMovement(input.lookX, input.lookY);
+        if (input.shoot && shootBall(camera, state, now)) {
+            GameEvent e;
+            e.kind = EventKind::Shot;
+            e.step = step;
+            e.position = world.ball->worldPosition();
+            e.velocity = state.ballVelocity;
+            events.push_back(e);
+        }
+    }
+    for (int i = 0; i < input.fireworks; ++i) launch(random, step, events);
+    if (state.gameOver) return;
+    // The sideways keys have no motion of their own, and while one is held W and S do nothing.
+    const int sideways = (input.right ? 1 : 0) - (input.left ? 1 : 0);
+    const int forward = (input.forward ? 1 : 0) - (input.back ? 1 : 0);
+    if (sideways != 0) return;
+    if (forward == 1) camera.velocity += camera.acceleration * stepSeconds;
+    if (forward == -1) camera.velocity -= camera.acceleration * stepSeconds;
 }
 
 }  // namespace
 
-void turnObstacle(const ObstacleParts& parts, float deltaTime) {
+void placeObstacle(const ObstacleParts& parts, const ObstacleStart& start, double t) {
+    // From the start and the time, not a product of thousands of small turns that would drift;
+    // the angle is reduced in double so it keeps its precision however long the game runs.
+    const double fullTurn = 6.283185307179586;
     const glm::vec3 axis(0.0f, 0.0f, 1.0f);
     for (std::size_t i = 0; i < parts.size(); ++i) {
         const bool hub = i == 0 || i == 3;
-        const float angle = (hub ? hubTurnRate : bladeTurnRate) * deltaTime;
-        parts[i]->transform = glm::rotate(parts[i]->transform, angle, axis);
+        const double rate = hub ? hubTurnRate : bladeTurnRate;
+        const float angle = static_cast<float>(std::fmod(rate * t, fullTurn));
+        parts[i]->transform = glm::rotate(start[i], angle, axis);
     }
 }
 
@@ -96,9 +200,11 @@ void followObstacle(std::vector<CollisionHull>& hulls, const ObstacleParts& part
     for (std::size_t i = 0; i < obstacleHullCount; ++i) hulls[first + i].transform = placed[i];
 }
 
-int goalsCrossed(const SceneObject& goalMarkers, const glm::vec3& current, const glm::vec3& previous) {
-    int goals = 0;
+std::vector<int> goalsCrossed(const SceneObject& goalMarkers, const glm::vec3& current, const glm::vec3& previous) {
+    std::vector<int> rings;
+    int index = -1;
     for (const auto& marker : goalMarkers.children) {
+        ++index;
         const glm::vec3 p = marker->worldPosition();
         const bool crossed = (current.x < p.x && p.x <= previous.x) || (previous.x < p.x && p.x <= current.x);
         if (!crossed) continue;
@@ -106,9 +212,9 @@ int goalsCrossed(const SceneObject& goalMarkers, const glm::vec3& current, const
         const glm::vec3 u = glm::normalize(current - previous);
         if (std::fabs(u.x) < parallelLimit) continue;
         const float t = (p.x - current.x) / u.x;
-        if (glm::distance(current + t * u, p) < goalRadius) ++goals;
+        if (glm::distance(current + t * u, p) < goalRadius) rings.push_back(index);
     }
-    return goals;
+    return rings;
 }
 
 bool isNear(const SceneObject& a, const SceneObject& b, float radius) {
@@ -131,26 +237,63 @@ bool shootBall(Camera& camera, GameState& state, double now) {
     return true;
 }
 
-glm::vec3 gameStep(World& world, GameState& state, float deltaTime, double now, const glm::vec3& prevBallPosition) {
-    turnObstacle(world.obstacleParts, deltaTime);
+void gameStep(World& world, GameState& state, StepMemory& memory, GameRandom& random, const StepInput& input,
+              GameEvents& events) {
+    const long step = ++memory.steps;
+    const double now = stepTime(step);
+
+    // The countdown, also after the end: the game is over once time is below zero.
+    state.timeLeft = gameSeconds - now;
+    if (state.timeLeft < 0.0 && !state.gameOver) {
+        state.gameOver = true;
+        GameEvent e;
+        e.kind = EventKind::GameOver;
+        e.step = step;
+        e.score = state.score;
+        events.push_back(e);
+    }
+
+    applyInput(world, state, random, input, now, step, events);
+
+    // The obstacle stands as it did when the samples below were taken, at the end of the last
+    // step: a blade and a ball are compared at one moment, not a step apart. Where it stood
+    // when the last moves began is kept for their paths.
+    if (world.hulls.size() >= obstacleHullCount) {
+        std::array<glm::mat4, obstacleHullCount> placed;
+        for (std::size_t i = 0; i < obstacleHullCount; ++i) placed[i] = world.hulls[world.hulls.size() - obstacleHullCount + i].transform;
+        memory.obstacleAtMoveStart = placed;
+    }
+    placeObstacle(world.obstacleParts, world.obstacleStart, stepTime(step - 1));
     followObstacle(world.hulls, world.obstacleParts);
 
     Camera& camera = *world.camera;
     SceneObject& ball = *world.ball;
     // Both samples hold for the whole step, even after something has moved.
-    const glm::vec3 cameraPosition = camera.worldPosition();
-    const glm::vec3 ballPosition = ball.worldPosition();
+    Contact contact{world, state, memory, events, camera.worldPosition(), ball.worldPosition()};
+    const glm::vec3 ballPosition = contact.ballPosition;
 
-    collideWithHulls(world.hulls, camera, cameraPosition, ball, ballPosition, prevBallPosition, state);
-    catchBall(camera, world.ball, state);
+    // The path between the two samples is one the ball flew only when the last step moved it: in
+    // the step of a shot the previous sample is where the held ball hung in front of the player,
+    // and a ring between it and the player is no goal.
+    const bool flewSincePrevious = memory.ballMoveStart.has_value();
 
+    collideWithHulls(contact);
+    catchBall(camera, world.ball, state, step, events);
+
+    memory.ballMoveStart.reset();
     if (state.ballInFlight) {
         if (now - state.shotTime > flightTime) {
-            respawnBall(ball, state);  // no goal test in this frame
+            respawnBall(ball, state, random, step, events);  // no goal test in this step
         } else {
-            moveBall(ball, state, deltaTime);
-            scoreGoals(*world.goalMarkers, ballPosition, prevBallPosition, state);
+            memory.ballMoveStart = ball.worldPosition();
+            moveBall(ball, state);
+            if (flewSincePrevious) {
+                scoreGoals(*world.goalMarkers, ballPosition, memory.prevBallPosition, state, random, step, events);
+            }
         }
     }
-    return ballPosition;
+
+    memory.playerMoveStart = camera.worldPosition();
+    camera.update(stepSeconds);
+    memory.prevBallPosition = ballPosition;
 }

@@ -1,9 +1,12 @@
-// The game's rules, run once per frame by the loop: the obstacle turns and its hulls follow,
-// the player and the flying ball bounce off the hulls, the ball is caught, flies, respawns and
-// scores. Plain scene objects and values: no GL and no window.
+// The game's rules, one fixed step at a time: the countdown, the player's input, the obstacle
+// turning with its hulls, the player and the flying ball bouncing off the hulls, the ball caught,
+// flying, respawning and scoring. Plain scene objects and values: no GL and no window.
 #pragma once
 
+#include "app/game_events.h"
+#include "app/random.h"
 #include "core/game_state.h"
+#include "core/step_input.h"
 #include "scene/collision_hull.h"
 #include "scene/geometry_object.h"
 
@@ -12,15 +15,23 @@
 #include <array>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <vector>
 
 struct World;
 class Camera;
 
 using ObstacleParts = std::array<std::shared_ptr<GeometryObject>, 6>;  // A, A0, A1, B, B0, B1
+using ObstacleStart = std::array<glm::mat4, 6>;                        // their transforms at time 0
 
 // The obstacle's hulls are the last ones, paired in order with A, A*A0, A*A1, B, B*B0, B*B1.
 inline constexpr std::size_t obstacleHullCount = 6;
+
+// The simulation's step: short enough that the ball at 90 moves under 0.4 per step, and a
+// whole number of steps per second, so every time in the rules is exact in steps.
+inline constexpr int stepsPerSecond = 240;
+inline constexpr float stepSeconds = 1.0f / static_cast<float>(stepsPerSecond);
+inline constexpr double gameSeconds = 40.0;
 
 inline constexpr float playerHullMargin = 0.25f;  // hull units
 inline constexpr float ballHullMargin = 20.0f;    // hull units
@@ -35,19 +46,38 @@ inline constexpr float parallelLimit = 0.001f;
 inline constexpr float hubTurnRate = 0.5f;    // rad/s, A and B
 inline constexpr float bladeTurnRate = 1.0f;  // rad/s, A0, A1, B0, B1
 
-// One frame's game step with the frame time and the clock's time. prevBallPosition is the ball
-// position sampled in the previous frame's step; returns this frame's sample, which becomes the
-// next frame's prevBallPosition.
-glm::vec3 gameStep(World& world, GameState& state, float deltaTime, double now, const glm::vec3& prevBallPosition);
+// What one step hands to the next besides the game state.
+struct StepMemory {
+    long steps = 0;                // steps run so far; the game's time is steps / stepsPerSecond
+    glm::vec3 prevBallPosition{0.0f};  // the ball's sample of the previous step
+    // Where the last move of the flying ball and of the player began: the path since then is
+    // tested against the hulls too, so nothing passes through a thin part within one step.
+    std::optional<glm::vec3> ballMoveStart;
+    std::optional<glm::vec3> playerMoveStart;
+    // The obstacle hulls' transforms when those moves began: the blades turn meanwhile.
+    std::optional<std::array<glm::mat4, obstacleHullCount>> obstacleAtMoveStart;
+};
 
-// Each part turns about its own z axis; the children ride on their parent's turn.
-void turnObstacle(const ObstacleParts& parts, float deltaTime);
+// The game's time after the given number of steps, in seconds.
+inline double stepTime(long steps) {
+    return static_cast<double>(steps) / stepsPerSecond;
+}
+
+// One step of stepSeconds: the countdown, the input (look, shot, F6), the movement keys, the
+// obstacle, collisions, catch, flight, respawn and goals, then the player's motion. What
+// happened is appended to events.
+void gameStep(World& world, GameState& state, StepMemory& memory, GameRandom& random, const StepInput& input,
+              GameEvents& events);
+
+// The parts as they stand t seconds into the game: each turned about its own z axis by its rate
+// times t from where it started; the children ride on their parent's turn.
+void placeObstacle(const ObstacleParts& parts, const ObstacleStart& start, double t);
 // The last six hulls take the parts' transforms relative to the obstacle model's root.
 void followObstacle(std::vector<CollisionHull>& hulls, const ObstacleParts& parts);
 
-// The goal markers (direct children of goalMarkers) whose plane x = centre.x the path from
-// previous to current crossed within goalRadius of the centre, in the children's order.
-int goalsCrossed(const SceneObject& goalMarkers, const glm::vec3& current, const glm::vec3& previous);
+// The indices of the goal markers (direct children of goalMarkers) whose plane x = centre.x the
+// path from previous to current crossed within goalRadius of the centre, in the children's order.
+std::vector<int> goalsCrossed(const SceneObject& goalMarkers, const glm::vec3& current, const glm::vec3& previous);
 
 // Whether two objects' world positions are closer than radius (strictly).
 bool isNear(const SceneObject& a, const SceneObject& b, float radius);

@@ -1,6 +1,7 @@
 // The game's sound from the world and the state.
 #include "app/game_sound.h"
 
+#include "app/game_rules.h"
 #include "app/sound_events.h"
 #include "app/world.h"
 #include "core/game_state.h"
@@ -40,6 +41,7 @@ void GameSound::frame(const World& world, const GameState& state, const GameEven
     f.windmills = {world.obstacleParts[0]->worldPosition(), world.obstacleParts[3]->worldPosition()};
     f.volume = launchOptions.volume;
     f.muted = runtimeSettings.muted;
-    // Events of this frame without a step of their own happened at the frame's time.
-    soundscape_.update(soundEvents(events, [time](const GameEvent&) { return time; }), f);
+    // Each event happened at its own step; one without a step at the frame's time.
+    soundscape_.update(
+        soundEvents(events, [time](const GameEvent& e) { return e.step > 0 ? stepTime(e.step) : time; }), f);
 }

@@ -16,8 +16,8 @@ public:
     // Opens the device (or says there is none) and reads the sound files; acceptSilentOutput
     // as for AudioEngine.
     explicit GameSound(bool acceptSilentOutput = false);
-    // After the frame's rules: events happened at their times, the countdown went from
-    // timeLeftBefore to where the state is now, and the world stands as of time.
+    // After the frame's steps: their events, the countdown from timeLeftBefore to where the
+    // state is now, and the world as it stands at time (game seconds).
     void frame(const World& world, const GameState& state, const GameEvents& events, double time,
                double timeLeftBefore);
     // The device's clock in seconds, -1 without a device (for the trace).

@@ -30,7 +30,7 @@ void applyKeyOutcome(GLFWwindow* window, const KeyOutcome& outcome) {
     runtimeSettings = outcome.settings;
     for (const std::string& line : outcome.consoleLines) std::cout << line << '\n';
     if (!outcome.consoleLines.empty()) std::cout << std::flush;
-    if (outcome.launchFirework) launchFirework();
+    if (outcome.launchFirework) requestFirework();
     if (outcome.switchBlending) {
         if (runtimeSettings.blending) {
             glEnable(GL_BLEND);

@@ -8,5 +8,5 @@ struct KeyOutcome;
 void keyCallback(GLFWwindow* window, int key, int scancode, int action, int mods);
 
 // Carries out what a key event decided: the settings, the console lines, the close flag,
-// GL_BLEND, the firework launch and the screenshot request.
+// GL_BLEND, the firework request and the screenshot request.
 void applyKeyOutcome(GLFWwindow* window, const KeyOutcome& outcome);

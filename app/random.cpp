@@ -1,19 +1,12 @@
-// Random values of the game rules and the fireworks.
+// A new game's seed.
 #include "app/random.h"
 
-#include <cstdlib>
+#include <chrono>
 
-namespace {
-std::function<float()> customSource;
-}
+#include <unistd.h>
 
-float randomUnit() {
-    if (customSource) return customSource();
-    // 32767 is the generator's maximum on the platform the game was designed for; where
-    // RAND_MAX is larger the value is kept in [0, 1] the same way.
-    return static_cast<float>(std::rand() % 32768) / 32767.0f;
-}
-
-void setRandomSource(std::function<float()> source) {
-    customSource = std::move(source);
+std::uint64_t freshSeed() {
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    const auto nanoseconds = static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count());
+    return nanoseconds ^ (static_cast<std::uint64_t>(getpid()) << 40);
 }

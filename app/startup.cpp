@@ -11,8 +11,6 @@
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 
-#include <cstdlib>
-#include <ctime>
 #include <string>
 
 namespace {
@@ -31,11 +29,17 @@ std::string glfwReason() {
 
 }  // namespace
 
-GLFWwindow* startUp(int argc, char** argv) {
-    std::srand(static_cast<unsigned>(std::time(nullptr)));
+void prepareLaunch(int argc, char** argv) {
     parseCommandLine(argc, argv);
     enterDataFolder();
+}
 
+GLFWwindow* startUp(int argc, char** argv) {
+    prepareLaunch(argc, argv);
+    return openGameWindow();
+}
+
+GLFWwindow* openGameWindow() {
     if (!glfwInit()) fatalWithReason("ERROR: Could not init GLFW", glfwReason());
 
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 4);

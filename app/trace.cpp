@@ -1,6 +1,8 @@
 // The per-frame trace: writing and reading its line.
 #include "app/trace.h"
 
+#include "app/game_events.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -40,4 +42,35 @@ std::optional<TraceFrame> parseTraceLine(const std::string& line) {
     f.held = held != 0;
     f.flying = flying != 0;
     return f;
+}
+
+std::string traceReplayLine(const TraceReplay& r) {
+    return "trace replay score=" + std::to_string(r.score) + " state=" + r.state + " steps=" + std::to_string(r.steps) +
+           " path=" + r.path;
+}
+
+std::optional<TraceReplay> parseTraceReplayLine(const std::string& line) {
+    TraceReplay r;
+    char state[33] = "";
+    int consumed = 0;
+    if (std::sscanf(line.c_str(), "trace replay score=%d state=%32s steps=%ld path=%n", &r.score, state, &r.steps,
+                    &consumed) != 3 ||
+        consumed == 0) {
+        return std::nullopt;
+    }
+    r.state = state;
+    r.path = line.substr(static_cast<std::size_t>(consumed));
+    return r;
+}
+
+std::string traceEventLine(const GameEvent& e) {
+    static const char* const kinds[] = {"shot", "catch", "bounce", "goal", "respawn", "firework", "gameover"};
+    static const char* const hits[] = {"none", "wall", "windmill"};
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  "trace event step=%ld kind=%s player=%d hit=%s ring=%d score=%d speed=%.3f at=%.3f,%.3f,%.3f "
+                  "velocity=%.3f,%.3f,%.3f",
+                  e.step, kinds[static_cast<int>(e.kind)], e.player ? 1 : 0, hits[static_cast<int>(e.hit)], e.ring,
+                  e.score, e.speed, e.position.x, e.position.y, e.position.z, e.velocity.x, e.velocity.y, e.velocity.z);
+    return line;
 }

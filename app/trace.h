@@ -31,3 +31,21 @@ std::string traceLine(const TraceFrame& frame);
 
 // A trace line read back, or nothing for any other line.
 std::optional<TraceFrame> parseTraceLine(const std::string& line);
+
+struct GameEvent;
+
+// One line per event of the steps: "trace event step=N kind=K ..." with what the event carries
+// (kinds: shot, catch, bounce, goal, respawn, firework, gameover).
+std::string traceEventLine(const GameEvent& event);
+
+// When the game's replay is written: where, and how the game stood at its last step.
+struct TraceReplay {
+    int score = 0;
+    std::string state;  // the hash, as --check prints it
+    long steps = 0;
+    std::string path;
+};
+
+// "trace replay score=N state=HASH steps=N path=PATH" (the path last: it may hold spaces).
+std::string traceReplayLine(const TraceReplay& replay);
+std::optional<TraceReplay> parseTraceReplayLine(const std::string& line);

@@ -2,7 +2,6 @@
 #include "app/world.h"
 
 #include "app/fatal.h"
-#include "app/fireworks.h"
 #include "app/game_rules.h"
 #include "core/game_state.h"
 #include "core/launch_options.h"
@@ -25,9 +24,11 @@ const char* ballPath = "_3D/sphere.dae";
 const glm::vec3 cameraStart(15.0f, 15.0f, 0.0f);
 const glm::vec3 sunPosition(360.0f, 675.0f, 600.0f);
 
+using Importer = std::shared_ptr<GeometryObject> (*)(const std::string&);
+
 // Every model is required: without it there is nothing to attach or take handles from.
-std::shared_ptr<GeometryObject> requireModel(const char* path) {
-    std::shared_ptr<GeometryObject> model = importModel(path);
+std::shared_ptr<GeometryObject> requireModel(const char* path, Importer import = importModel) {
+    std::shared_ptr<GeometryObject> model = import(path);
     if (!model) fatalError(std::string("ERROR: Could not load model ") + path);
     return model;
 }
@@ -45,12 +46,6 @@ void buildPrograms(World& world) {
     Shader flare("Shaders/lensFlare.vert", "Shaders/lensFlare.frag");
     world.renderer = std::make_unique<SceneRenderer>(shadow, sun, flare);
     world.particles = std::make_unique<ParticleSystem>();
-    ParticleSystem* particles = world.particles.get();
-    setFireworkLauncher([particles](const FireworkLaunch& launch) {
-        particles->spawnParticle(launch.position.x, launch.position.y, launch.position.z, launch.velocity.x,
-                                 launch.velocity.y, launch.velocity.z, launch.colour.r, launch.colour.g,
-                                 launch.colour.b);
-    });
     world.textProgram = Shader("Shaders/text.vert", "Shaders/text.frag");
     world.shadowQuadProgram = Shader("Shaders/shadow_quad.vert", "Shaders/shadow_quad.frag");
 }
@@ -76,26 +71,30 @@ void loadHulls(World& world) {
     world.hulls.insert(world.hulls.end(), obstacleHulls.begin(), obstacleHulls.end());
 }
 
-void buildScene(World& world) {
-    sceneRoot = requireModel(stadiumPath);
-    world.goalMarkers = requireModel(goalMarkersPath);
+// The scene in the rules' order; import decides whether the models carry their meshes.
+void buildScene(World& world, Importer import) {
+    sceneRoot = requireModel(stadiumPath, import);
+    world.goalMarkers = requireModel(goalMarkersPath, import);
     loadHulls(world);
 
-    std::shared_ptr<GeometryObject> sky = requireModel(skyPath);
-    sky->setLuminanceOnly(true);
-    sceneRoot->addChild(sky);
+    if (import == importModel) {
+        std::shared_ptr<GeometryObject> sky = requireModel(skyPath, import);
+        sky->setLuminanceOnly(true);
+        sceneRoot->addChild(sky);
+    }
 
-    std::shared_ptr<GeometryObject> obstacle = requireModel(obstaclePath);
+    std::shared_ptr<GeometryObject> obstacle = requireModel(obstaclePath, import);
     if (!findObstacleParts(*obstacle, world.obstacleParts)) {
         fatalError(std::string("ERROR: The obstacle needs two parts with two parts each: ") + obstaclePath);
     }
+    for (std::size_t i = 0; i < world.obstacleParts.size(); ++i) world.obstacleStart[i] = world.obstacleParts[i]->transform;
     sceneRoot->addChild(obstacle);
 
     world.camera = std::make_shared<Camera>(glm::translate(glm::mat4(1.0f), cameraStart));
     world.camera->mouseSensitivity = launchOptions.mouseSensitivity;
     world.camera->makeActive();
 
-    world.ball = requireModel(ballPath);
+    world.ball = requireModel(ballPath, import);
     world.ball->transform = glm::translate(glm::mat4(1.0f), ballSpawnPoint);
 
     sceneRoot->addChild(world.camera);
@@ -129,15 +128,17 @@ bool findObstacleParts(const GeometryObject& obstacle, std::array<std::shared_pt
     return true;
 }
 
-World::~World() {
-    if (particles) setFireworkLauncher(nullptr);
-}
-
 std::unique_ptr<World> setUpWorld() {
     auto world = std::make_unique<World>();
     buildPrograms(*world);
     buildFonts(*world);
-    buildScene(*world);
+    buildScene(*world, importModel);
     buildSun(*world);
+    return world;
+}
+
+std::unique_ptr<World> setUpRulesWorld() {
+    auto world = std::make_unique<World>();
+    buildScene(*world, importNodeTree);
     return world;
 }

@@ -17,13 +17,11 @@
 // What the set-up leaves for the frame loop. The scene tree itself hangs below sceneRoot.
 struct World {
     World() = default;
-    // Uninstalls the firework launcher that points at this world's particle system.
-    ~World();
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
     std::unique_ptr<SceneRenderer> renderer;
-    std::unique_ptr<ParticleSystem> particles;  // the fireworks; launches reach it through launchFirework
+    std::unique_ptr<ParticleSystem> particles;  // the fireworks; the firework events reach it
     Shader textProgram;
     Shader shadowQuadProgram;  // the shadow map's debug view; nothing draws with it
     std::unique_ptr<TextRenderer> hudFont;
@@ -32,6 +30,7 @@ struct World {
     std::shared_ptr<GeometryObject> goalMarkers;  // never attached, never drawn
     std::vector<CollisionHull> hulls;              // the stadium's bounds, then the obstacle's six
     std::array<std::shared_ptr<GeometryObject>, 6> obstacleParts;  // A, A0, A1, B, B0, B1
+    std::array<glm::mat4, 6> obstacleStart;  // the parts' transforms before the first step
     std::shared_ptr<Camera> camera;
     std::shared_ptr<GeometryObject> ball;
     std::shared_ptr<DirectionalLight> sun;
@@ -41,6 +40,11 @@ struct World {
 // obstacle without its parts, or obstacle bounds without exactly six hulls end the program
 // with a message naming the file and status 1.
 std::unique_ptr<World> setUpWorld();
+
+// What the rules play on (sceneRoot, goal markers, hulls, obstacle parts, camera and ball), read
+// from the working directory's data without meshes, textures or a GL context: a replay's check
+// runs on it. The same failures as setUpWorld end the program.
+std::unique_ptr<World> setUpRulesWorld();
 
 // The six turning parts of the obstacle model, or false when it lacks two parts of two parts each.
 bool findObstacleParts(const GeometryObject& obstacle, std::array<std::shared_ptr<GeometryObject>, 6>& parts);

@@ -106,6 +106,25 @@ std::shared_ptr<GeometryObject> importModel(const std::string& path) {
     return importNode(scene->mRootNode, scene, textures, modelDirectory(path), path);
 }
 
+namespace {
+std::shared_ptr<GeometryObject> importBareNode(const aiNode* node) {
+    auto object = std::make_shared<GeometryObject>(toGlm(node->mTransformation));
+    object->name = node->mName.C_Str();
+    for (unsigned int i = 0; i < node->mNumChildren; ++i) object->addChild(importBareNode(node->mChildren[i]));
+    return object;
+}
+}  // namespace
+
+std::shared_ptr<GeometryObject> importNodeTree(const std::string& path) {
+    Assimp::Importer importer;
+    const aiScene* scene = importer.ReadFile(path.c_str(), aiProcess_Triangulate | aiProcess_FlipUVs);
+    if (!scene || !scene->mRootNode) {
+        std::cerr << "ERROR::ASSIMP:: " << importer.GetErrorString() << std::endl;
+        return nullptr;
+    }
+    return importBareNode(scene->mRootNode);
+}
+
 std::shared_ptr<GeometryObject> importNode(const aiNode* node, const aiScene* scene,
                                            std::vector<MeshTexture>& loadedTextures,
                                            const std::string& directory, const std::string& modelPath) {

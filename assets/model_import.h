@@ -21,6 +21,11 @@ std::vector<MeshTexture>& loadedTextures();
 // file on standard error) when the file does not import.
 std::shared_ptr<GeometryObject> importModel(const std::string& path);
 
+// The node tree of a model file with the nodes' names and transforms but no meshes: what the
+// rules need of a model, read without a GL context. Empty, after the same error line as
+// importModel, when the file does not import.
+std::shared_ptr<GeometryObject> importNodeTree(const std::string& path);
+
 // modelPath is only used to name the file in diagnostics.
 std::shared_ptr<GeometryObject> importNode(const aiNode* node, const aiScene* scene,
                                            std::vector<MeshTexture>& loadedTextures,

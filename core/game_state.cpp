@@ -3,8 +3,3 @@
 
 GameState gameState;
 RuntimeSettings runtimeSettings;
-
-void tickCountdown(GameState& state, float deltaTime) {
-    state.timeLeft -= deltaTime;
-    if (state.timeLeft < 0.0) state.gameOver = true;
-}

@@ -34,6 +34,3 @@ extern RuntimeSettings runtimeSettings;
 
 inline const glm::vec3 ballGravity{0.0f, -18.0f, 0.0f};
 inline const glm::vec3 ballSpawnPoint{0.0f, 12.0f, 0.0f};
-
-// The countdown of every frame, also after the end: the game is over once time is below zero.
-void tickCountdown(GameState& state, float deltaTime);

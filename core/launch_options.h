@@ -14,6 +14,9 @@ struct LaunchOptions {
     bool invertLook = false;         // moving the mouse up looks down
     int volume = 100;                // 0 .. 100
     bool mute = false;
+    std::string recordPath{};  // --record: the game's replay goes here instead of the replay folder
+    std::string replayPath{};  // --replay: a recorded game is played instead of a new one
+    bool check = false;        // --check: the replay runs without a window and prints its end
 };
 
 // Written only at start (settings file, then command line), read for the rest of the run.

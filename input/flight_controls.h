@@ -1,4 +1,5 @@
-// Flight controls: mouse look, the shot, scrolling and the movement keys of the player camera.
+// Flight controls: the window's mouse callbacks and the movement keys gather the player's input
+// into the next step's input record; the rules apply it at that step.
 #pragma once
 
 struct GLFWwindow;
@@ -6,4 +7,5 @@ struct GLFWwindow;
 void cursorPosCallback(GLFWwindow* window, double x, double y);
 void mouseButtonCallback(GLFWwindow* window, int button, int action, int mods);
 void scrollCallback(GLFWwindow* window, double xOffset, double yOffset);
-void processMovementKeys(GLFWwindow* window, float deltaTime);
+// Reads W, S, A and D as they are held now into the pending input, once a frame.
+void readMovementKeys(GLFWwindow* window);

@@ -7,6 +7,7 @@
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 
@@ -51,8 +52,20 @@ void visitNode(const aiNode* node, const HullFile& file, std::vector<CollisionHu
 }  // namespace
 
 glm::vec3 CollisionHull::toHullSpace(const glm::vec3& p) const {
-    glm::vec3 a(glm::inverse(rootTransform) * glm::vec4(p, 1.0f));
-    return glm::vec3(glm::inverse(transform) * glm::vec4(a, 1.0f));
+    return toHullSpace(p, transform);
+}
+
+const glm::mat4& CollisionHull::inverseOf(const glm::mat4& m, Inverse& cache) {
+    if (cache.of != m) {
+        cache.of = m;
+        cache.inverse = glm::inverse(m);
+    }
+    return cache.inverse;
+}
+
+glm::vec3 CollisionHull::toHullSpace(const glm::vec3& p, const glm::mat4& placement) const {
+    glm::vec3 a(inverseOf(rootTransform, rootInverse_) * glm::vec4(p, 1.0f));
+    return glm::vec3(inverseOf(placement, placementInverse_) * glm::vec4(a, 1.0f));
 }
 
 bool CollisionHull::contains(const glm::vec3& p, float margin) const {
@@ -75,6 +88,33 @@ glm::vec3 CollisionHull::contactNormal(const glm::vec3& p) const {
         }
     }
     return glm::vec3(rootTransform * transform * glm::vec4(chosen, 0.0f));
+}
+
+bool CollisionHull::crossedBy(const glm::vec3& from, const glm::vec3& to, float margin, glm::vec3& entryNormal,
+                              const glm::mat4* transformAtFrom) const {
+    // Clips the path against each face's half-space in hull units (the matrices are affine, so
+    // the path stays straight there); what is left of [0, 1] lies inside them all.
+    const glm::vec3 a = toHullSpace(from, transformAtFrom ? *transformAtFrom : transform);
+    const glm::vec3 b = toHullSpace(to);
+    float enter = 0.0f, leave = 1.0f;
+    const Plane* entered = nullptr;
+    for (const Plane& plane : planes) {
+        const float da = signedDistance(plane, a) - margin;
+        const float db = signedDistance(plane, b) - margin;
+        if (da > 0.0f && db > 0.0f) return false;
+        if (da > 0.0f) {
+            const float t = da / (da - db);
+            if (t > enter) {
+                enter = t;
+                entered = &plane;
+            }
+        } else if (db > 0.0f) {
+            leave = std::min(leave, da / (da - db));
+        }
+        if (enter > leave) return false;
+    }
+    entryNormal = entered ? glm::vec3(rootTransform * transform * glm::vec4(entered->normal, 0.0f)) : contactNormal(to);
+    return true;
 }
 
 void addMeshPlanes(const std::vector<glm::vec3>& positions, const std::vector<glm::vec3>& normals,

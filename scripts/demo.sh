@@ -2,14 +2,18 @@
 # A short game on the current X display, played with real input: the help page is shown, then
 # the autopilot turns to the ball, flies to it and catches it, flies around the windmill to a
 # ring and shoots until it scores, and looks up at the goal's firework. A screenshot is saved at
-# each stop, and Escape ends the game. Without an audio device the game's sound is written to
-# build/screenshots/demo.wav (OpenAL Soft's wave writer), with a spectrogram of the goal.
+# each stop, and Escape ends the game. The game's replay is saved as build/screenshots/demo.vbreplay
+# and checked: --check replays it without a window and prints its score and end state. Without an
+# audio device the game's sound is written to build/screenshots/demo.wav (OpenAL Soft's wave
+# writer), with a spectrogram of the goal.
 # Options are passed to the game.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 SHOTS="$ROOT/build/screenshots"
 TRACE="$(mktemp /tmp/vortball-trace.XXXXXX)"
+REPLAY="$SHOTS/demo.vbreplay"
 mkdir -p "$SHOTS"
+rm -f "$REPLAY"
 
 # No audio device: OpenAL Soft writes what the game plays to a file instead.
 if ! "$ROOT/build/tools/vortball_audio_probe" >/dev/null 2>&1; then
@@ -22,7 +26,7 @@ fi
 
 cd "$ROOT/build/run"
 # The game's per-frame trace goes to a file for the pilot; its other lines stay on the console.
-VORTBALL_TRACE=1 "$ROOT/build/vortball" "$@" 2> >(tee "$TRACE" | grep --line-buffered -v '^trace ' >&2) &
+VORTBALL_TRACE=1 "$ROOT/build/vortball" --record "$REPLAY" "$@" 2> >(tee "$TRACE" | grep --line-buffered -v '^trace ' >&2) &
 GAME=$!
 # Never leave the game running, or a key held down, when the demo stops early.
 trap 'kill "$GAME" 2>/dev/null || true; xdotool keyup w s a d 2>/dev/null || true; rm -f "$TRACE" ${SOUND_CONF:-}' EXIT
@@ -60,10 +64,13 @@ particles() {
 }
 
 # Waits until the title reports a burst (over 300 particles) and takes the screenshot, and once
-# more a moment later while the shell is still out, wider.
+# more a moment later while the shell is still out, wider. The burst comes about 2 s of game time
+# after the launch; below 4 frames per second the game runs slower than the clock, so the wait is
+# counted in frames (a quarter second of game time each at most), not seconds.
 burst_shot() {
     local file="$SHOTS/$1.png"
-    for _ in $(seq 600); do
+    local last=$(($(frames) + 100))
+    while [ "$(frames)" -lt "$last" ]; do
         if [ "$(particles)" -gt 300 ] 2>/dev/null; then
             import -window "$window" "$file"
             sleep 0.6
@@ -71,9 +78,10 @@ burst_shot() {
             echo "Screenshot saved: $file"
             return 0
         fi
+        kill -0 "$GAME" 2>/dev/null || break
         sleep 0.1
     done
-    echo "No firework burst within a minute" >&2
+    echo "No firework burst within 100 frames" >&2
 }
 
 xdotool windowfocus --sync "$window"
@@ -114,4 +122,11 @@ if [ -n "${SOUND_CONF:-}" ] && [ -s "$SHOTS/demo.wav" ]; then
     fi
 fi
 [ "$scored" -eq 1 ] || status=1
+if [ -f "$REPLAY" ]; then
+    echo "Replay saved: $REPLAY"
+    "$ROOT/build/vortball" --replay "$REPLAY" --check || status=1
+else
+    echo "The game saved no replay." >&2
+    status=1
+fi
 exit $status

@@ -55,6 +55,8 @@ cp -r "$BUILD/run" "$WORK/run"
 rm -rf "$WORK/run/screenshots"
 cd "$WORK/run"
 # A small quarantine of freed memory: the default 256 MB would fill for hours and pass for growth.
+# The game's replay goes to the soak's own folder, not the player's.
+XDG_DATA_HOME="$WORK/data" XDG_CONFIG_HOME="$WORK/config" \
 VORTBALL_GL_DEBUG=1 \
 ASAN_OPTIONS="detect_leaks=0:quarantine_size_mb=8" \
 UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \

@@ -64,6 +64,12 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{{"-x"}, "unknown argument:-x\n"},
                       FailureCase{{"-H", "720"}, "unknown argument:-H\n"},
                       FailureCase{{"--fullscreen=yes"}, "unknown argument:--fullscreen=yes\n"},
+                      FailureCase{{"--record"}, "--record option requires one file name!\n" + usage},
+                      FailureCase{{"-f", "--replay"}, "--replay option requires one file name!\n" + usage},
+                      FailureCase{{"--check"}, "--check option requires --replay FILE!\n" + usage},
+                      FailureCase{{"--check", "--record", "a"}, "--check option requires --replay FILE!\n" + usage},
+                      FailureCase{{"--record", "a", "--replay", "b"},
+                                  "--record and --replay cannot be used together!\n" + usage},
                       FailureCase{{"--sensitivity"}, "--sensitivity option requires one number from 0.01 to 10!\n"},
                       FailureCase{{"--sensitivity", "0"},
                                   "--sensitivity option requires one number from 0.01 to 10, not 0\n"},
@@ -99,6 +105,29 @@ TEST(Version, PrintsTheGameAndItsVersionAndEndsWell) {
     EXPECT_EQ(result.outputText, versionText() + "\n");
     EXPECT_EQ(versionText().rfind("Vortball Academy ", 0), 0u);
     EXPECT_NE(versionText().find_first_of("0123456789"), std::string::npos);
+}
+
+struct ReplayOptionCase {
+    std::vector<std::string> arguments;
+    std::string record, replay;
+    bool check;
+};
+
+TEST(ReplayOptions, NameTheFilesAndTheCheck) {
+    const ReplayOptionCase cases[] = {
+        {{}, "", "", false},
+        {{"--record", "my game.vbreplay", "-w", "640"}, "my game.vbreplay", "", false},
+        {{"--replay", "a.vbreplay"}, "", "a.vbreplay", false},
+        {{"--check", "--replay", "--check"}, "", "--check", true},  // the value is taken as it stands
+        {{"--replay", "a", "--replay", "b", "--check"}, "", "b", true},
+    };
+    for (const ReplayOptionCase& c : cases) {
+        CommandLineResult result = parseArguments(c.arguments);
+        ASSERT_TRUE(result.ok) << result.errorText;
+        EXPECT_EQ(result.options.recordPath, c.record);
+        EXPECT_EQ(result.options.replayPath, c.replay);
+        EXPECT_EQ(result.options.check, c.check);
+    }
 }
 
 TEST(StartLine, ReadsAsTheConsoleShowsIt) {

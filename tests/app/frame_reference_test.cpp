@@ -6,7 +6,6 @@
 // VORTBALL_WRITE_REFERENCE=1 writes the current frames there instead of comparing.
 #include "app/fireworks.h"
 #include "core/launch_options.h"
-#include "app/random.h"
 #include "app/screenshot.h"
 #include "app/world.h"
 #include "particles/particle_system.h"
@@ -95,9 +94,7 @@ protected:
         particles.particleCount = 0;
         if (view.fireworkSteps > 0) {
             // The goal's launch with the middle speed, flown at the fixed step without drawing.
-            setRandomSource([] { return 0.5f; });
-            launchFirework();
-            setRandomSource({});
+            launchFirework(particles, fireworkLaunch(0.5f));
             for (int step = 1; step < view.fireworkSteps; ++step) {
                 particles.updateParticles(timeStep);
                 particles.useBuf1 = !particles.useBuf1;  // what the draw does

@@ -66,27 +66,4 @@ TEST(WindowTitle, TimeLeftTruncatesTowardZero) {
     EXPECT_EQ(timePart(-1.2), "-1");
 }
 
-TEST(Countdown, GameIsOverOnlyBelowZero) {
-    GameState state;
-    state.timeLeft = 0.5;
-    tickCountdown(state, 0.5f);
-    EXPECT_DOUBLE_EQ(state.timeLeft, 0.0);
-    EXPECT_FALSE(state.gameOver);
-    tickCountdown(state, 0.001f);
-    EXPECT_TRUE(state.gameOver);
-    state.timeLeft = 10.0;  // once over, the game stays over
-    tickCountdown(state, 0.1f);
-    EXPECT_TRUE(state.gameOver);
-}
-
-TEST(Countdown, FortySecondsOfFramesEndTheGame) {
-    GameState state;
-    int frames = 0;
-    while (!state.gameOver) {
-        tickCountdown(state, 0.25f);
-        ++frames;
-    }
-    EXPECT_EQ(frames, 161);  // at exactly 0 after 160 frames the game goes on
-}
-
 }  // namespace

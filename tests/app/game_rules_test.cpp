@@ -1,9 +1,9 @@
-// The game step frame by frame on scene objects without meshes: obstacle, bounces, catch,
-// flight, respawn and goals, and the shot.
-#include "core/clock.h"
+// The game step, one fixed step at a time, on scene objects without meshes: countdown, input,
+// obstacle, bounces (also through a part thinner than a step), catch, flight, respawn, goals,
+// and the events each reports.
+#include "app/event_listeners.h"
 #include "app/fireworks.h"
 #include "app/game_rules.h"
-#include "app/random.h"
 #include "app/world.h"
 #include "input/flight_controls.h"
 #include "tests/support/captured_stream.h"
@@ -12,8 +12,8 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 
-#include <deque>
-#include <iostream>
+#include <algorithm>
+#include <sstream>
 
 namespace {
 
@@ -42,6 +42,12 @@ std::shared_ptr<GeometryObject> object(const glm::vec3& p) {
     return std::make_shared<GeometryObject>(at(p));
 }
 
+std::vector<GameEvent> ofKind(const GameEvents& events, EventKind kind) {
+    std::vector<GameEvent> found;
+    std::copy_if(events.begin(), events.end(), std::back_inserter(found), [kind](const GameEvent& e) { return e.kind == kind; });
+    return found;
+}
+
 class GameStep : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -58,6 +64,7 @@ protected:
             obstacle->addChild(hub);
         }
         ASSERT_TRUE(findObstacleParts(*obstacle, world.obstacleParts));
+        for (std::size_t i = 0; i < 6; ++i) world.obstacleStart[i] = world.obstacleParts[i]->transform;
         sceneRoot->addChild(obstacle);
         // Six obstacle hulls far away, so only the hulls a test adds in front of them are hit.
         world.hulls.assign(obstacleHullCount, boxHull({500, 500, 500}, {501, 501, 501}));
@@ -67,159 +74,236 @@ protected:
         world.ball = object(ballSpawnPoint);
         sceneRoot->addChild(world.camera);
         sceneRoot->addChild(world.ball);
-
-        setRandomSource([this] {
-            float r = randoms.empty() ? 0.5f : randoms.front();
-            if (!randoms.empty()) randoms.pop_front();
-            return r;
-        });
-        setFireworkLauncher([this](const FireworkLaunch& launch) { launches.push_back(launch); });
+        memory.prevBallPosition = ballSpawnPoint;
     }
 
-    void TearDown() override {
-        setRandomSource(nullptr);
-        setFireworkLauncher(nullptr);
-        GameClock::useRealTime();
-        sceneRoot.reset();
-    }
+    void TearDown() override { sceneRoot.reset(); }
 
-    // A ball in flight at p, shot at time 0, with the given velocity.
-    void flying(const glm::vec3& p, const glm::vec3& velocity) {
+    // A ball in flight at p, shot at the current step, with the given velocity; its previous
+    // sample and the start of its last move are where given.
+    void flying(const glm::vec3& p, const glm::vec3& velocity, const glm::vec3& previous) {
         sceneRoot->addChild(world.ball);
         world.ball->transform = at(p);
         state.ballInFlight = true;
         state.ballHeld = false;
-        state.shotTime = 0.0;
+        state.shotTime = stepTime(memory.steps);
         state.ballVelocity = velocity;
+        memory.prevBallPosition = previous;
+        memory.ballMoveStart = previous;
     }
 
-    // One frame at time now; the ball's sample becomes the next frame's previous one.
-    void step(float deltaTime, double now) { previous = gameStep(world, state, deltaTime, now, previous); }
+    void step(const StepInput& input = {}) { gameStep(world, state, memory, random, input, events); }
 
     World world;
     GameState state;
-    glm::vec3 previous{0.0f};
-    std::deque<float> randoms;
-    std::vector<FireworkLaunch> launches;
+    StepMemory memory;
+    GameRandom random{7};
+    GameEvents events;
 };
 
-TEST_F(GameStep, TheObstacleTurnsAboutEachPartsOwnAxisAndItsHullsFollow) {
-    std::array<glm::mat4, 6> start;
-    for (std::size_t i = 0; i < 6; ++i) start[i] = world.obstacleParts[i]->transform;
-    for (int n = 0; n < 10; ++n) step(0.1f, 0.0);
+TEST_F(GameStep, TheObstacleStandsWhereItsTurnRatesTakeItInTheStepsTime) {
+    // A step compares with the obstacle as it stood when the step began: 241 steps place it at
+    // one second.
+    for (int n = 0; n < 241; ++n) step();
     const glm::vec3 z(0, 0, 1);
     for (std::size_t i = 0; i < 6; ++i) {
-        const float angle = (i == 0 || i == 3) ? 0.5f : 1.0f;  // 10 steps of 0.1 s
-        const glm::mat4 expected = glm::rotate(start[i], angle, z);
+        const float angle = (i == 0 || i == 3) ? 0.5f : 1.0f;
+        const glm::mat4 expected = glm::rotate(world.obstacleStart[i], angle, z);
         for (int c = 0; c < 4; ++c) expectNear(glm::vec3(world.obstacleParts[i]->transform[c]), glm::vec3(expected[c]));
     }
     const auto& p = world.obstacleParts;
     const glm::mat4 paired[6] = {p[0]->transform, p[0]->transform * p[1]->transform, p[0]->transform * p[2]->transform,
                                  p[3]->transform, p[3]->transform * p[4]->transform, p[3]->transform * p[5]->transform};
     for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(world.hulls[i].transform, paired[i]) << i;
+
+    // The same angle as many small turns would give, without their drift: after a long game
+    // the parts still stand as their rate says.
+    placeObstacle(world.obstacleParts, world.obstacleStart, 1000.0 * 6.283185307179586 + 0.25);
+    const glm::mat4 quarter = glm::rotate(world.obstacleStart[1], 0.25f, z);
+    for (int c = 0; c < 4; ++c) expectNear(glm::vec3(world.obstacleParts[1]->transform[c]), glm::vec3(quarter[c]), 1e-5f);
 }
 
-TEST_F(GameStep, CatchesTheRestingBallOnlyNearerThanFive) {
+TEST_F(GameStep, TheCountdownEndsTheGameAfterFortySecondsOfStepsAndSaysSoOnce) {
+    memory.steps = 9599;
+    step();
+    EXPECT_EQ(state.timeLeft, 0.0) << "40 s of steps leave exactly 0";
+    EXPECT_FALSE(state.gameOver);
+    EXPECT_TRUE(ofKind(events, EventKind::GameOver).empty());
+    state.score = 3;
+    step();
+    step();
+    EXPECT_TRUE(state.gameOver);
+    const auto over = ofKind(events, EventKind::GameOver);
+    ASSERT_EQ(over.size(), 1u);
+    EXPECT_EQ(over[0].step, 9601);
+    EXPECT_EQ(over[0].score, 3);
+}
+
+TEST_F(GameStep, CatchesTheRestingBallOnlyNearerThanFiveAndReportsItOnce) {
     world.camera->transform = at(ballSpawnPoint + glm::vec3(5.0f, 0, 0));
-    step(0.1f, 1.0);
+    step();
     EXPECT_FALSE(state.ballHeld) << "5.0 is not nearer than 5";
 
     world.camera->transform = at(ballSpawnPoint + glm::vec3(4.9f, 0, 0));
-    step(0.1f, 1.1);
+    step();
     ASSERT_TRUE(state.ballHeld);
     EXPECT_EQ(world.ball->parent, world.camera.get());
     EXPECT_EQ(world.ball->transform, at(carryOffset));
 
     // Held, it stays in front of the camera and is not caught again.
     const std::size_t children = world.camera->children.size();
-    step(0.1f, 1.2);
+    step();
     EXPECT_EQ(world.camera->children.size(), children);
+    const auto caught = ofKind(events, EventKind::Catch);
+    ASSERT_EQ(caught.size(), 1u);
+    EXPECT_EQ(caught[0].step, 2);
+    expectNear(caught[0].position, ballSpawnPoint);
 }
 
-TEST_F(GameStep, TheFlyingBallFallsAndRespawnsStrictlyAfterThreeSeconds) {
-    flying({0, 20, 0}, {10, 0, 0});
-    step(0.5f, 3.0);  // exactly 3.0 after the shot: still flies
+TEST_F(GameStep, TheFlyingBallFallsAndRespawnsInTheFirstStepMoreThanThreeSecondsAfterTheShot) {
+    flying({0, 20, 0}, {10, 0, 0}, {0, 20, 0});
+    for (int n = 0; n < 720; ++n) step();  // exactly 3.0 after the shot: still flies
     EXPECT_TRUE(state.ballInFlight);
-    expectNear(state.ballVelocity, {10, -9, 0});
-    expectNear(world.ball->worldPosition(), {5, 15.5f, 0});
+    expectNear(state.ballVelocity, {10, -54, 0}, 1e-3f);
+    expectNear(world.ball->worldPosition(), {30, 20 - 18 * 3 * 3.0f / 2 - 18 * 3.0f / 2 / 240, 0}, 1e-2f);
 
-    randoms = {0.0f, 1.0f, 0.25f};
-    step(0.5f, 3.0001);
+    // The respawn takes the game's next three random values, in order.
+    GameRandom expected = random;
+    const float r1 = expected.unit();
+    const float r2 = expected.unit();
+    const float r3 = expected.unit();
+    const glm::vec3 r(r1, r2, r3);
+    const glm::vec3 velocity = state.ballVelocity;
+    step();
     EXPECT_FALSE(state.ballInFlight);
-    expectNear(world.ball->worldPosition(), ballSpawnPoint + glm::vec3(-12.5f, 12.5f, -6.25f));
-    expectNear(state.ballVelocity, {10, -9, 0});  // the velocity is kept
+    const glm::vec3 spawned = ballSpawnPoint + (r - 0.5f) * respawnSpread;
+    expectNear(world.ball->worldPosition(), spawned);
+    EXPECT_EQ(state.ballVelocity, velocity);  // kept
+    const auto respawns = ofKind(events, EventKind::Respawn);
+    ASSERT_EQ(respawns.size(), 1u);
+    EXPECT_EQ(respawns[0].step, 721);
+    expectNear(respawns[0].position, spawned);
 
     // Resting, no gravity.
-    step(0.5f, 3.5);
-    expectNear(world.ball->worldPosition(), ballSpawnPoint + glm::vec3(-12.5f, 12.5f, -6.25f));
+    step();
+    expectNear(world.ball->worldPosition(), spawned);
 }
 
 struct GoalCase {
     const char* name;
     glm::vec3 previous;
     glm::vec3 current;
-    int goals;
+    std::vector<int> rings;
 };
 
 TEST_F(GameStep, GoalsAreCountedWhereThePathCrossesAMarkersPlaneNearItsCentre) {
     const GoalCase cases[] = {
-        {"1.0 from the centre", {41, 9, 7}, {43, 9, 7}, 1},
-        {"1.3 from the centre", {41, 9.3f, 7}, {43, 9.3f, 7}, 0},
-        {"backwards through it", {43, 8, 6}, {41, 8, 6}, 1},
-        {"ending on the plane", {41, 8, 7}, {42, 8, 7}, 1},
-        {"starting on the plane", {42, 8, 7}, {43, 8, 7}, 0},
-        {"not reaching the plane", {40, 8, 7}, {41.9f, 8, 7}, 0},
-        {"along the plane, nearly parallel", {41.99995f, -100, 7}, {42.00005f, 100, 7}, 0},
-        {"diagonal through the far ring", {-40, 12, 1}, {-44, 12, -1}, 1},
+        {"1.0 from the centre", {41, 9, 7}, {43, 9, 7}, {0}},
+        {"1.3 from the centre", {41, 9.3f, 7}, {43, 9.3f, 7}, {}},
+        {"backwards through it", {43, 8, 6}, {41, 8, 6}, {0}},
+        {"ending on the plane", {41, 8, 7}, {42, 8, 7}, {0}},
+        {"starting on the plane", {42, 8, 7}, {43, 8, 7}, {}},
+        {"not reaching the plane", {40, 8, 7}, {41.9f, 8, 7}, {}},
+        {"along the plane, nearly parallel", {41.99995f, -100, 7}, {42.00005f, 100, 7}, {}},
+        {"diagonal through the far ring", {-40, 12, 1}, {-44, 12, -1}, {1}},
     };
     for (const GoalCase& c : cases) {
-        EXPECT_EQ(goalsCrossed(*world.goalMarkers, c.current, c.previous), c.goals) << c.name;
+        EXPECT_EQ(goalsCrossed(*world.goalMarkers, c.current, c.previous), c.rings) << c.name;
     }
-    EXPECT_EQ(goalsCrossed(SceneObject(glm::mat4(1.0f)), {43, 8, 7}, {41, 8, 7}), 0) << "no markers";
+    EXPECT_TRUE(goalsCrossed(SceneObject(glm::mat4(1.0f)), {43, 8, 7}, {41, 8, 7}).empty()) << "no markers";
 }
 
-TEST_F(GameStep, AGoalScoresOncePrintsAndLaunchesAFirework) {
-    flying({41, 9, 7}, {100, 0, 0});
-    previous = {40, 9, 7};
-    CapturedStream out(std::cout);
-    randoms = {1.0f};
-    step(0.02f, 0.1);  // samples 40 -> 41: nothing yet; the ball moves on to 43
+TEST_F(GameStep, AGoalIsSeenOneStepAfterTheCrossingScoresOnceAndLaunchesAFirework) {
+    flying({41.9f, 9, 7}, {48, 0, 0}, {41.7f, 9, 7});  // 0.2 per step
+    GameRandom expected = random;
+    step();  // samples 41.7 -> 41.9: nothing yet; the ball moves on past the plane
     EXPECT_EQ(state.score, 0);
-    step(0.02f, 0.12);  // samples 41 -> 43: a goal, seen one frame after the crossing
-    step(0.02f, 0.14);
+    step();  // samples 41.9 -> 42.1: a goal
+    step();
     EXPECT_EQ(state.score, 1);
-    EXPECT_EQ(out.text(), "GOAL!!!!!!\nscore: 1\n\n");
-    ASSERT_EQ(launches.size(), 1u);
-    EXPECT_EQ(launches[0].position, glm::vec3(0, 10, 0));
-    EXPECT_EQ(launches[0].velocity, glm::vec3(0, 77, 0));
-    EXPECT_EQ(launches[0].colour, glm::vec3(1.0f, 0.9f, 0.85f));
+    const auto goals = ofKind(events, EventKind::Goal);
+    ASSERT_EQ(goals.size(), 1u);
+    EXPECT_EQ(goals[0].step, 2);
+    EXPECT_EQ(goals[0].ring, 0);
+    EXPECT_EQ(goals[0].score, 1);
+    const auto fireworks = ofKind(events, EventKind::Firework);
+    ASSERT_EQ(fireworks.size(), 1u);
+    const FireworkLaunch launch = fireworkLaunch(expected.unit());
+    EXPECT_EQ(fireworks[0].position, launch.position);
+    EXPECT_EQ(fireworks[0].velocity, launch.velocity);
+    EXPECT_EQ(fireworks[0].colour, glm::vec3(1.0f, 0.9f, 0.85f));
+    EXPECT_GE(launch.velocity.y, 70.0f);
+    EXPECT_LE(launch.velocity.y, 77.0f);
 }
 
-TEST_F(GameStep, TwoGoalsInOneFrameScoreTwiceAndLaunchTwice) {
+TEST_F(GameStep, TwoGoalsInOneStepScoreTwicePrintTwiceAndLaunchTwice) {
     world.goalMarkers->addChild(object({42, 9, 7}));
-    flying({43, 8.5f, 7}, {10, 0, 0});
-    previous = {41, 8.5f, 7};
-    CapturedStream out(std::cout);
-    step(0.02f, 0.1);
+    flying({43, 8.5f, 7}, {10, 0, 0}, {41, 8.5f, 7});
+    step();
     EXPECT_EQ(state.score, 2);
-    EXPECT_EQ(out.text(), "GOAL!!!!!!\nscore: 1\n\nGOAL!!!!!!\nscore: 2\n\n");
-    EXPECT_EQ(launches.size(), 2u);
+    EXPECT_EQ(ofKind(events, EventKind::Firework).size(), 2u);
+    std::ostringstream out;
+    printGoals(events, out);
+    EXPECT_EQ(out.str(), "GOAL!!!!!!\nscore: 1\n\nGOAL!!!!!!\nscore: 2\n\n");
 }
 
 TEST_F(GameStep, ABallInAWallComesBackWithHalfItsSpeedMirrored) {
     world.hulls.insert(world.hulls.begin(), boxHull({60, -10, -50}, {80, 40, 50}));  // the +x wall
-    flying({59.8f, 10, 0}, {30, 0, 40});  // within the ball's radius of the wall
-    previous = {59.0f, 10, 0};
-    step(0.0f, 0.1);  // no time passes, so the move adds nothing to the bounce
-    expectNear(state.ballVelocity, {-15, 0, 20});
-    expectNear(world.ball->worldPosition(), {58.75f, 10, 0});
+    flying({59.8f, 10, 0}, {30, 0, 40}, {59.0f, 10, 0});  // within the ball's radius of the wall
+    step();
+    const glm::vec3 bounced(-15, 0, 20);
+    const glm::vec3 moved = bounced + ballGravity * stepSeconds;
+    expectNear(state.ballVelocity, moved);
+    expectNear(world.ball->worldPosition(), glm::vec3(58.75f, 10, 0) + moved * stepSeconds);
+    const auto bounces = ofKind(events, EventKind::Bounce);
+    ASSERT_EQ(bounces.size(), 1u);
+    EXPECT_FALSE(bounces[0].player);
+    EXPECT_EQ(bounces[0].hit, Hit::Wall);
+    EXPECT_FLOAT_EQ(bounces[0].speed, 50.0f);
+    expectNear(bounces[0].position, {59.8f, 10, 0});
+    expectNear(bounces[0].velocity, bounced);
 
-    // Two hulls hit in one frame bounce it twice.
+    // Two hulls hit in one step bounce it twice.
     world.hulls.insert(world.hulls.begin(), boxHull({60, -10, -50}, {80, 40, 50}));
-    world.ball->transform = at({59.8f, 10, 0});
-    state.ballVelocity = {30, 0, 40};
-    step(0.0f, 0.2);
-    expectNear(state.ballVelocity, {7.5f, 0, 10});
+    flying({59.8f, 10, 0}, {30, 0, 40}, {59.0f, 10, 0});
+    events.clear();
+    step();
+    EXPECT_EQ(ofKind(events, EventKind::Bounce).size(), 2u);
+    expectNear(state.ballVelocity, glm::vec3(7.5f, 0, 10) + ballGravity * stepSeconds);
+}
+
+// A blade 0.1 thick (4 hull units), far thinner than the ball's margin: a ball that starts and
+// ends a step clear of it on either side is still stopped by the path test.
+TEST_F(GameStep, ABallOrAPlayerThatWouldPassAThinBladeWithinOneStepBouncesOffIt) {
+    world.hulls.insert(world.hulls.begin(), boxHull({30, 0, -20}, {30.1f, 30, 20}));
+    flying({32, 10, 0}, {480, 0, 0}, {29, 10, 0});  // moved 29 -> 32 in the last step
+    step();
+    auto bounces = ofKind(events, EventKind::Bounce);
+    ASSERT_EQ(bounces.size(), 1u);
+    EXPECT_EQ(bounces[0].hit, Hit::Wall);
+    EXPECT_LT(state.ballVelocity.x, 0.0f);
+    EXPECT_LT(world.ball->worldPosition().x, 29.0f) << "put back before the blade, not beyond it";
+
+    // The player, whose margin is a hundredth of the ball's.
+    events.clear();
+    world.camera->previousTransform = at({29.9f, 10, 5});
+    world.camera->transform = at({30.2f, 10, 5});
+    world.camera->velocity = {0, 0, 40};
+    memory.playerMoveStart = glm::vec3(29.9f, 10, 5);
+    state.ballInFlight = false;
+    step();
+    bounces = ofKind(events, EventKind::Bounce);
+    ASSERT_EQ(bounces.size(), 1u);
+    EXPECT_TRUE(bounces[0].player);
+    EXPECT_LT(world.camera->worldPosition().x, 30.0f);
+    EXPECT_LT(world.camera->velocity.z, 0.0f);
+
+    // A path that stays clear of the blade is no hit.
+    events.clear();
+    world.camera->transform = at({29.5f, 10, 25});
+    memory.playerMoveStart = glm::vec3(29.0f, 10, 25);
+    step();
+    EXPECT_TRUE(ofKind(events, EventKind::Bounce).empty());
 }
 
 TEST_F(GameStep, ThePlayerInAHullIsPutBackAndBounces) {
@@ -227,113 +311,188 @@ TEST_F(GameStep, ThePlayerInAHullIsPutBackAndBounces) {
     world.camera->previousTransform = at({59.5f, 10, 0});
     world.camera->transform = at({60.5f, 10, 0});
     world.camera->velocity = {0, 0, 20};
-    step(0.1f, 0.1);
-    EXPECT_EQ(world.camera->transform, at({59.5f, 10, 0}));
-    expectNear(world.camera->velocity, {0, 0, -10});
+    step();
+    // Put back, then this step's own move with the reversed, dragged velocity.
+    expectNear(world.camera->worldPosition(), {59.5f, 10, -10 * stepSeconds}, 1e-3f);
+    expectNear(world.camera->velocity, {0, 0, -10}, 0.02f);
 
     world.hulls.insert(world.hulls.begin(), boxHull({60, -10, -50}, {80, 40, 50}));
     world.camera->transform = at({60.5f, 10, 0});
     world.camera->velocity = {0, 0, 20};
-    step(0.1f, 0.2);
-    expectNear(world.camera->velocity, {0, 0, 5});  // two hits: reversed twice
+    step();
+    expectNear(world.camera->velocity, {0, 0, 5}, 0.01f);  // two hits: reversed twice
 }
 
 TEST_F(GameStep, AfterTheEndTheFlyingBallStillScoresAndTheRestingBallIsStillCaught) {
     state.gameOver = true;
-    flying({41, 9, 7}, {100, 0, 0});
-    previous = {40, 9, 7};
-    CapturedStream out(std::cout);
-    step(0.02f, 0.1);
-    step(0.02f, 0.12);
+    flying({41.9f, 9, 7}, {48, 0, 0}, {41.7f, 9, 7});
+    step();
+    step();
     EXPECT_EQ(state.score, 1);
 
     state.ballInFlight = false;
     world.ball->transform = at(ballSpawnPoint);
     world.camera->transform = at(ballSpawnPoint + glm::vec3(0, 0, 1));
-    step(0.02f, 0.14);
+    step();
     EXPECT_TRUE(state.ballHeld);
 }
 
-// ---- The shot, through the real mouse-button callback.
+// ---- The player's input, as the step applies it.
 
-class Shot : public GameStep {
+class Input : public GameStep {
 protected:
     void SetUp() override {
         GameStep::SetUp();
-        GameClock::setManual(7.5);
-        savedState = gameState;
         world.camera->transform = at(ballSpawnPoint + glm::vec3(1, 0, 0));
-        step(0.1f, 1.0);
-        gameState = state;
-        ASSERT_TRUE(gameState.ballHeld);
+        step();
+        ASSERT_TRUE(state.ballHeld);
         // Looking 30 degrees up, turned 90 degrees.
         world.camera->transform = glm::rotate(world.camera->transform, glm::radians(90.0f), glm::vec3(0, 1, 0));
         world.camera->pitch = glm::rotate(glm::mat4(1.0f), glm::radians(-30.0f), glm::vec3(1, 0, 0));
+        events.clear();
     }
     void TearDown() override {
-        gameState = savedState;
+        pendingInput = StepInput{};
+        gameState = GameState{};
         GameStep::TearDown();
     }
-    GameState savedState;
 };
 
-TEST_F(Shot, TheBallLeavesAlongTheViewFiftyFasterThanThePlayer) {
+TEST_F(Input, TheClickShootsAlongTheViewFiftyFasterThanThePlayer) {
     for (float forward : {10.0f, -10.0f}) {
         SCOPED_TRACE(forward);
-        gameState.ballHeld = true;
-        gameState.ballInFlight = false;
+        state.ballHeld = true;
+        state.ballInFlight = false;
         world.camera->addChild(world.ball);
+        world.ball->transform = at(carryOffset);
         world.camera->velocity = {0, 0, forward};
-        mouseButtonCallback(nullptr, GLFW_MOUSE_BUTTON_LEFT, GLFW_PRESS, 0);
-        EXPECT_TRUE(gameState.ballInFlight);
-        EXPECT_FALSE(gameState.ballHeld);
-        EXPECT_EQ(gameState.shotTime, 7.5);
+        const glm::vec3 front = world.camera->front();
+        const glm::vec3 from = world.camera->worldPosition();
+        events.clear();
+        StepInput click;
+        click.shoot = true;
+        step(click);
+        EXPECT_TRUE(state.ballInFlight);
+        EXPECT_FALSE(state.ballHeld);
+        EXPECT_EQ(state.shotTime, stepTime(memory.steps));
         EXPECT_EQ(world.ball->parent, sceneRoot.get());
         EXPECT_TRUE(world.camera->children.empty());
-        EXPECT_EQ(world.ball->transform, world.camera->transform);
-        expectNear(gameState.ballVelocity, world.camera->front() * (50.0f + forward));
-        EXPECT_NEAR(world.camera->front().y, 0.5f, 1e-5f);
+        EXPECT_NEAR(front.y, 0.5f, 1e-5f);
+        const auto shots = ofKind(events, EventKind::Shot);
+        ASSERT_EQ(shots.size(), 1u);
+        expectNear(shots[0].velocity, front * (50.0f + forward));
+        expectNear(shots[0].position, from);
     }
 }
 
-struct IgnoredClick {
-    const char* name;
-    int button;
-    int action;
-    bool held;
-    bool gameOver;
-};
-
-TEST_F(Shot, OtherClicksDoNothing) {
-    const IgnoredClick clicks[] = {
-        {"right button", GLFW_MOUSE_BUTTON_RIGHT, GLFW_PRESS, true, false},
-        {"left release", GLFW_MOUSE_BUTTON_LEFT, GLFW_RELEASE, true, false},
-        {"ball not held", GLFW_MOUSE_BUTTON_LEFT, GLFW_PRESS, false, false},
-        {"game over", GLFW_MOUSE_BUTTON_LEFT, GLFW_PRESS, true, true},
-    };
-    for (const IgnoredClick& click : clicks) {
-        gameState.ballHeld = click.held;
-        gameState.gameOver = click.gameOver;
-        gameState.ballVelocity = glm::vec3(0.0f);
-        mouseButtonCallback(nullptr, click.button, click.action, 0);
-        EXPECT_FALSE(gameState.ballInFlight) << click.name;
-        EXPECT_EQ(world.ball->parent, world.camera.get()) << click.name;
-        EXPECT_EQ(gameState.ballVelocity, glm::vec3(0.0f)) << click.name;
-    }
+// Shot from just in front of a ring, the held ball hangs beyond it: the ring lies between the
+// previous sample (the held ball) and the shot's start (the player), which is no path the ball
+// flew. Only its real flight through the ring scores, once.
+TEST_F(Input, AShotFromJustInFrontOfARingScoresOnlyWhenTheBallGoesThrough) {
+    world.camera->transform = glm::rotate(at({40.5f, 8, 7}), glm::radians(90.0f), glm::vec3(0, 1, 0));  // facing +x
+    world.camera->pitch = glm::mat4(1.0f);
+    world.camera->velocity = glm::vec3(0.0f);
+    step();  // the held ball's sample, 5 ahead: beyond the ring at x 42
+    ASSERT_GT(world.ball->worldPosition().x, 42.0f);
+    StepInput click;
+    click.shoot = true;
+    step(click);
+    EXPECT_EQ(state.score, 0) << "the ring lay between the held ball and the player";
+    for (int n = 0; n < 30; ++n) step();
+    EXPECT_EQ(state.score, 1);
+    EXPECT_EQ(ofKind(events, EventKind::Goal).size(), 1u);
 }
 
-TEST_F(Shot, MouseLookIsCutAfterTheEndAndKeepsItsReference) {
+TEST_F(Input, AClickWithoutTheBallOrAfterTheEndDoesNothing) {
+    StepInput click;
+    click.shoot = true;
+    state.gameOver = true;
+    step(click);
+    EXPECT_TRUE(state.ballHeld) << "after the end";
+    state.gameOver = false;
+    state.ballHeld = false;
+    world.ball->transform = at({0, 500, 0});
+    sceneRoot->addChild(world.ball);
+    step(click);
+    EXPECT_FALSE(state.ballInFlight) << "without the ball";
+    EXPECT_TRUE(ofKind(events, EventKind::Shot).empty());
+}
+
+TEST_F(Input, OnlyALeftPressCountsAsAClickAndLookAddsUpUntilAStepTakesIt) {
+    const struct {
+        int button, action;
+        bool shoots;
+    } clicks[] = {{GLFW_MOUSE_BUTTON_RIGHT, GLFW_PRESS, false},
+                  {GLFW_MOUSE_BUTTON_LEFT, GLFW_RELEASE, false},
+                  {GLFW_MOUSE_BUTTON_LEFT, GLFW_PRESS, true}};
+    for (const auto& c : clicks) {
+        pendingInput = StepInput{};
+        mouseButtonCallback(nullptr, c.button, c.action, 0);
+        EXPECT_EQ(pendingInput.shoot, c.shoots) << c.button << " " << c.action;
+    }
+
+    pendingInput = StepInput{};
     cursorPosCallback(nullptr, 100.0, 100.0);  // a reference, whatever came before
-    cursorPosCallback(nullptr, 100.0, 100.0);
-    const glm::mat4 before = world.camera->transform;
+    takePendingInput();
+    cursorPosCallback(nullptr, 110.0, 95.0);
+    cursorPosCallback(nullptr, 130.0, 90.0);
+    pendingInput.forward = true;
+    const StepInput first = takePendingInput();
+    EXPECT_EQ(first.lookX, 30.0f);
+    EXPECT_EQ(first.lookY, 10.0f);
+    EXPECT_TRUE(first.forward);
+    const StepInput second = takePendingInput();
+    EXPECT_EQ(second.lookX, 0.0f) << "look goes to one step only";
+    EXPECT_TRUE(second.forward) << "held keys count for every step";
+
+    // After the end the cursor is ignored and its reference kept.
     gameState.gameOver = true;
     cursorPosCallback(nullptr, 900.0, 100.0);
-    EXPECT_EQ(world.camera->transform, before);
+    EXPECT_EQ(takePendingInput().lookX, 0.0f);
     gameState.gameOver = false;  // never happens in play; shows the kept reference
-    cursorPosCallback(nullptr, 850.0, 100.0);
+    cursorPosCallback(nullptr, 120.0, 90.0);
+    EXPECT_EQ(takePendingInput().lookX, -10.0f);
+}
+
+TEST_F(Input, LookTurnsOnlyWhileTheGameRunsAndF6LaunchesAlsoAfterTheEnd) {
+    StepInput look;
+    look.lookX = 750.0f;
+    look.fireworks = 2;
+    const glm::mat4 before = world.camera->transform;
+    state.gameOver = true;
+    step(look);
+    EXPECT_EQ(world.camera->transform, before);
+    EXPECT_EQ(ofKind(events, EventKind::Firework).size(), 2u);
+
+    state.gameOver = false;
+    step(look);
     const glm::vec3 front(world.camera->transform * glm::vec4(0, 0, 1, 0));
     const glm::vec3 frontBefore(before * glm::vec4(0, 0, 1, 0));
     EXPECT_NEAR(glm::degrees(std::acos(glm::dot(front, frontBefore))), 750 * 0.12f, 1e-2f);
+}
+
+struct KeysCase {
+    const char* name;
+    bool w, s, a, d;
+    float speed;  // after one second of steps from rest, drag included
+};
+
+TEST_F(Input, WAndSFlyAndASideKeyStopsThem) {
+    const KeysCase cases[] = {{"W", true, false, false, false, 1},  {"S", false, true, false, false, -1},
+                              {"W and S", true, true, false, false, 0}, {"A and W", true, false, true, false, 0},
+                              {"A, D and W", true, false, true, true, 1}};
+    for (const KeysCase& c : cases) {
+        world.camera->velocity = glm::vec3(0.0f);
+        world.camera->transform = at({0, 15, -30});
+        StepInput keys;
+        keys.forward = c.w;
+        keys.back = c.s;
+        keys.left = c.a;
+        keys.right = c.d;
+        for (int n = 0; n < stepsPerSecond; ++n) step(keys);
+        // 15 per second less the drag, which grows with the speed: 40 (1 - e^(-15/40)) after a second.
+        EXPECT_NEAR(world.camera->velocity.z, c.speed * 12.51f, 0.05f) << c.name;
+    }
 }
 
 }  // namespace

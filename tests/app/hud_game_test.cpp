@@ -1,6 +1,6 @@
 // The HUD and the function keys on the real game with real keys: F1 shows and hides the help
 // page, every function key prints its line, and after the countdown the result shows and F12
-// saves exactly what the window shows.
+// saves exactly what the window shows, and the game's replay is kept in the player's data folder.
 #include "tests/support/game_window.h"
 #include "tests/support/png_file.h"
 
@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <regex>
 #include <thread>
 
 namespace {
@@ -77,7 +78,9 @@ TEST_F(HudGame, EachFunctionKeyPrintsItsLine) {
 
 TEST_F(HudGame, AfterTheCountdownTheResultShowsAndF12SavesIt) {
     ScreenImage playing = x11.capture(window);
-    ASSERT_TRUE(waitUntil([&] { return x11.title(window).find("time left: -") != std::string::npos; }, 120.0))
+    // The 40 seconds are the game's: below 4 frames per second (the sanitizer build on a busy
+    // machine) a frame runs at most a quarter second of steps, and they take longer.
+    ASSERT_TRUE(waitUntil([&] { return x11.title(window).find("time left: -") != std::string::npos; }, 480.0))
         << x11.title(window);
 
     // "GAME OVER!" at (256, 576) and the result line at (358.4, 336), baselines from the bottom.
@@ -116,7 +119,25 @@ TEST_F(HudGame, AfterTheCountdownTheResultShowsAndF12SavesIt) {
                  std::abs(png.rgb[i + 2] - over.rgb[i + 2]) <= 10;
     }
     EXPECT_GT(close, png.rgb.size() / 3 * 99 / 100);
+
+    // The game is over and no ball flies: its replay is in the player's data folder, named by
+    // the game's start and its score, written once, and it checks out.
+    const std::filesystem::path replays = std::filesystem::path(game->dataHome()) / "vortball" / "replays";
+    auto replayFiles = [&] {
+        std::vector<std::string> names;
+        std::error_code none;
+        for (const auto& entry : std::filesystem::directory_iterator(replays, none)) names.push_back(entry.path().filename());
+        return names;
+    };
+    EXPECT_TRUE(waitUntil([&] { return !replayFiles().empty(); }, 30.0)) << "no replay in " << replays;
     endWithEscape();
+    const std::vector<std::string> names = replayFiles();
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_TRUE(std::regex_match(names[0], std::regex(R"(vortball-\d{4}-\d\d-\d\d_\d\d-\d\d-\d\d-score-0\.vbreplay)")))
+        << names[0];
+    const ProcessResult check = runGameProcess({"--replay", (replays / names[0]).string(), "--check"}, 120.0);
+    EXPECT_EQ(check.exitStatus, 0) << check.err;
+    EXPECT_EQ(check.out.rfind("replay: score 0, state ", 0), 0u) << check.out;
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ protected:
 
 TEST_F(RocketOnTheGpu, BurstsWhenAndWhereTheSoundPutsTheBang) {
     const float step = 0.01f;
-    for (const glm::vec3 velocity : {glm::vec3(0, 70, 0), glm::vec3(0, 77, 0), glm::vec3(3, 50, -2)}) {
+    for (const glm::vec3& velocity : {glm::vec3(0, 70, 0), glm::vec3(0, 77, 0), glm::vec3(3, 50, -2)}) {
         const glm::vec3 start(0, 10, 0);
         particles->spawnParticle(start.x, start.y, start.z, velocity.x, velocity.y, velocity.z, colour.r, colour.g,
                                  colour.b);

@@ -59,7 +59,9 @@ TEST_P(EventSounds, GiveTheirSoundsInPlaceAndOnTime) {
     if (cues.empty()) return;
     EXPECT_EQ(cues[0].atListener, c.atListener);
     EXPECT_EQ(cues[0].time, c.event.time);  // the first sound is the event's own moment
-    if (!c.atListener) EXPECT_EQ(cues[0].position, c.event.position);
+    if (!c.atListener) {
+        EXPECT_EQ(cues[0].position, c.event.position);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

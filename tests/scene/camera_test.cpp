@@ -1,4 +1,5 @@
 // The player camera as a scene object: activation, mouse look, flight, view and held children.
+#include "core/step_input.h"
 #include "input/flight_controls.h"
 #include "render/scene_renderer.h"
 #include "scene/camera.h"
@@ -88,14 +89,18 @@ TEST(Camera, PrintsItsHeaderAndViewFrame) {
     EXPECT_EQ(out.str().rfind("~Camera~\n\n\n    1.00     0.00     0.00     0.00\n", 0), 0u) << out.str();
 }
 
+// The cursor callback gathers the offsets for the next step, which turns the camera by them.
 TEST(MouseLook, FirstEventSetsTheReferenceAndLaterOnesTurn) {
-    auto camera = std::make_shared<Camera>(glm::mat4(1.0f));
-    camera->makeActive();
+    Camera camera(glm::mat4(1.0f));
+    pendingInput = StepInput{};
     cursorPosCallback(nullptr, 5000.0, -3000.0);  // far from the origin: still no turn
-    EXPECT_EQ(camera->transform, glm::mat4(1.0f));
-    EXPECT_EQ(camera->pitch, glm::mat4(1.0f));
+    StepInput first = takePendingInput();
+    EXPECT_EQ(first.lookX, 0.0f);
+    EXPECT_EQ(first.lookY, 0.0f);
     cursorPosCallback(nullptr, 5000.0 + 750.0, -3000.0);
-    expectNear(glm::vec3(camera->transform * glm::vec4(0, 0, 1, 0)), glm::vec3(-1, 0, 0));
+    StepInput second = takePendingInput();
+    camera.processMouseMovement(second.lookX, second.lookY);
+    expectNear(glm::vec3(camera.transform * glm::vec4(0, 0, 1, 0)), glm::vec3(-1, 0, 0));
 }
 
 }  // namespace

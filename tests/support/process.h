@@ -21,6 +21,8 @@ public:
     std::string standardError() const;
     // The file the game's standard error goes to, for following it while the game runs.
     const std::string& standardErrorPath() const { return errPath_; }
+    // The game's private XDG data folder, where it keeps the player's files (replays).
+    std::string dataHome() const { return base_ + "-data"; }
 
     // Waits up to timeoutSeconds; returns true when the process ended. Then exitStatus is set.
     bool waitForExit(double timeoutSeconds);

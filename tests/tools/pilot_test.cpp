@@ -1,10 +1,10 @@
 // The autopilot's decisions checked against the game's own code: its trace line read back, its
 // cursor moves turning the real camera, and its aim scoring under the real game step.
-#include "app/game_rules.h"
+#include "app/game_events.h"
+#include "app/simulation.h"
 #include "app/trace.h"
 #include "app/world.h"
 #include "pilot.h"
-#include "tests/support/captured_stream.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
@@ -41,6 +41,27 @@ TEST(Trace, TheLineReadsBackAsWritten) {
     EXPECT_EQ(back->particles, 1048576u);
     EXPECT_EQ(back->audio, 12.5);
     for (const char* other : {"F1 Help", "trace frame=1 time=2", "GOAL!!!!!!", ""}) EXPECT_FALSE(parseTraceLine(other));
+
+    const TraceReplay replay{3, "00ff00ff00ff00ff", 9612, "/tmp/a folder/game.vbreplay"};
+    std::optional<TraceReplay> replayBack = parseTraceReplayLine(traceReplayLine(replay));
+    ASSERT_TRUE(replayBack);
+    EXPECT_EQ(replayBack->score, 3);
+    EXPECT_EQ(replayBack->state, replay.state);
+    EXPECT_EQ(replayBack->steps, 9612);
+    EXPECT_EQ(replayBack->path, replay.path);
+    EXPECT_FALSE(parseTraceReplayLine(traceLine(f)));
+
+    GameEvent bounce;
+    bounce.kind = EventKind::Bounce;
+    bounce.step = 480;
+    bounce.hit = Hit::Windmill;
+    bounce.speed = 50.0f;
+    bounce.position = {26.0f, 13.0f, -0.5f};
+    bounce.velocity = {-25.0f, 0.0f, 0.0f};
+    const std::string event = traceEventLine(bounce);
+    EXPECT_EQ(event, "trace event step=480 kind=bounce player=0 hit=windmill ring=-1 score=0 speed=50.000 "
+                     "at=26.000,13.000,-0.500 velocity=-25.000,0.000,0.000");
+    EXPECT_FALSE(parseTraceLine(event)) << "the pilot passes over event lines";
 }
 
 TEST(MouseTurn, TurnsTheRealCameraOntoTheDirection) {
@@ -55,8 +76,8 @@ TEST(MouseTurn, TurnsTheRealCameraOntoTheDirection) {
     }
 }
 
-// A ball shot along the pilot's aim, stepped by the game at a fixed frame time, goes through
-// the ring it was aimed at.
+// A ball shot along the pilot's aim, stepped by the game's own frames at any frame time,
+// goes through the ring it was aimed at.
 struct AimCase {
     glm::vec3 from;
     float frameTime;
@@ -74,17 +95,19 @@ TEST(Aim, TheShotScoresUnderTheGameStepAtAnyFrameTime) {
         world.goalMarkers = std::make_shared<GeometryObject>(glm::mat4(1.0f));
         world.goalMarkers->addChild(std::make_shared<GeometryObject>(glm::translate(glm::mat4(1.0f), ring)));
         for (auto& part : world.obstacleParts) part = std::make_shared<GeometryObject>(glm::mat4(1.0f));
-        world.camera = std::make_shared<Camera>(glm::mat4(1.0f));
+        world.obstacleStart.fill(glm::mat4(1.0f));
+        world.camera = std::make_shared<Camera>(glm::translate(glm::mat4(1.0f), glm::vec3(0, 100, 0)));
         world.ball = std::make_shared<GeometryObject>(glm::translate(glm::mat4(1.0f), c.from));
         sceneRoot->addChild(world.ball);
 
         GameState state;
         state.ballInFlight = true;
-        state.ballVelocity = shotDirection(c.from, ring, 50.0f, c.frameTime) * 50.0f;
-        glm::vec3 previous = c.from;
-        CapturedStream out(std::cout);
+        state.ballVelocity = shotDirection(c.from, ring, 50.0f) * 50.0f;
+        GameSession session(world, state, 1);
+        StepClock clock;
+        GameEvents events;
         for (int frame = 0; frame * c.frameTime < 2.5f && state.score == 0; ++frame) {
-            previous = gameStep(world, state, c.frameTime, frame * c.frameTime, previous);
+            runFrameSteps(session, clock, c.frameTime, [] { return StepInput{}; }, events);
         }
         EXPECT_EQ(state.score, 1);
         sceneRoot.reset();

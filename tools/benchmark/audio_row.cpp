@@ -2,6 +2,7 @@
 #include "audio_row.h"
 
 #include "app/game_events.h"
+#include "app/game_rules.h"
 #include "app/game_sound.h"
 #include "app/world.h"
 #include "core/game_state.h"
@@ -17,11 +18,12 @@ namespace {
 
 // What a busy game reports: a bounce every third of a second, a shot and a catch every second,
 // a goal with its firework every 2.5 s.
-GameEvents scriptedEvents(int frame, const glm::vec3& ball) {
+GameEvents scriptedEvents(int frame, long step, const glm::vec3& ball) {
     GameEvents events;
     auto add = [&](EventKind kind, float speed = 0.0f, Hit hit = Hit::None) {
         GameEvent e;
         e.kind = kind;
+        e.step = step;
         e.position = ball;
         e.speed = speed;
         e.hit = hit;
@@ -56,7 +58,8 @@ void runAudioRow(World& world, int frames, float timeStep, double frameMedianMs)
         world.camera->velocity = glm::vec3(0.0f, 0.0f, 20.0f + 20.0f * std::sin(static_cast<float>(t)));
         const double timeLeftBefore = state.timeLeft;
         state.timeLeft -= timeStep;
-        const GameEvents events = scriptedEvents(frame, world.ball->worldPosition());
+        const long step = 1 + std::lround(t * stepsPerSecond);
+        const GameEvents events = scriptedEvents(frame, step, world.ball->worldPosition());
         const WallClock::time_point start = WallClock::now();
         sound.frame(world, state, events, t, timeLeftBefore);
         work.push_back(millisecondsSince(start));

@@ -10,7 +10,8 @@
 #include "app/fireworks.h"
 #include "app/frame.h"
 #include "app/game.h"
-#include "app/game_rules.h"
+#include "app/event_listeners.h"
+#include "app/simulation.h"
 #include "core/game_state.h"
 #include "core/launch_options.h"
 #include "app/startup.h"
@@ -101,17 +102,28 @@ struct CpuSamples {
     std::vector<double> gameStep, traversal, inPasses, total;
 };
 
-// The game's CPU steps of one frame before its rendering, as the loop runs them: countdown,
-// camera matrices, game step, camera motion, traversal. Times them into the samples.
-void gameWork(World& world, int frame, float timeStep, glm::vec3& prevBallPosition, CpuSamples* samples) {
+// The game's steps for one frame and what they feed, as the loop runs them.
+struct Game {
+    Game(World& world) : session(world, gameState, 1) {}
+    GameSession session;
+    StepClock clock;
+    GameRandom random{2};
+    GameEvents events;
+};
+
+// The game's CPU work of one frame before its rendering, as the loop runs it: the frame's steps
+// and their events, camera matrices, traversal; the camera follows the scripted path. Times
+// them into the samples.
+void gameWork(World& world, int frame, float timeStep, Game& game, CpuSamples* samples) {
     WallClock::time_point start = WallClock::now();
     float t = static_cast<float>(frame) * timeStep;
-    tickCountdown(gameState, timeStep);
+    game.events.clear();
+    runFrameSteps(game.session, game.clock, timeStep, [] { return StepInput{}; }, game.events);
+    launchFireworks(game.events, *world.particles);
     placeCamera(*world.camera, t);
+    world.camera->velocity = glm::vec3(0.0f);
     setCameraMatrices(*world.renderer);
-    prevBallPosition = gameStep(world, gameState, timeStep, t, prevBallPosition);
-    if (frame % framesBetweenFireworks == 1) launchFirework();
-    world.camera->update(timeStep);
+    if (frame % framesBetweenFireworks == 1) launchFirework(*world.particles, fireworkLaunch(game.random.unit()));
     double stepMs = millisecondsSince(start);
     start = WallClock::now();
     sceneRoot->animate();
@@ -213,8 +225,8 @@ int main(int argc, char** argv) {
     glFinish();
     double worldMs = millisecondsSince(worldStart);
     WallClock::time_point firstFrameStart = WallClock::now();
-    glm::vec3 prevBallPosition = world->ball->worldPosition();
-    gameWork(*world, 0, timeStep, prevBallPosition, nullptr);
+    Game game(*world);
+    gameWork(*world, 0, timeStep, game, nullptr);
     renderFrame(*world, timeStep);
     glfwSwapBuffers(window);
     glFinish();
@@ -272,7 +284,7 @@ int main(int argc, char** argv) {
 
         glFinish();
         tally.spent = {};
-        gameWork(*world, frame, timeStep, prevBallPosition, measured ? &cpu : nullptr);
+        gameWork(*world, frame, timeStep, game, measured ? &cpu : nullptr);
         double gameMs = measured ? cpu.gameStep.back() + cpu.traversal.back() : 0.0;
         std::list<RenderItem> items = renderer.items;  // the scene pass empties the renderer's
 
@@ -336,7 +348,7 @@ int main(int argc, char** argv) {
     }
 
     std::printf("\nOur CPU time per frame (ms)      p50      p95\n");
-    std::printf("  game step and camera       %8.3f %8.3f\n", median(cpu.gameStep), percentile(cpu.gameStep, 0.95));
+    std::printf("  game steps and camera      %8.3f %8.3f\n", median(cpu.gameStep), percentile(cpu.gameStep, 0.95));
     std::printf("  traversal and submit       %8.3f %8.3f\n", median(cpu.traversal), percentile(cpu.traversal, 0.95));
     std::printf("  culling, uniforms, units   %8.3f %8.3f\n", median(cpu.inPasses), percentile(cpu.inPasses, 0.95));
     std::printf("  total                      %8.3f %8.3f   %.2f %% of the whole frame's median\n", median(cpu.total),

@@ -1,119 +1,182 @@
-// Collision probe: how often the once-a-frame inside test misses a fast ball or player that
-// really passes through a hull, at several frame rates. It loads the real hull files from the
-// working directory (the run folder) and turns the windmills with the game's own rules.
-#include "app/game_rules.h"
-#include "scene/collision_hull.h"
+// Collision probe: how often a fast ball or player that really meets a hull passes through it
+// in the game, at several frame rates. It loads the rules' world from the run folder's data and
+// plays each path through the game's own frame steps (the same function the game loop calls),
+// and counts a path as stopped when a step within the path's time reports a bounce of the mover
+// (in front of the rotor stands the windmill's tower, a wall hull, which may stop it first).
+#include "app/simulation.h"
+#include "app/world.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <cstdio>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
 
 namespace {
 
-struct Scene {
-    std::vector<CollisionHull> hulls;  // the obstacle's six are the last
-    ObstacleParts parts;
-    std::array<glm::mat4, 6> start;  // the parts' transforms at the first frame
+const float frameRates[] = {60.0f, 15.0f, 4.0f, 2.0f};
+
+enum class Mover { Ball, Player };
+
+struct Case {
+    const char* name;
+    Mover mover;
+    bool windmill;  // the rotor's hulls, or the walls' (the windmills then stand far away)
+    float speed;    // along +x
+    float seconds;  // how long the path is followed
+    glm::vec3 lo, hi;  // where paths start
 };
 
-// The parts as plain scene objects, recovered from the obstacle hulls' starting placements
-// (A, A*A0, A*A1, B, B*B0, B*B1), so the game's own rules can turn them.
-bool loadScene(Scene& scene) {
-    loadCollisionHulls("_3D/vortballStadium/bounds_4.dae", scene.hulls);
-    std::vector<CollisionHull> obstacle;
-    loadCollisionHulls("_3D/vortballStadium/obstacle_bounds2.dae", obstacle);
-    if (scene.hulls.empty() || obstacle.size() != obstacleHullCount) return false;
-    scene.hulls.insert(scene.hulls.end(), obstacle.begin(), obstacle.end());
-    const glm::mat4 a = obstacle[0].transform, b = obstacle[3].transform;
-    scene.start = {a, glm::inverse(a) * obstacle[1].transform, glm::inverse(a) * obstacle[2].transform,
-                   b, glm::inverse(b) * obstacle[4].transform, glm::inverse(b) * obstacle[5].transform};
-    for (std::size_t i = 0; i < 6; ++i) scene.parts[i] = std::make_shared<GeometryObject>(scene.start[i]);
-    return true;
-}
-
-// The windmills as they stand after t seconds of play.
-void setTime(Scene& scene, float t) {
-    for (std::size_t i = 0; i < 6; ++i) scene.parts[i]->transform = scene.start[i];
-    turnObstacle(scene.parts, t);
-    followObstacle(scene.hulls, scene.parts);
-}
-
-bool insideAny(const Scene& scene, std::size_t first, std::size_t last, const glm::vec3& p, float margin) {
-    for (std::size_t i = first; i < last; ++i) {
-        if (scene.hulls[i].contains(p, margin)) return true;
-    }
-    return false;
-}
-
-struct Run {
+struct Path {
     glm::vec3 start;
-    glm::vec3 velocity;
-    float startTime;
-    bool gravity;
+    double startTime;  // the windmills' time at the start, a whole number of steps
 };
 
-// Whether any sample of the path, taken every step seconds from the start, is inside a hull of
-// [first, last); the path runs for the given seconds, and the windmills turn as it goes.
-bool seen(Scene& scene, const Run& run, float step, float seconds, std::size_t first, std::size_t last, float margin) {
-    glm::vec3 p = run.start, v = run.velocity;
-    for (float t = 0.0f; t <= seconds; t += step) {
-        setTime(scene, run.startTime + t);
-        if (insideAny(scene, first, last, p, margin)) return true;
-        if (run.gravity) v += glm::vec3(0.0f, -18.0f, 0.0f) * step;
-        p += v * step;
-    }
-    return false;
-}
+class Probe {
+public:
+    explicit Probe(World& world) : world_(world), start_(world.obstacleStart) {}
 
-void probe(const char* what, Scene& scene, std::size_t first, std::size_t last, float margin, float speed,
-           float seconds, bool gravity, const glm::vec3& lo, const glm::vec3& hi) {
-    const float steps[] = {1.0f / 60.0f, 1.0f / 15.0f, 0.25f, 0.5f};
-    const int trials = 2000;
-    std::mt19937 random(1);
-    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
-    int hits = 0;
-    int caught[4] = {0, 0, 0, 0};
-    for (int trial = 0; trial < trials; ++trial) {
-        const glm::vec3 start = lo + (hi - lo) * glm::vec3(unit(random), unit(random), unit(random));
-        const Run run{start, glm::vec3(speed, 0.0f, 0.0f), 60.0f * unit(random), gravity};
-        if (!seen(scene, run, 0.0005f, seconds, first, last, margin)) continue;  // misses for real
-        ++hits;
-        for (int s = 0; s < 4; ++s) {
-            // The first sample falls anywhere within a frame's step from the start.
-            Run shifted = run;
-            const float phase = unit(random) * steps[s];
-            shifted.start += run.velocity * phase;
-            shifted.startTime += phase;
-            caught[s] += seen(scene, shifted, steps[s], seconds, first, last, margin);
+    // Where the path really goes, sampled every half millisecond, and whether it comes within
+    // the mover's margin of a probed hull while the windmills turn.
+    bool meets(const Case& c, const Path& path) {
+        const float margin = c.mover == Mover::Ball ? ballHullMargin : playerHullMargin;
+        const auto [first, last] = probedHulls(c);
+        const float dt = 0.0005f;
+        for (float t = 0.0f; t <= c.seconds; t += dt) {
+            glm::vec3 p = path.start + glm::vec3(c.speed * t, 0.0f, 0.0f);
+            if (c.mover == Mover::Ball) p += 0.5f * ballGravity * t * t;
+            if (!nearProbed(c, p)) continue;
+            if (c.windmill) {
+                placeObstacle(world_.obstacleParts, start_, path.startTime + t);
+                followObstacle(world_.hulls, world_.obstacleParts);
+            }
+            for (std::size_t i = first; i < last; ++i) {
+                if (world_.hulls[i].contains(p, margin)) return true;
+            }
         }
+        return false;
     }
-    std::printf("%-34s %6d", what, hits);
-    for (int s = 0; s < 4; ++s) std::printf(" %9.1f%%", hits ? 100.0 * (hits - caught[s]) / hits : 0.0);
-    std::printf("\n");
-}
+
+    // Plays the path in the game at the frame rate; true when a step reported the bounce.
+    bool stopped(const Case& c, const Path& path, float fps) {
+        GameState state;
+        Camera& camera = *world_.camera;
+        // Facing +x (the body turned a quarter about its up axis), level.
+        camera.transform = glm::rotate(glm::translate(glm::mat4(1.0f), c.mover == Mover::Player ? path.start : parked),
+                                       glm::radians(90.0f), glm::vec3(0, 1, 0));
+        camera.previousTransform = camera.transform;
+        camera.pitch = glm::mat4(1.0f);
+        camera.velocity = glm::vec3(0.0f, 0.0f, c.mover == Mover::Player ? c.speed : 0.0f);
+        sceneRoot->addChild(world_.ball);
+        world_.ball->transform = glm::translate(glm::mat4(1.0f), c.mover == Mover::Ball ? path.start : parked);
+        if (c.mover == Mover::Ball) {
+            state.ballInFlight = true;
+            state.ballVelocity = glm::vec3(c.speed, 0.0f, 0.0f);
+        }
+        // The windmills' time runs from the path's start; for the walls they stand far away.
+        for (std::size_t i = 0; i < start_.size(); ++i) {
+            world_.obstacleStart[i] = start_[i];
+            world_.obstacleParts[i]->transform = start_[i];
+        }
+        if (c.windmill) {
+            placeObstacle(world_.obstacleParts, start_, path.startTime);
+            for (std::size_t i = 0; i < start_.size(); ++i) world_.obstacleStart[i] = world_.obstacleParts[i]->transform;
+        } else {
+            world_.obstacleStart[0] = glm::translate(glm::mat4(1.0f), glm::vec3(0, 10000, 0)) * start_[0];
+            world_.obstacleStart[3] = glm::translate(glm::mat4(1.0f), glm::vec3(0, 10000, 0)) * start_[3];
+        }
+
+        GameSession session(world_, state, 1);
+        StepClock clock;
+        GameEvents events;
+        StepInput hold;
+        hold.forward = c.mover == Mover::Player;  // thrust matches the drag at 40
+        // Whole frames, but only the steps within the path's time count, whatever the frame rate.
+        const long lastStep = static_cast<long>(c.seconds * stepsPerSecond);
+        while (session.steps() < lastStep) {
+            events.clear();
+            runFrameSteps(session, clock, 1.0 / fps, [&hold] { return hold; }, events);
+            for (const GameEvent& e : events) {
+                if (e.kind == EventKind::Bounce && e.player == (c.mover == Mover::Player) &&
+                    e.step <= lastStep) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
+private:
+    std::pair<std::size_t, std::size_t> probedHulls(const Case& c) const {
+        const std::size_t n = world_.hulls.size();
+        return c.windmill ? std::make_pair(n - obstacleHullCount, n) : std::make_pair(std::size_t{0}, n - obstacleHullCount);
+    }
+
+    // Only points near what is probed can meet it: the +x rotor turns within about 10 of its
+    // hub (26, 13, 0); the +x end wall starts at 60.
+    static bool nearProbed(const Case& c, const glm::vec3& p) {
+        return c.windmill ? glm::distance(p, glm::vec3(26, 13, 0)) < 14.0f : p.x > 55.0f;
+    }
+
+    const glm::vec3 parked{-30.0f, 30.0f, -30.0f};  // the one not probed, out of the way
+    World& world_;
+    const ObstacleStart start_;
+};
 
 }  // namespace
 
 int main() {
-    Scene scene;
-    if (!loadScene(scene)) {
+    if (!std::filesystem::exists("vortball-data.txt")) {
         std::fprintf(stderr, "collision probe: run it in the game's run folder (build/run)\n");
         return 1;
     }
-    const std::size_t n = scene.hulls.size();
-    const std::size_t obstacle = n - obstacleHullCount;
-    std::printf("Paths along +x that truly meet a hull (2000 tries each), and the share of them the game's\n"
-                "once-a-frame test misses at 60, 15, 4 and 2 frames per second:\n\n");
+    std::unique_ptr<World> world = setUpRulesWorld();
+    Probe probe(*world);
+    const Case cases[] = {
+        // Through the +x windmill's rotor (hub at x 26, height 13).
+        {"ball at 50 into the rotor", Mover::Ball, true, 50.0f, 0.6f, {5, 6, -8}, {5, 20, 8}},
+        {"ball at 90 into the rotor", Mover::Ball, true, 90.0f, 0.35f, {5, 6, -8}, {5, 20, 8}},
+        {"player at 40 into the rotor", Mover::Player, true, 40.0f, 0.7f, {5, 6, -8}, {5, 20, 8}},
+        // Into the +x end wall (x 60, 20 thick), from the middle of the pitch.
+        {"ball at 50 into the end wall", Mover::Ball, false, 50.0f, 1.4f, {0, 5, -20}, {0, 25, 20}},
+        {"ball at 90 into the end wall", Mover::Ball, false, 90.0f, 0.8f, {0, 5, -20}, {0, 25, 20}},
+        {"player at 40 into the end wall", Mover::Player, false, 40.0f, 1.6f, {0, 5, -20}, {0, 25, 20}},
+    };
+    const int trials = 2000;
+    std::printf("Paths along +x that truly meet a hull (%d tries each, checked every half millisecond), played\n"
+                "through the game's frame steps; the share the game lets through, at 60, 15, 4 and 2 frames per second:\n\n",
+                trials);
     std::printf("%-34s %6s %10s %10s %10s %10s\n", "", "hits", "60 fps", "15 fps", "4 fps", "2 fps");
-    // Through the +x windmill's rotor (hub at x 26, height 13).
-    probe("ball at 50 into the rotor", scene, obstacle, n, ballHullMargin, 50.0f, 0.6f, true, {5, 6, -8}, {5, 20, 8});
-    probe("ball at 90 into the rotor", scene, obstacle, n, ballHullMargin, 90.0f, 0.35f, true, {5, 6, -8}, {5, 20, 8});
-    probe("player at 40 into the rotor", scene, obstacle, n, playerHullMargin, 40.0f, 0.7f, false, {5, 6, -8}, {5, 20, 8});
-    // Into the +x end wall (x 60, 20 thick), from the middle of the pitch.
-    probe("ball at 50 into the end wall", scene, 0, obstacle, ballHullMargin, 50.0f, 1.4f, false, {0, 5, -20}, {0, 25, 20});
-    probe("ball at 90 into the end wall", scene, 0, obstacle, ballHullMargin, 90.0f, 0.8f, false, {0, 5, -20}, {0, 25, 20});
+    std::vector<std::string> cells;
+    for (const Case& c : cases) {
+        std::mt19937 random(1);
+        std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+        int hits = 0;
+        int missed[4] = {0, 0, 0, 0};
+        for (int trial = 0; trial < trials; ++trial) {
+            const glm::vec3 start = c.lo + (c.hi - c.lo) * glm::vec3(unit(random), unit(random), unit(random));
+            const Path path{start, stepTime(static_cast<long>(unit(random) * 60.0f * stepsPerSecond))};
+            if (!probe.meets(c, path)) continue;  // misses for real
+            ++hits;
+            for (int f = 0; f < 4; ++f) missed[f] += !probe.stopped(c, path, frameRates[f]);
+        }
+        std::printf("%-34s %6d", c.name, hits);
+        for (int f = 0; f < 4; ++f) {
+            const double percent = hits ? 100.0 * missed[f] / hits : 0.0;
+            std::printf(" %9.1f%%", percent);
+            char cell[160];
+            std::snprintf(cell, sizeof cell, "probe: %s at %g fps: %d hits, %.1f%% missed", c.name, frameRates[f], hits,
+                          percent);
+            cells.push_back(cell);
+        }
+        std::printf("\n");
+        std::fflush(stdout);
+    }
+    std::printf("\n");
+    for (const std::string& cell : cells) std::printf("%s\n", cell.c_str());
+    world.reset();
+    sceneRoot.reset();
     return 0;
 }

@@ -1,6 +1,8 @@
 // The autopilot: trace parsing, steering math and the catch-fly-aim-shoot loop.
 #include "pilot.h"
 
+#include "app/game_rules.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -57,11 +59,11 @@ float degreesBetween(const glm::vec3& a, const glm::vec3& b) {
 namespace {
 
 // Where the sampled path of a ball launched from `from` with velocity v crosses x = planeX.
-std::optional<glm::vec3> sampledCrossing(const glm::vec3& from, glm::vec3 v, float planeX, float frameTime) {
+std::optional<glm::vec3> sampledCrossing(const glm::vec3& from, glm::vec3 v, float planeX) {
     glm::vec3 p = from;
-    for (int frame = 0; frame < 1000; ++frame) {
-        v.y -= gravity * frameTime;
-        const glm::vec3 next = p + v * frameTime;
+    for (int step = 0; step < 5 * stepsPerSecond; ++step) {
+        v.y -= gravity * stepSeconds;
+        const glm::vec3 next = p + v * stepSeconds;
         if ((p.x - planeX) * (next.x - planeX) <= 0.0f && next.x != p.x) {
             return p + (next - p) * ((planeX - p.x) / (next.x - p.x));
         }
@@ -72,12 +74,12 @@ std::optional<glm::vec3> sampledCrossing(const glm::vec3& from, glm::vec3 v, flo
 
 }  // namespace
 
-glm::vec3 shotDirection(const glm::vec3& from, const glm::vec3& target, float speed, float frameTime) {
+glm::vec3 shotDirection(const glm::vec3& from, const glm::vec3& target, float speed) {
     // Move the aim point against the miss until the sampled path meets the target.
     glm::vec3 aim = target;
     for (int i = 0; i < 20; ++i) {
         const glm::vec3 direction = glm::normalize(aim - from);
-        const std::optional<glm::vec3> crossing = sampledCrossing(from, direction * speed, target.x, frameTime);
+        const std::optional<glm::vec3> crossing = sampledCrossing(from, direction * speed, target.x);
         if (!crossing) break;
         const glm::vec3 miss = *crossing - target;
         if (glm::length(miss) < 1e-3f) break;
@@ -353,7 +355,7 @@ private:
             enter(Phase::Settle, "moving again");
             return;
         }
-        const glm::vec3 direction = shotDirection(f.camera, ring_, shotSpeed + f.speed, frameTime_);
+        const glm::vec3 direction = shotDirection(f.camera, ring_, shotSpeed + f.speed);
         const MouseTurn turn = mouseTurnTowards(f.front, direction);
         if (std::abs(turn.dx) > maxMoveX || std::abs(turn.dy) > maxMoveY) {
             turnTowards(f, direction);

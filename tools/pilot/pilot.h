@@ -25,11 +25,9 @@ MouseTurn mouseTurnTowards(const glm::vec3& front, const glm::vec3& direction);
 float degreesBetween(const glm::vec3& a, const glm::vec3& b);
 
 // The view direction for a shot from `from` at the given launch speed whose path, as the game
-// samples it once a frame of frameTime seconds (gravity 18 down), crosses the plane x =
-// target.x at the target: the game steps the velocity before the position, and a goal is
-// judged on the straight segment between two samples, so at a few frames per second the path
-// drops more than a smooth parabola would.
-glm::vec3 shotDirection(const glm::vec3& from, const glm::vec3& target, float speed, float frameTime);
+// steps it (gravity 18 down, the velocity before the position, in fixed steps of stepSeconds
+// whatever the frame rate), crosses the plane x = target.x at the target.
+glm::vec3 shotDirection(const glm::vec3& from, const glm::vec3& target, float speed);
 
 // The player's hands: real X input in the game, a recorder in tests of the pilot itself.
 class Controls {

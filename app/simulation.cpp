@@ -1,0 +1,77 @@
+// The stepped game, the frames' steps and the end-state hash.
+#include "app/simulation.h"
+
+#include "app/world.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// FNV-1a over the bytes of plain values.
+class Hash {
+public:
+    template <typename T>
+    void add(const T& value) {
+        unsigned char bytes[sizeof(T)];
+        std::memcpy(bytes, &value, sizeof(T));
+        for (unsigned char b : bytes) {
+            hash_ ^= b;
+            hash_ *= 1099511628211ull;
+        }
+    }
+    std::uint64_t value() const { return hash_; }
+
+private:
+    std::uint64_t hash_ = 14695981039346656037ull;
+};
+
+}  // namespace
+
+GameSession::GameSession(World& world, GameState& state, std::uint64_t seed)
+    : world_(world), state_(state), random_(seed), seed_(seed) {
+    memory_.prevBallPosition = world.ball->worldPosition();
+}
+
+void GameSession::step(const StepInput& input, GameEvents& events) {
+    gameStep(world_, state_, memory_, random_, input, events);
+}
+
+std::uint64_t GameSession::stateHash() const {
+    Hash h;
+    const Camera& camera = *world_.camera;
+    h.add(camera.transform);
+    h.add(camera.pitch);
+    h.add(camera.velocity);
+    h.add(world_.ball->parentWorldTransform() * world_.ball->transform);
+    h.add(state_.ballVelocity);
+    h.add(state_.ballHeld);
+    h.add(state_.ballInFlight);
+    h.add(state_.score);
+    h.add(memory_.steps);
+    h.add(state_.timeLeft);
+    return h.value();
+}
+
+int StepClock::stepsFor(double frameSeconds) {
+    if (!(frameSeconds > 0.0)) frameSeconds = 0.0;  // a clock that stood still or went back
+    carried_ = std::fmin(carried_ + frameSeconds, maxFrameSeconds);
+    // A hair of tolerance: frames of 1/144 s must add up to whole steps where the sums meet.
+    const int steps = static_cast<int>(std::floor(carried_ * stepsPerSecond + 1e-6));
+    carried_ = std::fmax(carried_ - static_cast<double>(steps) / stepsPerSecond, 0.0);
+    return steps;
+}
+
+int runFrameSteps(GameSession& session, StepClock& clock, double frameSeconds,
+                  const std::function<StepInput()>& nextInput, GameEvents& events) {
+    const int steps = clock.stepsFor(frameSeconds);
+    for (int i = 0; i < steps; ++i) session.step(nextInput(), events);
+    return steps;
+}
+
+std::string hashText(std::uint64_t hash) {
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    return text;
+}

@@ -1,0 +1,28 @@
+// What the player did for one simulation step: the input record the rules read and replays keep.
+#pragma once
+
+#include <cstdint>
+
+struct StepInput {
+    float lookX = 0.0f;  // cursor offset to the right since the last step
+    float lookY = 0.0f;  // cursor offset upwards since the last step
+    bool forward = false;  // W held
+    bool back = false;     // S held
+    bool left = false;     // A held
+    bool right = false;    // D held
+    bool shoot = false;    // a left click arrived
+    std::uint8_t fireworks = 0;  // F6 actions that arrived
+
+    bool operator==(const StepInput& o) const {
+        return lookX == o.lookX && lookY == o.lookY && forward == o.forward && back == o.back && left == o.left &&
+               right == o.right && shoot == o.shoot && fireworks == o.fireworks;
+    }
+    bool operator!=(const StepInput& o) const { return !(*this == o); }
+};
+
+// The input the window's callbacks gathered since the last step took it. The held keys are
+// read into it once a frame; look, click and F6 go to the first step that runs.
+extern StepInput pendingInput;
+
+// Hands over what the next step sees and keeps the held keys for the steps after it.
+StepInput takePendingInput();

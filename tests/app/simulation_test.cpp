@@ -1,0 +1,145 @@
+// The game in fixed steps on the real rules' world (read from the run folder without GL): the
+// same input gives the same game to the bit at any frame rate, frames share out steps with a
+// cap, a replay of a game ends where the game ended, and --check prints that end.
+#include "app/replay.h"
+#include "app/simulation.h"
+#include "app/world.h"
+#include "tests/support/process.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+
+namespace {
+
+// What the player does at the start of each whole second: fly at the ball and catch it, shoot,
+// turn, launch a firework, fly back, and try the keys that cancel each other.
+void scriptedInput(int second) {
+    StepInput& in = pendingInput;
+    switch (second) {
+        case 0:
+            in.lookX = 750.0f;  // turn to -x, towards the ball
+            in.lookY = -94.0f;  // and down to it
+            in.forward = true;
+            break;
+        case 2: in.forward = false; break;
+        case 3: in.shoot = true; break;
+        case 4:
+            in.lookX = -300.0f;
+            in.lookY = 50.0f;
+            in.fireworks = 1;
+            break;
+        case 5: in.back = true; break;
+        case 6:
+            in.back = false;
+            in.forward = true;
+            in.left = true;
+            break;
+        case 7:
+            in.right = true;
+            in.shoot = true;
+            break;
+        case 8:
+            in.forward = in.left = in.right = false;
+            break;
+    }
+}
+
+struct Ended {
+    std::uint64_t hash = 0;
+    int score = 0;
+    std::vector<std::pair<long, EventKind>> events;
+    std::vector<StepInput> inputs;
+};
+
+// Seconds of the script (ten unless said) in frames of the given length, each frame's steps
+// through the game's own frame function with the input the callbacks would have gathered.
+Ended play(double frameSeconds, int seed = 11, int seconds = 10) {
+    pendingInput = StepInput{};
+    std::unique_ptr<World> world = setUpRulesWorld();
+    GameState state;
+    GameSession session(*world, state, seed);
+    StepClock clock;
+    Ended ended;
+    GameEvents events;
+    int second = 0;
+    while (session.steps() < seconds * stepsPerSecond) {
+        // Frames of every length tried here meet at each whole second.
+        if (session.steps() == second * stepsPerSecond) scriptedInput(second++);
+        runFrameSteps(session, clock, frameSeconds, [&ended] {
+            ended.inputs.push_back(takePendingInput());
+            return ended.inputs.back();
+        }, events);
+    }
+    for (const GameEvent& e : events) ended.events.emplace_back(e.step, e.kind);
+    ended.hash = session.stateHash();
+    ended.score = state.score;
+    world.reset();
+    sceneRoot.reset();
+    pendingInput = StepInput{};
+    return ended;
+}
+
+TEST(FixedStep, TheSameInputEndsInTheSameStateAtEveryFrameRate) {
+    const Ended reference = play(1.0 / 60.0);
+    // The script really plays: the ball is caught, shot and bounces, a firework goes up.
+    std::map<EventKind, int> kinds;
+    for (const auto& e : reference.events) ++kinds[e.second];
+    EXPECT_GE(kinds[EventKind::Catch], 1);
+    EXPECT_GE(kinds[EventKind::Shot], 1);
+    EXPECT_GE(kinds[EventKind::Firework], 1);
+    EXPECT_EQ(reference.inputs.size(), 2400u);
+
+    for (double frame : {1.0 / 2.0, 1.0 / 5.0, 1.0 / 144.0}) {
+        SCOPED_TRACE(frame);
+        const Ended other = play(frame);
+        EXPECT_EQ(hashText(other.hash), hashText(reference.hash));
+        EXPECT_EQ(other.events, reference.events);
+        EXPECT_EQ(other.inputs, reference.inputs);
+    }
+    // Another seed: the ball's first respawn (3 s after the shot at 3 s) lands elsewhere.
+    EXPECT_NE(play(1.0 / 60.0, 12, 7).hash, play(1.0 / 60.0, 11, 7).hash) << "the seed is part of the game";
+}
+
+TEST(FixedStep, FramesRunTheStepsTheirTimeHoldsCarryTheRestAndStopAtAQuarterSecond) {
+    StepClock clock;
+    EXPECT_EQ(clock.stepsFor(0.003), 0);  // under a step: carried
+    EXPECT_EQ(clock.stepsFor(0.003), 1);
+    EXPECT_NEAR(clock.carried(), 0.006 - 1.0 / 240, 1e-12);
+    EXPECT_EQ(clock.stepsFor(-1.0), 0) << "a clock that went back runs nothing";
+    EXPECT_EQ(clock.stepsFor(2.0), 60) << "a two-second stall runs a quarter second";
+    EXPECT_EQ(clock.carried(), 0.0);
+    int steps = 0;
+    for (int i = 0; i < 144 * 30; ++i) steps += clock.stepsFor(1.0 / 144);
+    EXPECT_EQ(steps, 240 * 30);
+}
+
+// A game's replay, written and read back, played by a new session and by the real executable's
+// check, ends where the game ended.
+TEST(FixedStep, AReplayOfAGameEndsWhereTheGameEnded) {
+    const Ended game = play(1.0 / 5.0);
+    ReplayRecorder recorder(11, stepsPerSecond, 0.12f);
+    for (const StepInput& in : game.inputs) recorder.add(in);
+    const ReplayReading reading = decodeReplay(encodeReplay(recorder.replay()));
+    ASSERT_TRUE(reading.replay) << reading.problem;
+    EXPECT_EQ(reading.replay->steps, game.inputs);
+
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("vortball-replay-" + std::to_string(getpid()) + ".vbreplay"))
+                                 .string();
+    ASSERT_EQ(recorder.save(path), "");
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "replay: score %d, state %s\n", game.score, hashText(game.hash).c_str());
+    for (int run = 0; run < 2; ++run) {
+        const ProcessResult check = runGameProcess({"--replay", path, "--check"}, 120.0, {"DISPLAY="});
+        ASSERT_TRUE(check.exited);
+        EXPECT_EQ(check.exitStatus, 0) << check.err;
+        EXPECT_EQ(check.out, expected);
+        EXPECT_EQ(check.err, "");
+    }
+    std::filesystem::remove(path);
+}
+
+}  // namespace
