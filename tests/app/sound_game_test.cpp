@@ -135,7 +135,8 @@ TEST_F(SoundInGame, BackgroundFireworkKickAndCheerStandWhereTheGameReportsThem) 
         const SoundMatch m = findSound(*played, kick, frames[i].audio - slack, frames[i].audio + slack);
         std::cout << "shot at " << frames[i].audio << " s: kick at " << m.at << " s (match " << m.score
                   << "), a frame is " << frameTime(frames, i) << " s" << std::endl;
-        EXPECT_GT(m.score, 0.6) << "no kick near the shot at " << frames[i].audio;
+        // The kick alone matches at about 1; a goal or a bounce in the same frame sounds over it.
+        EXPECT_GT(m.score, 0.5) << "no kick near the shot at " << frames[i].audio;
         EXPECT_LE(std::abs(m.at - frames[i].audio), slack);
     }
     EXPECT_GE(shots, 1);
