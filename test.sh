@@ -7,6 +7,11 @@ VORTBALL_ROOT="$(cd "$(dirname "$0")" && pwd)"
 # Each phase prints the seconds since the start, to see where a slow run spends its time.
 phase() { echo "== $1 (at ${SECONDS} s) =="; }
 
+# Nothing from the caller's environment may change what the tests check: reference images
+# rewritten instead of compared, or googletest options that leave tests out or change their runs.
+unset VORTBALL_WRITE_REFERENCE VORTBALL_SKIP_LOG
+while read -r name; do unset "$name"; done < <(compgen -e | grep '^GTEST_' || true)
+
 install_packages
 phase "build"
 build_tree build
@@ -37,15 +42,31 @@ own_display() {
 
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
+# A run with no tests (a label that matches nothing, a tree built without them) is a failure.
+run_ctest() {
+    ctest --output-on-failure --no-tests=error "$@"
+}
+# Each test program lists its skipped tests in VORTBALL_SKIP_LOG (tests/support/test_main.cpp);
+# under CI=true a skip fails its program unless the CI machine really has its reason.
 tests() {
-    ctest --test-dir "$VORTBALL_ROOT/build" --output-on-failure
+    local status=0
+    export VORTBALL_SKIP_LOG="$LOGS/skipped-tests.txt" GTEST_SHUFFLE=1
+    # Shuffled and three times over in one process: a test that passes only first, or only
+    # after another, fails here.
+    GTEST_REPEAT=3 run_ctest --test-dir "$VORTBALL_ROOT/build" -LE game || status=1
+    # The game programs start a game per test and share little in their own process; they pass
+    # three times over too, but that would add almost six minutes, so they run shuffled once
+    # unless VORTBALL_GAME_REPEAT asks for more.
+    GTEST_REPEAT="${VORTBALL_GAME_REPEAT:-1}" run_ctest --test-dir "$VORTBALL_ROOT/build" -L game || status=1
+    return $status
 }
 sanitizer_tests() {
     local status=0
+    export VORTBALL_SKIP_LOG="$LOGS/skipped-sanitizer_tests.txt"
     # Leaks are checked where no GL driver runs: Mesa and the X libraries keep their
     # allocations until the process ends.
-    ASAN_OPTIONS="detect_leaks=1" ctest --test-dir "$VORTBALL_ROOT/build-asan" --output-on-failure -L unit || status=1
-    ASAN_OPTIONS="detect_leaks=0" ctest --test-dir "$VORTBALL_ROOT/build-asan" --output-on-failure -LE unit || status=1
+    ASAN_OPTIONS="detect_leaks=1" run_ctest --test-dir "$VORTBALL_ROOT/build-asan" -L unit || status=1
+    ASAN_OPTIONS="detect_leaks=0" run_ctest --test-dir "$VORTBALL_ROOT/build-asan" -LE unit || status=1
     return $status
 }
 soak() {
@@ -86,5 +107,13 @@ if [ -f "$replay" ]; then
 else
     echo "== replay check: FAILED (the play test saved no replay) ==" && status=1
 fi
+# Skipped tests are seen in every run, listed by run.
+skipped=0
+for name in tests sanitizer_tests; do
+    [ -s "$LOGS/skipped-$name.txt" ] || continue
+    skipped=$((skipped + $(wc -l <"$LOGS/skipped-$name.txt")))
+    sed "s/^/$name: /" "$LOGS/skipped-$name.txt"
+done
+echo "== skipped tests: $skipped =="
 phase "done, status $status"
 exit $status

@@ -52,19 +52,33 @@ uniform int luminanceOnly;
 // for one square root and a few multiply-adds instead of a logarithm and an exponential.
 vec3 toLinear(vec3 c) { return c * c * (0.379 + 0.874 * sqrt(c) - 0.253 * c); }
 
+// The renderer compiles this program once per kind of surface, with SURFACE_KIND defined and
+// DEFAULT_MATERIAL, SPECULAR_MAP and UNLIT as 0 or 1: a software renderer runs every fetch and
+// every side of a selection, even one a uniform decides, so each kind leaves out what it does not
+// use. Without them the uniforms decide, as for any surface.
+#ifdef SURFACE_KIND
+#define USE_DEFAULT (DEFAULT_MATERIAL == 1)
+#define USE_SPECULAR_MAP (SPECULAR_MAP == 1)
+#define LUMINANCE_ONLY (UNLIT == 1)
+#else
+#define USE_DEFAULT (useDefaultMaterial == 1)
+#define USE_SPECULAR_MAP (useSpecular == 1)
+#define LUMINANCE_ONLY (luminanceOnly == 1)
+#endif
+
 void main() {
     // Selections, not branches: a software renderer runs both sides of a branch anyway, and
     // selecting costs less than masking every assignment.
-    bool useDefault = useDefaultMaterial == 1;
+    bool useDefault = USE_DEFAULT;
     vec3 diffuseTexel = texture(material.texture_diffuse1, fs_in.texCoords).rgb;
     vec3 albedo = useDefault ? default_material.diffuseColor : toLinear(diffuseTexel);
-    if (luminanceOnly == 1) {
+    if (LUMINANCE_ONLY) {
         fragColor = vec4(albedo, 1.0);
         brightColor = vec4(0.0, 0.0, 0.0, 1.0);
         return;
     }
     vec3 specularTexel = texture(material.texture_specular1, fs_in.texCoords).rgb;
-    vec3 specularColor = useDefault ? default_material.specularColor : useSpecular == 1 ? specularTexel : vec3(0.25);
+    vec3 specularColor = useDefault ? default_material.specularColor : USE_SPECULAR_MAP ? specularTexel : vec3(0.25);
     float shininess = useDefault ? default_material.shininess : material.shininess;
 
     // Point and directional lights (non-zero direction) share one path.

@@ -21,9 +21,6 @@ const char* skyPath = "_3D/vortballStadium/sky2.dae";
 const char* obstaclePath = "_3D/vortballStadium/obstacle2.dae";
 const char* ballPath = "_3D/sphere.dae";
 
-const glm::vec3 cameraStart(15.0f, 15.0f, 0.0f);
-const glm::vec3 sunPosition(360.0f, 675.0f, 600.0f);
-
 using Importer = std::shared_ptr<GeometryObject> (*)(const std::string&);
 
 // Every model is required: without it there is nothing to attach or take handles from.
@@ -90,7 +87,7 @@ void buildScene(World& world, Importer import) {
     for (std::size_t i = 0; i < world.obstacleParts.size(); ++i) world.obstacleStart[i] = world.obstacleParts[i]->transform;
     sceneRoot->addChild(obstacle);
 
-    world.camera = std::make_shared<Camera>(glm::translate(glm::mat4(1.0f), cameraStart));
+    world.camera = std::make_shared<Camera>(glm::translate(glm::mat4(1.0f), cameraStartPosition));
     world.camera->mouseSensitivity = launchOptions.mouseSensitivity;
     world.camera->makeActive();
 
@@ -102,7 +99,7 @@ void buildScene(World& world, Importer import) {
 }
 
 void buildSun(World& world) {
-    world.sun = std::make_shared<DirectionalLight>(glm::translate(glm::mat4(1.0f), sunPosition));
+    world.sun = std::make_shared<DirectionalLight>(glm::translate(glm::mat4(1.0f), sunWorldPosition));
     DirectionalLight& sun = *world.sun;
     sun.constant = 1.0f;
     sun.linear = 0.0f;

@@ -14,6 +14,10 @@
 #include <memory>
 #include <vector>
 
+// Where the player starts, and where the sun stands; it shines at the world's origin.
+inline constexpr glm::vec3 cameraStartPosition{15.0f, 15.0f, 0.0f};
+inline constexpr glm::vec3 sunWorldPosition{360.0f, 675.0f, 600.0f};
+
 // What the set-up leaves for the frame loop. The scene tree itself hangs below sceneRoot.
 struct World {
     World() = default;

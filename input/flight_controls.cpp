@@ -34,6 +34,10 @@ void cursorPosCallback(GLFWwindow* /*window*/, double x, double y) {
     lastCursorY = static_cast<float>(y);
 }
 
+void resetMouseLook() {
+    firstMouse = true;
+}
+
 void mouseButtonCallback(GLFWwindow* /*window*/, int button, int action, int /*mods*/) {
     // Whether it shoots (the ball held, the game running) is the step's to decide.
     if (button == GLFW_MOUSE_BUTTON_LEFT && action == GLFW_PRESS) pendingInput.shoot = true;

@@ -5,6 +5,8 @@
 struct GLFWwindow;
 
 void cursorPosCallback(GLFWwindow* window, double x, double y);
+// The next cursor event only sets the reference again, as the first one of a run does.
+void resetMouseLook();
 void mouseButtonCallback(GLFWwindow* window, int button, int action, int mods);
 void scrollCallback(GLFWwindow* window, double xOffset, double yOffset);
 // Reads W, S, A and D as they are held now into the pending input, once a frame.

@@ -1,6 +1,7 @@
 // Plain rules of the particle lists.
 #include "particles/particle.h"
 
+#include <algorithm>
 #include <cmath>
 
 Particle launchRecord(const glm::vec3& position, const glm::vec3& velocity, const glm::vec3& colour) {
@@ -24,6 +25,13 @@ bool acceptsLaunch(std::uint32_t particleCount) {
 
 std::uint32_t countAfterUpdate(std::uint32_t writtenCounter) {
     return writtenCounter < particleCapacity ? writtenCounter : particleCapacity;
+}
+
+std::uint32_t grownListRoom(std::uint32_t room, std::uint32_t needed) {
+    if (needed <= room) return room;
+    std::uint64_t grown = std::max<std::uint64_t>(room, 1);
+    while (grown < needed) grown *= 2;
+    return static_cast<std::uint32_t>(std::min<std::uint64_t>(grown, particleCapacity));
 }
 
 ParticleBufferRoles particleBufferRoles(bool useBuf1, unsigned int particleBuffer1, unsigned int particleBuffer0) {

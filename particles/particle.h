@@ -32,6 +32,15 @@ inline constexpr std::uint32_t particleCapacity = 1048576;
 inline constexpr std::size_t particleBufferBytes = 0x6000000;
 static_assert(particleBufferBytes == particleCapacity * sizeof(Particle), "a buffer holds exactly the capacity");
 
+// The lists' memory is claimed as particles need it: each buffer starts with room for this many
+// records (a firework has at most about 2,200), and grows by doubling up to the capacity, so the
+// 96 MiB of a full list are written only when that many particles fly.
+inline constexpr std::uint32_t initialListRoom = 4096;
+
+// The room a list needs to hold `needed` records: the current room while it suffices, else at
+// least double it, never beyond the capacity.
+std::uint32_t grownListRoom(std::uint32_t room, std::uint32_t needed);
+
 // The compute program's local size.
 inline constexpr std::uint32_t particleGroupSize = 128;
 

@@ -24,12 +24,17 @@ GLuint createCounterBuffer() {
     return buffer;
 }
 
-// Stays bound to GL_SHADER_STORAGE_BUFFER, as the set-up leaves it.
+GLsizeiptr listBytes(std::uint32_t records) {
+    return static_cast<GLsizeiptr>(records) * static_cast<GLsizeiptr>(sizeof(Particle));
+}
+
+// Room for the first records only: the driver writes every byte it is given at once. Stays bound
+// to GL_SHADER_STORAGE_BUFFER, as the set-up leaves it.
 GLuint createParticleBuffer() {
     GLuint buffer = 0;
     glGenBuffers(1, &buffer);
     glBindBuffer(GL_SHADER_STORAGE_BUFFER, buffer);
-    glBufferData(GL_SHADER_STORAGE_BUFFER, static_cast<GLsizeiptr>(particleBufferBytes), nullptr, GL_STATIC_DRAW);
+    glBufferData(GL_SHADER_STORAGE_BUFFER, listBytes(initialListRoom), nullptr, GL_STATIC_DRAW);
     return buffer;
 }
 
@@ -54,7 +59,8 @@ ParticleSystem::ParticleSystem()
       particleBuffer1(createParticleBuffer()),
       particleBuffer0(createParticleBuffer()),
       emitterShader(),
-      particleShader("Shaders/particle.vert", "Shaders/particle.frag") {
+      particleShader("Shaders/particle.vert", "Shaders/particle.frag"),
+      listRoom(initialListRoom) {
     glGenBuffers(1, &shapeBuffer);
     glGenVertexArrays(1, &vao);
     glBindVertexArray(vao);
@@ -76,8 +82,9 @@ ParticleSystem::ParticleSystem()
 
 void ParticleSystem::spawnParticle(float x, float y, float z, float vx, float vy, float vz, float red, float green,
                                    float blue) {
-    // The buffers hold exactly the capacity: a launch into a full list has nowhere to go.
+    // A list holds at most the capacity: a launch into a full list has nowhere to go.
     if (!acceptsLaunch(particleCount)) return;
+    reserve(particleCount + 1);
     const ParticleBufferRoles roles = particleBufferRoles(useBuf1, particleBuffer1, particleBuffer0);
     const Particle record = launchRecord({x, y, z}, {vx, vy, vz}, {red, green, blue});
     glBindBuffer(GL_SHADER_STORAGE_BUFFER, roles.current);
@@ -87,7 +94,49 @@ void ParticleSystem::spawnParticle(float x, float y, float z, float vx, float vy
     ++particleCount;
 }
 
+void ParticleSystem::reserve(std::uint32_t records) {
+    const std::uint32_t room = grownListRoom(listRoom, records);
+    if (room == listRoom) return;
+    const ParticleBufferRoles roles = particleBufferRoles(useBuf1, particleBuffer1, particleBuffer0);
+    // New storage drops the old: the current list's records wait in a copy meanwhile. The next
+    // list is written whole by the next update. The names stay, and with them the vertex array.
+    const GLsizeiptr kept = listBytes(particleCount);
+    GLuint copy = 0;
+    if (kept > 0) {
+        glGenBuffers(1, &copy);
+        glBindBuffer(GL_COPY_WRITE_BUFFER, copy);
+        glBufferData(GL_COPY_WRITE_BUFFER, kept, nullptr, GL_STREAM_COPY);
+        glBindBuffer(GL_COPY_READ_BUFFER, roles.current);
+        glCopyBufferSubData(GL_COPY_READ_BUFFER, GL_COPY_WRITE_BUFFER, 0, 0, kept);
+    }
+    for (GLuint buffer : {roles.current, roles.next}) {
+        glBindBuffer(GL_SHADER_STORAGE_BUFFER, buffer);
+        glBufferData(GL_SHADER_STORAGE_BUFFER, listBytes(room), nullptr, GL_STATIC_DRAW);
+    }
+    if (kept > 0) {
+        glBindBuffer(GL_COPY_READ_BUFFER, copy);
+        glBindBuffer(GL_COPY_WRITE_BUFFER, roles.current);
+        glCopyBufferSubData(GL_COPY_READ_BUFFER, GL_COPY_WRITE_BUFFER, 0, 0, kept);
+        glDeleteBuffers(1, &copy);  // a temporary of our own
+    }
+    glBindBuffer(GL_COPY_READ_BUFFER, 0);
+    glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
+    glBindBuffer(GL_SHADER_STORAGE_BUFFER, 0);
+    listRoom = room;
+}
+
 void ParticleSystem::updateParticles(float deltaTime) {
+    std::uint32_t written = runUpdate(deltaTime);
+    // The program drops what does not fit in the next list's room but counts it: with room to
+    // grow, the list grows and the same pass runs again on the unchanged current list.
+    if (written > listRoom && listRoom < particleCapacity) {
+        reserve(written);
+        written = runUpdate(deltaTime);
+    }
+    particleCount = countAfterUpdate(written);
+}
+
+std::uint32_t ParticleSystem::runUpdate(float deltaTime) {
     glBindBuffer(GL_SHADER_STORAGE_BUFFER, timeStepBuffer);
     glBufferSubData(GL_SHADER_STORAGE_BUFFER, 0, sizeof(float), &deltaTime);
     glBindBuffer(GL_SHADER_STORAGE_BUFFER, 0);
@@ -116,10 +165,11 @@ void ParticleSystem::updateParticles(float deltaTime) {
 
     // Mapping for reading waits for the pass to finish.
     glBindBuffer(GL_ATOMIC_COUNTER_BUFFER, counterBuffer);
-    const auto* written =
+    const auto* counter =
         static_cast<const GLuint*>(glMapBufferRange(GL_ATOMIC_COUNTER_BUFFER, 0, sizeof(GLuint), GL_MAP_READ_BIT));
-    particleCount = written ? countAfterUpdate(*written) : 0;
+    const std::uint32_t written = counter ? *counter : 0;
     glUnmapBuffer(GL_ATOMIC_COUNTER_BUFFER);
+    return written;
 }
 
 void ParticleSystem::drawParticles(glm::mat4 view, glm::mat4 projection) {

@@ -20,6 +20,9 @@ public:
     void updateParticles(float deltaTime);
     // Draws the list just written into the bound framebuffer, then flips the buffer roles.
     void drawParticles(glm::mat4 view, glm::mat4 projection);
+    // Gives both lists room for at least this many records (at most the capacity), keeping the
+    // current list's records.
+    void reserve(std::uint32_t records);
 
     // Members in the order they are built.
     GLuint timeStepBuffer = 0;  // one float: the frame's time step
@@ -33,4 +36,9 @@ public:
     // While false the current list is particleBuffer1 and the update writes particleBuffer0.
     bool useBuf1 = false;
     std::uint32_t particleCount = 0;  // records in the current list
+    std::uint32_t listRoom = 0;       // records each buffer has room for
+
+private:
+    // One compute pass over the current list; returns the counter of records it tried to write.
+    std::uint32_t runUpdate(float deltaTime);
 };

@@ -27,10 +27,23 @@ void checkFramebufferComplete() {
 
 }  // namespace
 
-void SceneRenderer::createBloomTargets() {
-    const int width = launchOptions.windowWidth;
-    const int height = launchOptions.windowHeight;
+BlurTargets createBlurTargets(int width, int height, int divisor) {
+    BlurTargets targets;
+    targets.divisor = std::max(divisor, 1);
+    targets.width = (width + targets.divisor - 1) / targets.divisor;
+    targets.height = (height + targets.divisor - 1) / targets.divisor;
+    glGenFramebuffers(2, targets.framebuffers);
+    glGenTextures(2, targets.textures);
+    for (int i = 0; i < 2; ++i) {
+        glBindFramebuffer(GL_FRAMEBUFFER, targets.framebuffers[i]);
+        defineColorTexture(targets.textures[i], targets.width, targets.height);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, targets.textures[i], 0);
+        checkFramebufferComplete();
+    }
+    return targets;
+}
 
+void SceneRenderer::createBloomTargets(int width, int height) {
     glGenFramebuffers(1, &hdrFramebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, hdrFramebuffer);
     glGenTextures(2, colorTextures);
@@ -46,37 +59,70 @@ void SceneRenderer::createBloomTargets() {
     checkFramebufferComplete();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
-    glGenFramebuffers(2, pingpongFramebuffers);
-    glGenTextures(2, pingpongTextures);
-    for (int i = 0; i < 2; ++i) {
-        glBindFramebuffer(GL_FRAMEBUFFER, pingpongFramebuffers[i]);
-        defineColorTexture(pingpongTextures[i], width, height);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, pingpongTextures[i], 0);
-        checkFramebufferComplete();
-    }
-
+    blurTargets = createBlurTargets(width, height, levers.bloomDivisor);
     createTexturedQuad(quadVao, quadVbo);  // stays bound
+}
+
+void SceneRenderer::blurStep(GLuint target, GLuint source, bool horizontalStep, const BlurKernel& kernel) {
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    setUniform(blurShader.program, "horizontal", horizontalStep ? 1 : 0);
+    setUniform(blurShader.program, "centreWeight", kernel.centre);
+    setUniform(blurShader.program, "nearOffset", kernel.nearOffset);
+    setUniform(blurShader.program, "nearWeight", kernel.nearWeight);
+    setUniform(blurShader.program, "farOffset", kernel.farOffset);
+    setUniform(blurShader.program, "farWeight", kernel.farWeight);
+    glBindTexture(GL_TEXTURE_2D, source);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glBindVertexArray(quadVao);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
 }
 
 void SceneRenderer::blurPass() {
     PassScope timing(passTimer, RenderPass::Blur);
-    horizontal = true;
-    bool first = true;
     OpaqueDrawing opaque;  // every blurred texel is written whole
-    glUseProgram(blurShader.program);
-    setUniform(blurShader.program, "image", 0);
+    const BlurTargets& targets = blurTargets;
     glActiveTexture(GL_TEXTURE0);
-    // Horizontal into ping-pong 1 from the bright image, vertical into 0, and once more.
-    for (int step = 0; step < 4; ++step) {
-        glBindFramebuffer(GL_FRAMEBUFFER, pingpongFramebuffers[horizontal ? 1 : 0]);
-        setUniform(blurShader.program, "horizontal", horizontal ? 1 : 0);
-        glBindTexture(GL_TEXTURE_2D, first ? colorTextures[1] : pingpongTextures[horizontal ? 0 : 1]);
+    if (targets.divisor <= 1) {
+        // At the window's size, the look's own four steps: horizontal into ping-pong 1 from the
+        // bright image, vertical into 0, and once more.
+        glUseProgram(blurShader.program);
+        setUniform(blurShader.program, "image", 0);
+        const BlurKernel kernel = windowSizeBlurKernel();
+        blurStep(targets.framebuffers[1], colorTextures[1], true, kernel);
+        blurStep(targets.framebuffers[0], targets.textures[1], false, kernel);
+        blurStep(targets.framebuffers[1], targets.textures[0], true, kernel);
+        blurStep(targets.framebuffers[0], targets.textures[1], false, kernel);
+    } else {
+        // Reduced: the bright image taken down into ping-pong 0, then one horizontal step into 1
+        // and one vertical back into 0, with the kernel fitted to the same glow.
+        if (reducedKernelDivisor_ != targets.divisor) {
+            CpuScope ours(cpuTally);
+            reducedKernel_ = fittedBlurKernel(targets.divisor);
+            reducedKernelDivisor_ = targets.divisor;
+        }
+        glViewport(0, 0, targets.width, targets.height);
+        const DownsampleTaps taps = tentDownsampleTaps(targets.divisor);
+        glUseProgram(downsampleShader.program);
+        setUniform(downsampleShader.program, "image", 0);
+        // Four taps along each axis, outermost first; a single pair leaves the outer two at weight 0.
+        const float outer = taps.pairs > 1 ? taps.offsets[1] : 0.0f;
+        const float outerWeight = taps.pairs > 1 ? taps.weights[1] : 0.0f;
+        setUniform(downsampleShader.program, "tapOffsets", glm::vec4(-outer, -taps.offsets[0], taps.offsets[0], outer));
+        setUniform(downsampleShader.program, "tapWeights",
+                   glm::vec4(outerWeight, taps.weights[0], taps.weights[0], outerWeight));
+        glBindFramebuffer(GL_FRAMEBUFFER, targets.framebuffers[0]);
+        glBindTexture(GL_TEXTURE_2D, colorTextures[1]);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glBindVertexArray(quadVao);
         glDrawArrays(GL_TRIANGLES, 0, 6);
-        horizontal = !horizontal;
-        first = false;
+        glUseProgram(blurShader.program);
+        setUniform(blurShader.program, "image", 0);
+        blurStep(targets.framebuffers[1], targets.textures[0], true, reducedKernel_);
+        blurStep(targets.framebuffers[0], targets.textures[1], false, reducedKernel_);
+        // The particles and the overlay draw into the scene's target next, at the window's size.
+        glViewport(0, 0, launchOptions.windowWidth, launchOptions.windowHeight);
     }
+    horizontal = true;  // the glow is in ping-pong 0
     glBindFramebuffer(GL_FRAMEBUFFER, hdrFramebuffer);
     glBindTexture(GL_TEXTURE_2D, 0);
     glBindVertexArray(0);
@@ -97,7 +143,8 @@ void SceneRenderer::compositePass() {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, colorTextures[0]);
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, pingpongTextures[horizontal ? 0 : 1]);
+    // A reduced glow comes back up to the window's size by the texture's linear filtering.
+    glBindTexture(GL_TEXTURE_2D, blurTargets.textures[horizontal ? 0 : 1]);
     glDrawArrays(GL_TRIANGLES, 0, 6);
     glBindVertexArray(0);
     glUseProgram(0);

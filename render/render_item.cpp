@@ -27,6 +27,32 @@ void consider(const RenderItem& item, ItemPosition x, Candidate& best) {
 
 }  // namespace
 
+SurfaceKind surfaceKind(const RenderItem& item) {
+    if (item.luminanceOnly) return item.textures.empty() ? SurfaceKind::UnlitUntextured : SurfaceKind::Unlit;
+    if (item.textures.empty()) return SurfaceKind::Untextured;
+    for (const MeshTexture& texture : item.textures) {
+        if (texture.type == "texture_specular") return SurfaceKind::DiffuseAndSpecular;
+    }
+    return SurfaceKind::Diffuse;
+}
+
+std::string surfaceDefinitions(SurfaceKind kind) {
+    auto define = [](int defaultMaterial, int specularMap, int unlit) {
+        return "#define SURFACE_KIND 1\n#define DEFAULT_MATERIAL " + std::to_string(defaultMaterial) +
+               "\n#define SPECULAR_MAP " + std::to_string(specularMap) + "\n#define UNLIT " + std::to_string(unlit) +
+               "\n";
+    };
+    switch (kind) {
+        case SurfaceKind::Any: return "";
+        case SurfaceKind::Untextured: return define(1, 0, 0);
+        case SurfaceKind::Diffuse: return define(0, 0, 0);
+        case SurfaceKind::DiffuseAndSpecular: return define(0, 1, 0);
+        case SurfaceKind::Unlit: return define(0, 0, 1);
+        case SurfaceKind::UnlitUntextured: return define(1, 0, 1);
+    }
+    return "";
+}
+
 std::int32_t sharedTextureCount(const RenderItem& a, const RenderItem& b) {
     std::int32_t count = 0;
     auto i = a.textures.begin();

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <list>
+#include <string>
 #include <vector>
 
 // One mesh to draw in this frame, with its owner's world matrix and world-space sphere.
@@ -28,6 +29,13 @@ struct RenderItem {
     std::int32_t sharedWithPrevious = -1;
     std::int32_t sharedWithNext = -1;
 };
+
+// What a scene program needs to fetch for an item: a program compiled for one kind fetches
+// nothing the others use. Any: the program as its files give it, the uniforms deciding.
+enum class SurfaceKind { Any, Untextured, Diffuse, DiffuseAndSpecular, Unlit, UnlitUntextured };
+SurfaceKind surfaceKind(const RenderItem& item);
+// The definitions that compile the scene program for one kind (see Shaders/blinn_fragment.frag).
+std::string surfaceDefinitions(SurfaceKind kind);
 
 // The number of texture names both items use, by one merge walk over their sorted lists.
 std::int32_t sharedTextureCount(const RenderItem& a, const RenderItem& b);

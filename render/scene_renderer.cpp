@@ -17,9 +17,11 @@ SceneRenderer::SceneRenderer(Shader shadow, Shader sun, Shader flare)
     : shadowShader(shadow), sunShader(sun), flareShader(flare) {
     blurShader = Shader("Shaders/gauss.vert", "Shaders/gauss.frag");
     compositeShader = Shader("Shaders/gauss.vert", "Shaders/final.frag");
+    downsampleShader = Shader("Shaders/gauss.vert", "Shaders/downsample.frag");
     glGetIntegerv(GL_MAX_TEXTURE_IMAGE_UNITS, &textureUnits);
-    createBloomTargets();
+    createBloomTargets(launchOptions.windowWidth, launchOptions.windowHeight);
     shadowSampler = createShadowSampler();
+    materialSampler = createMaterialSampler();
     outputWidth = launchOptions.windowWidth;
     outputHeight = launchOptions.windowHeight;
 }
@@ -36,6 +38,16 @@ GLuint createShadowSampler() {
     glSamplerParameterfv(sampler, GL_TEXTURE_BORDER_COLOR, border);
     glSamplerParameteri(sampler, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glSamplerParameteri(sampler, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    return sampler;
+}
+
+GLuint createMaterialSampler() {
+    GLuint sampler = 0;
+    glGenSamplers(1, &sampler);
+    glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     return sampler;
 }
 
@@ -75,7 +87,10 @@ void SceneRenderer::setItemState(const RenderItem& item, GLuint program, Texture
         UnitAssignment assignment = assignTextureUnit(cache, texture.id);
         if (assignment.bind) glActiveTexture(GL_TEXTURE0 + assignment.unit);
         setUniform(program, sampler, assignment.unit);
-        if (assignment.bind) glBindTexture(GL_TEXTURE_2D, texture.id);
+        if (assignment.bind) {
+            glBindTexture(GL_TEXTURE_2D, texture.id);
+            glBindSampler(static_cast<GLuint>(assignment.unit), materialSampler);
+        }
     }
 
     if (item.textures.empty()) {
@@ -92,16 +107,9 @@ void SceneRenderer::setItemState(const RenderItem& item, GLuint program, Texture
 
 void SceneRenderer::drawItemGeometry(const RenderItem& item) {
     glBindVertexArray(item.vao);
-    if (!item.textures.empty()) {
-        // The run-time sampling switches act on the texture bound to the unit made active last.
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(runtimeSettings.textureMinFilter));
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(runtimeSettings.textureMagFilter));
-    }
     if (runtimeSettings.wireframe) glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(item.indexCount), GL_UNSIGNED_INT, nullptr);
     if (runtimeSettings.wireframe) glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glBindVertexArray(0);
 }
 
@@ -113,23 +121,40 @@ void SceneRenderer::scenePass() {
     lights.clear();
 }
 
+const Shader& SceneRenderer::sceneProgramFor(const RenderItem& item) {
+    const Shader& base = shadingPrograms.at(item.shadingModel);
+    if (!levers.surfacePrograms || base.fragmentPath.empty()) return base;
+    const SurfaceKind kind = surfaceKind(item);
+    if (kind == SurfaceKind::Any) return base;
+    // Programs built from the same files share their variants, whatever their shading model.
+    const std::string key = base.vertexPath + '\n' + base.fragmentPath + '\n' + std::to_string(static_cast<int>(kind));
+    auto found = surfacePrograms_.find(key);
+    if (found == surfacePrograms_.end()) {
+        found = surfacePrograms_
+                    .emplace(key, Shader(base.vertexPath.c_str(), base.fragmentPath.c_str(), surfaceDefinitions(kind)))
+                    .first;
+    }
+    return found->second;
+}
+
 void SceneRenderer::drawVisibleItems() {
     PassScope timing(passTimer, RenderPass::Scene);
     // Items whose shading model has no program are not drawn. Assimp's shading modes are
     // never negative, so -1 means no program yet.
-    int currentModel = -1;
     GLuint program = 0;
-    auto switchProgram = [&](int shadingModel) {
-        const Shader& shader = shadingPrograms.at(shadingModel);
+    bool programChosen = false;
+    auto switchProgram = [&](const Shader& shader) {
         prepareSceneProgram(shader);
-        currentModel = shadingModel;
         program = shader.program;
+        programChosen = true;
     };
     if (!items.empty() && shadingPrograms.count(items.front().shadingModel)) {
-        switchProgram(items.front().shadingModel);
+        switchProgram(sceneProgramFor(items.front()));
     }
     renderedObjectCount = 0;
     TextureUnitCache cache(textureUnits - 2);
+    glSamplerParameteri(materialSampler, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(runtimeSettings.textureMinFilter));
+    glSamplerParameteri(materialSampler, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(runtimeSettings.textureMagFilter));
 
     std::vector<Plane> planes;
     {
@@ -149,7 +174,8 @@ void SceneRenderer::drawVisibleItems() {
             if (runtimeSettings.frustumCulling && sphereOutside(planes, item.worldCentre, item.boundingRadius)) continue;
             if (!shadingPrograms.count(item.shadingModel)) continue;
             ++renderedObjectCount;
-            if (item.shadingModel != currentModel) switchProgram(item.shadingModel);
+            const Shader& shader = sceneProgramFor(item);
+            if (!programChosen || shader.program != program) switchProgram(shader);
             setItemState(item, program, cache);
         }
         drawItemGeometry(item);
@@ -158,6 +184,7 @@ void SceneRenderer::drawVisibleItems() {
     for (int unit = 0; unit < static_cast<int>(cache.size()); ++unit) {
         glActiveTexture(GL_TEXTURE0 + unit);
         glBindTexture(GL_TEXTURE_2D, 0);
+        glBindSampler(static_cast<GLuint>(unit), 0);
     }
     glBindSampler(textureUnits - 1, 0);
     glActiveTexture(GL_TEXTURE0);

@@ -2,10 +2,13 @@
 // sun and flare, blur and composite passes.
 #pragma once
 
+#include "render/bloom_kernel.h"
 #include "render/light_record.h"
 #include "render/pass_timer.h"
 #include "render/render_item.h"
+#include "render/render_levers.h"
 #include "render/shader.h"
+#include "render/shadow_regions.h"
 #include "render/texture_unit_cache.h"
 #include "scene/plane.h"
 
@@ -13,6 +16,8 @@
 #include <glm/glm.hpp>
 
 #include <list>
+#include <map>
+#include <string>
 #include <vector>
 
 // Objects drawn in the current frame, after culling; the help page shows it.
@@ -21,6 +26,20 @@ extern int renderedObjectCount;
 // A sampler for the shadow map: depth comparison and bilinear filtering of four texels in one
 // fetch, and nothing shadowed outside the map.
 GLuint createShadowSampler();
+// A sampler for the material textures: repeating, with filters the scene pass sets each frame.
+GLuint createMaterialSampler();
+
+// The two targets the blur runs through, at 1 / divisor of the window's size.
+struct BlurTargets {
+    int divisor = 1;
+    int width = 0, height = 0;
+    GLuint framebuffers[2] = {0, 0};
+    GLuint textures[2] = {0, 0};
+};
+
+// Both blur targets for a window of width x height, RGB16F with linear filtering; leaves the
+// second framebuffer bound.
+BlurTargets createBlurTargets(int width, int height, int divisor);
 
 class SceneRenderer {
 public:
@@ -32,7 +51,14 @@ public:
     // Inserts the item so that shading models stay together and shared textures sit side by side.
     void submit(RenderItem item);
 
+    // The sun's depth map. With the kept map on, only the regions under casters that moved since
+    // the last pass are cleared and drawn again, with the casters that reach them; the whole map
+    // is drawn on the first pass, when the sun or the map changes, and after redrawShadowMapWhole.
     void shadowPass();
+    // For whoever draws into the shadow map besides this pass: the next pass draws it whole.
+    void redrawShadowMapWhole() { keptShadow_.valid = false; }
+    // The regions of the map the last shadow pass cleared and drew (the whole map as one).
+    std::vector<TexelRect> shadowRegionsDrawn;
     // Draws the visible items lit into the bloom target, then the sun and flares and the blur;
     // empties the item and light lists and leaves the bloom target bound.
     void scenePass();
@@ -56,13 +82,14 @@ public:
 
     Shader shadowShader, sunShader, flareShader;
     Shader blurShader, compositeShader;
+    Shader downsampleShader;  // takes the bright image down to a reduced blur chain
 
     GLuint hdrFramebuffer = 0;
     GLuint depthRenderbuffer = 0;
     GLuint colorTextures[2] = {0, 0};
     GLenum drawBuffers[2] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
-    GLuint pingpongFramebuffers[2] = {0, 0};
-    GLuint pingpongTextures[2] = {0, 0};
+    // The blur's ping-pong targets; after the blur, textures[horizontal ? 0 : 1] holds the glow.
+    BlurTargets blurTargets;
     GLuint quadVao = 0;
     GLuint quadVbo = 0;
     bool horizontal = true;
@@ -70,22 +97,47 @@ public:
     // Samples the shadow map during the scene pass: depth comparison and bilinear filtering in
     // one fetch. The depth texture keeps its own nearest, non-comparing parameters.
     GLuint shadowSampler = 0;
+    // Samples every material texture during the scene pass, with the run-time filters of F4
+    // and F5: the switches reach each texture of a textured mesh on whatever unit it sits,
+    // and the textures keep their own parameters.
+    GLuint materialSampler = 0;
 
     // The window's real framebuffer size, which the composite fills; the off-screen targets
     // keep the requested window size. Start-up sets it from the window.
     int outputWidth = 0;
     int outputHeight = 0;
 
+    RenderLevers levers;
+
     // Measure the passes and our CPU work inside them when set (the benchmark); null in the game.
     PassTimer* passTimer = nullptr;
     CpuTally* cpuTally = nullptr;
 
 private:
-    void createBloomTargets();
+    // What the shadow map holds: the draws of the last pass under its light-space matrix.
+    struct KeptShadowMap {
+        bool valid = false;
+        GLuint framebuffer = 0;
+        glm::mat4 lightSpace{1.0f};
+        std::vector<ShadowCaster> casters;
+    };
+    KeptShadowMap keptShadow_;
+
+    void drawShadowCasters(const std::vector<ShadowCaster>& casters, const TexelRect* region);
+    // The scene's target and the blur's at the window's size (one place, to be run again at a
+    // new size).
+    void createBloomTargets(int width, int height);
     void prepareSceneProgram(const Shader& shader);
     void setItemState(const RenderItem& item, GLuint program, TextureUnitCache& cache);
     void drawItemGeometry(const RenderItem& item);
     void drawVisibleItems();
+    // The scene program for the item: its shading model's, or the variant of it for the item's
+    // kind of surface, built on first use from the same files.
+    const Shader& sceneProgramFor(const RenderItem& item);
+    std::map<std::string, Shader> surfacePrograms_;
     void sunPass();
     void blurPass();
+    void blurStep(GLuint target, GLuint source, bool horizontal, const BlurKernel& kernel);
+    BlurKernel reducedKernel_;  // fitted for the divisor of the blur targets it was made for
+    int reducedKernelDivisor_ = 0;
 };

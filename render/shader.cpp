@@ -56,7 +56,10 @@ void reportLinkStatus(GLuint program) {
 
 }  // namespace
 
-Shader::Shader(const char* vertexPath, const char* fragmentPath) {
+Shader::Shader(const char* vertexPath, const char* fragmentPath) : Shader(vertexPath, fragmentPath, std::string()) {}
+
+Shader::Shader(const char* vertexPath, const char* fragmentPath, const std::string& fragmentDefinitions)
+    : vertexPath(vertexPath), fragmentPath(fragmentPath) {
     std::string vertexSource;
     std::string fragmentSource;
     try {
@@ -64,6 +67,11 @@ Shader::Shader(const char* vertexPath, const char* fragmentPath) {
         fragmentSource = readSource(fragmentPath);
     } catch (const std::exception&) {
         std::cout << "ERROR::SHADER::FILE_NOT_SUCCESFULLY_READ" << std::endl;
+    }
+    if (!fragmentDefinitions.empty()) {
+        const size_t afterVersion = fragmentSource.find('\n');
+        fragmentSource.insert(afterVersion == std::string::npos ? fragmentSource.size() : afterVersion + 1,
+                              fragmentDefinitions);
     }
     GLuint vertex =
         compileStage(GL_VERTEX_SHADER, vertexSource, "ERROR::SHADER::VERTEX::COMPILATION_FAILED\n", vertexPath);

@@ -13,6 +13,10 @@ void setUniform(GLuint program, const std::string& name, const glm::mat4& value)
     glUniformMatrix4fv(location(program, name), 1, GL_FALSE, glm::value_ptr(value));
 }
 
+void setUniform(GLuint program, const std::string& name, const glm::vec2& value) {
+    glUniform2f(location(program, name), value.x, value.y);
+}
+
 void setUniform(GLuint program, const std::string& name, const glm::vec3& value) {
     glUniform3f(location(program, name), value.x, value.y, value.z);
 }

@@ -23,6 +23,10 @@ std::shared_ptr<Camera> Camera::activeCamera() {
     return active;
 }
 
+void Camera::clearActive() {
+    active.reset();
+}
+
 void Camera::processMouseMovement(float xoffset, float yoffset) {
     pitch = turnPitch(pitch, yoffset, mouseSensitivity);
     transform = turnYaw(transform, xoffset, mouseSensitivity);

@@ -14,6 +14,8 @@ public:
 
     void makeActive();
     static std::shared_ptr<Camera> activeCamera();
+    // No camera is active, as before the world's set-up.
+    static void clearActive();
 
     // xoffset positive to the right, yoffset positive upwards, in cursor units.
     void processMouseMovement(float xoffset, float yoffset);

@@ -24,27 +24,26 @@ struct HullFile {
 
 // Depth first, children in the file's order; every hull gets the file root's matrix itself.
 void visitNode(const aiNode* node, const HullFile& file, std::vector<CollisionHull>& out, std::size_t& added) {
-    if (node->mNumMeshes > 0) {
+    // One hull per mesh, each with its own mesh's planes only: the planes of two meshes together
+    // would bound the intersection of both solids.
+    for (unsigned int i = 0; i < node->mNumMeshes; ++i) {
+        const aiMesh* mesh = file.scene->mMeshes[node->mMeshes[i]];
+        if (!mesh->HasNormals()) {
+            std::cerr << "ERROR::HULLS:: mesh \"" << mesh->mName.C_Str() << "\" in \"" << file.path
+                      << "\" has no normals and gives no hull" << std::endl;
+            continue;
+        }
+        std::vector<glm::vec3> positions(mesh->mNumVertices), normals(mesh->mNumVertices);
+        for (unsigned int v = 0; v < mesh->mNumVertices; ++v) {
+            positions[v] = glm::vec3(mesh->mVertices[v].x, mesh->mVertices[v].y, mesh->mVertices[v].z);
+            normals[v] = glm::vec3(mesh->mNormals[v].x, mesh->mNormals[v].y, mesh->mNormals[v].z);
+        }
         CollisionHull hull;
         hull.transform = toGlm(node->mTransformation);
         hull.rootTransform = file.root;
-        // A node with several meshes gathers their planes, as one solid per node.
-        for (unsigned int i = 0; i < node->mNumMeshes; ++i) {
-            const aiMesh* mesh = file.scene->mMeshes[node->mMeshes[i]];
-            if (!mesh->HasNormals()) {
-                std::cerr << "ERROR::HULLS:: mesh \"" << mesh->mName.C_Str() << "\" in \"" << file.path
-                          << "\" has no normals and gives no hull" << std::endl;
-                continue;
-            }
-            std::vector<glm::vec3> positions(mesh->mNumVertices), normals(mesh->mNumVertices);
-            for (unsigned int v = 0; v < mesh->mNumVertices; ++v) {
-                positions[v] = glm::vec3(mesh->mVertices[v].x, mesh->mVertices[v].y, mesh->mVertices[v].z);
-                normals[v] = glm::vec3(mesh->mNormals[v].x, mesh->mNormals[v].y, mesh->mNormals[v].z);
-            }
-            addMeshPlanes(positions, normals, hull.planes);
-            out.push_back(hull);
-            ++added;
-        }
+        addMeshPlanes(positions, normals, hull.planes);
+        out.push_back(std::move(hull));
+        ++added;
     }
     for (unsigned int i = 0; i < node->mNumChildren; ++i) visitNode(node->mChildren[i], file, out, added);
 }

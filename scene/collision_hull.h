@@ -49,7 +49,9 @@ private:
 void addMeshPlanes(const std::vector<glm::vec3>& positions, const std::vector<glm::vec3>& normals,
                    std::vector<Plane>& planes);
 
-// Appends one hull per mesh of the model file to out. On an import failure it writes
-// "ERROR::ASSIMP:: ", the file and the reason to standard error and appends nothing; a mesh without
-// normals is skipped with a line naming the file and the mesh. Returns the number appended.
+// Appends one hull per mesh of the model file to out, each bounded by its own mesh's planes
+// and placed by that mesh's node (several meshes in one node are several solids). On an import
+// failure it writes "ERROR::ASSIMP:: ", the file and the reason to standard error and appends
+// nothing; a mesh without normals is skipped with a line naming the file and the mesh. Returns
+// the number appended.
 std::size_t loadCollisionHulls(const std::string& path, std::vector<CollisionHull>& out);

@@ -15,7 +15,10 @@ void createShadowMap(GLuint& framebuffer, GLuint& depthTexture, int size) {
     glGenFramebuffers(1, &framebuffer);
     glGenTextures(1, &depthTexture);
     glBindTexture(GL_TEXTURE_2D, depthTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+    // Sixteen bits of depth: a step of 1999 / 65535 units is below the smallest shadow bias, so the
+    // shadows look as with the driver's 24 bits, in half the memory the driver must zero at start
+    // and the scene pass must read.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     // Outside the map everything reads as farthest away, so nothing there is shadowed.

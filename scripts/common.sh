@@ -23,7 +23,8 @@ install_packages() {
 build_tree() {
     local dir="$1"
     shift
-    cmake -S "$VORTBALL_ROOT" -B "$VORTBALL_ROOT/$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+    # The tests are always built: a VORTBALL_TESTS=OFF cached in the tree would leave ctest nothing to run.
+    cmake -S "$VORTBALL_ROOT" -B "$VORTBALL_ROOT/$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORTBALL_TESTS=ON "$@" >/dev/null
     cmake --build "$VORTBALL_ROOT/$dir" -j "$(nproc)"
 }
 

@@ -9,7 +9,9 @@
 # "Flat" memory (judged in runs of 5 minutes or more): the lowest resident memory of the last 30
 # seconds is less than M MB (default 16) above the lowest of the 30 seconds after the first
 # minute. Nothing depends on the frame rate: input is paced by the wall clock, and a hang is a
-# window title that stops changing for two minutes.
+# window title that stops changing for two minutes. The input must be seen to arrive: every
+# input command must succeed, every press of F1 to F9 must echo its console line, and after F6
+# the title must show particles.
 set -euo pipefail
 VORTBALL_ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 . "$VORTBALL_ROOT/scripts/common.sh"
@@ -80,10 +82,40 @@ if [ -z "$window" ]; then
     cat "$WORK/out.txt" "$WORK/err.txt" >&2
     exit 1
 fi
-xdotool windowfocus --sync "$window" 2>/dev/null || true
+# Every input command counts: one that fails is input the game never got.
+input_failures=0
+failed_commands=""
+send() {
+    if ! xdotool "$@" >/dev/null 2>&1; then
+        input_failures=$((input_failures + 1))
+        failed_commands="$failed_commands; $*"
+    fi
+}
+# Input starts once the frame loop runs (the title shows the statistics) and the window has taken
+# the focus: keys sent before would go nowhere.
+for _ in $(seq 3000); do
+    running || break
+    case "$(xdotool getwindowname "$window" 2>/dev/null || true)" in *"score:"*) break ;; esac
+    sleep 0.1
+done
+focused=0
+for _ in $(seq 100); do
+    running || break
+    if xdotool windowfocus --sync "$window" >/dev/null 2>&1; then
+        focused=1
+        break
+    fi
+    sleep 0.1
+done
+if [ $focused -eq 0 ]; then
+    echo "soak: FAIL seed $seed: the game window never took the focus; the game said:" >&2
+    cat "$WORK/out.txt" "$WORK/err.txt" >&2
+    exit 1
+fi
 
 RANDOM=$seed
 moves=0; holds=0; clicks=0; fkeys=0; f6=0; f12=0
+particles_seen=0
 screenshots=0
 rss_log="$WORK/rss.txt"
 : >"$rss_log"
@@ -95,6 +127,7 @@ sample() {
     rss=$(awk '/^VmRSS:/ { print $2 }' "/proc/$GAME/status" 2>/dev/null || true)
     [ -n "$rss" ] && echo "$((SECONDS - start)) $rss" >>"$rss_log"
     title=$(xdotool getwindowname "$window" 2>/dev/null || true)
+    case "$title" in *"numParticles: "[1-9]*) particles_seen=$((particles_seen + 1)) ;; esac
     if [ "$title" != "$last_title" ]; then
         last_title=$title
         title_changes=$((title_changes + 1))
@@ -108,7 +141,7 @@ sample() {
         screenshots=$((screenshots + shots))
         find "$WORK" -path '*/screenshots/*.png' -delete 2>/dev/null || true
     fi
-    xdotool windowfocus "$window" 2>/dev/null || true
+    send windowfocus "$window"
 }
 
 pause() {  # $1..$2 hundredths of a second
@@ -125,28 +158,28 @@ while [ $SECONDS -lt $end ] && running && [ $hung -eq 0 ]; do
     fi
     roll=$((RANDOM % 100))
     if [ $roll -lt 35 ]; then
-        xdotool mousemove_relative -- $((RANDOM % 401 - 200)) $((RANDOM % 201 - 100)) 2>/dev/null || true
+        send mousemove_relative -- $((RANDOM % 401 - 200)) $((RANDOM % 201 - 100))
         moves=$((moves + 1))
     elif [ $roll -lt 55 ]; then
         keys=(w w w s a d)
         key=${keys[$((RANDOM % ${#keys[@]}))]}
-        xdotool keydown "$key" 2>/dev/null || true
+        send keydown "$key"
         pause 10 99
-        xdotool keyup "$key" 2>/dev/null || true
+        send keyup "$key"
         holds=$((holds + 1))
     elif [ $roll -lt 65 ]; then
-        xdotool click 1 2>/dev/null || true
+        send click 1
         clicks=$((clicks + 1))
     elif [ $roll -lt 85 ]; then
-        xdotool key "F$((1 + RANDOM % 9))" 2>/dev/null || true
+        send key "F$((1 + RANDOM % 9))"
         fkeys=$((fkeys + 1))
     elif [ $roll -lt 92 ]; then
         count=$((3 + RANDOM % 10))
-        for _ in $(seq "$count"); do xdotool key F6 2>/dev/null || true; done
+        for _ in $(seq "$count"); do send key F6; done
         f6=$((f6 + count))
     elif [ $roll -lt 97 ]; then
         count=$((1 + RANDOM % 4))
-        for _ in $(seq "$count"); do xdotool key F12 2>/dev/null || true; done
+        for _ in $(seq "$count"); do send key F12; done
         f12=$((f12 + count))
     else
         pause 50 99
@@ -161,7 +194,7 @@ running && alive=1
 # Escape ends the game; it must leave on its own, with status 0 and its final score.
 exit_status="crashed"
 if [ $alive -eq 1 ] && [ $hung -eq 0 ]; then
-    xdotool key Escape 2>/dev/null || true
+    send key Escape
     for _ in $(seq 1200); do
         running || break
         sleep 0.1
@@ -183,8 +216,10 @@ screenshots=$((screenshots + sample_shots))
 gl_errors=$(grep -c '^ERROR::GL:: ' "$WORK/err.txt" || true)
 sanitizer=$(grep -cE 'ERROR: [A-Za-z]+Sanitizer|runtime error:' "$WORK/err.txt" || true)
 error_lines=$(cat "$WORK/out.txt" "$WORK/err.txt" | grep -v '^ERROR::GL:: ' | grep -cE 'ERROR|error' || true)
-# The function keys echo a line each once they are wired: proof that the input arrived.
+# Each press of F1 to F9 echoes one line (F12 prints the saved file instead): proof that the
+# input arrived, key by key.
 key_echoes=$(grep -cE '^F[1-9] ' "$WORK/out.txt" || true)
+expected_echoes=$((fkeys + f6))
 final_score=0
 grep -q '^Game Over!$' "$WORK/out.txt" && final_score=1
 
@@ -208,6 +243,13 @@ verdict=PASS
 [ "$gl_errors" -eq 0 ] || verdict=FAIL
 [ "$sanitizer" -eq 0 ] || verdict=FAIL
 [ "$error_lines" -eq 0 ] || verdict=FAIL
+# Input that did not reach the game: a failed command, a missing echo, fireworks never seen.
+input_lost=""
+[ "$input_failures" -eq 0 ] || input_lost="$input_lost $input_failures input commands failed;"
+[ "$key_echoes" -eq "$expected_echoes" ] || input_lost="$input_lost $key_echoes key echoes for $expected_echoes F1-F9 presses;"
+[ "$f6" -eq 0 ] || [ "$particles_seen" -gt 0 ] || input_lost="$input_lost no particles in any title after $f6 F6;"
+[ "$title_changes" -ge 2 ] || input_lost="$input_lost the title changed $title_changes times;"
+[ -z "$input_lost" ] || verdict=FAIL
 # Memory is judged in runs of 5 minutes or more. The game's memory settles in its first
 # minutes of play (the driver keeps what it builds for each new combination of the keys'
 # settings), and on a loaded machine that takes longer: a 2-minute run beside ./test.sh's other
@@ -224,6 +266,8 @@ fi
 awk '{ m = int(($1 + 59) / 60); if (m > 0) at[m] = $2; n = (m > n) ? m : n }
      END { printf "soak: RSS by minute (MB):"; for (i = 1; i <= n; i++) if (i in at) printf " %d:%.1f", i, at[i] / 1024; print "" }' "$rss_log"
 if [ "$verdict" = FAIL ]; then
+    [ -z "$input_lost" ] || echo "soak: input did not reach the game:$input_lost"
+    [ -z "$failed_commands" ] || echo "soak: failed input commands: ${failed_commands#; }"
     echo "--- the game's standard output (last 30 lines)"
     tail -n 30 "$WORK/out.txt"
     echo "--- the game's standard error (last 60 lines)"
@@ -231,7 +275,8 @@ if [ "$verdict" = FAIL ]; then
 fi
 echo "soak: $verdict seed $seed, played $((elapsed / 60))m$((elapsed % 60))s," \
     "input $moves moves $holds key holds $clicks clicks $fkeys F-keys $f6 F6 $f12 F12," \
-    "$key_echoes key echoes, $title_changes title changes seen, $screenshots screenshots, GL errors $gl_errors, sanitizer reports $sanitizer," \
+    "$input_failures failed, $key_echoes key echoes of $expected_echoes, $title_changes title changes seen" \
+    "($particles_seen with particles), $screenshots screenshots, GL errors $gl_errors, sanitizer reports $sanitizer," \
     "error lines $error_lines, RSS low $rss_start MB after 1 min -> low $rss_end MB at the end ($growth MB;" \
     "$memory_rule), exit $exit_status"
 [ "$verdict" = PASS ]

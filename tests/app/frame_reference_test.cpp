@@ -1,9 +1,13 @@
 // The real frame from fixed views at a fixed time step, compared with reference images of the
 // approved look: changes to the passes' arithmetic must keep the frame within a stated distance.
 //
-// The references are small PNGs under tests/app/reference, drawn by the game before its passes
-// were made cheaper (the firework's after). After a change of look that is meant,
-// VORTBALL_WRITE_REFERENCE=1 writes the current frames there instead of comparing.
+// The references are small PNGs under tests/app/reference. The shadow, stands and firework views
+// were last drawn when F4's and F5's filters came to reach every material texture: the boards',
+// roof's and metal's textures are no longer mipmapped at the start (mipmapping starts off, as the
+// settings say), and their aliasing in the distance is part of the approved look. After a change
+// of look that is meant,
+// VORTBALL_WRITE_REFERENCE=1 writes the current frames there instead of comparing; those tests
+// then report themselves skipped, and ./test.sh and CI never run that way.
 #include "app/fireworks.h"
 #include "core/launch_options.h"
 #include "app/screenshot.h"
@@ -14,6 +18,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 
 namespace {
 
@@ -123,8 +128,12 @@ TEST_P(FrameReference, StaysCloseToTheReferenceImage) {
     std::filesystem::path reference =
         std::filesystem::path(VORTBALL_SOURCE_DIR) / "tests/app/reference" / (std::string(view.name) + ".png");
     if (std::getenv("VORTBALL_WRITE_REFERENCE")) {
+        // A run that rewrites the references compares nothing: never under CI, and shown as
+        // skipped elsewhere.
+        const char* ci = std::getenv("CI");
+        ASSERT_FALSE(ci && std::string(ci) == "true") << "VORTBALL_WRITE_REFERENCE is set under CI: nothing compared";
         ASSERT_EQ(writePng(reference.string(), width, height, pixels), "");
-        GTEST_SKIP() << "wrote " << reference;
+        GTEST_SKIP() << "wrote the reference " << reference << " instead of comparing";
     }
 
     PngFile expected;

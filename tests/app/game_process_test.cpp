@@ -6,9 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
-#include <thread>
 
 namespace {
 
@@ -72,6 +70,13 @@ class RunningGame : public GameWindowTest {
 protected:
     void SetUp() override { ASSERT_NO_FATAL_FAILURE(startGame()); }
 
+    // The statistics title: the world is set up and the loop runs. The first refresh comes half a
+    // second into the loop, after the world set-up, which takes a while on a loaded machine.
+    void waitForStatistics() {
+        ASSERT_TRUE(waitForTitle([](const std::string& t) { return t.find("score:") != std::string::npos; }, 120.0))
+            << "no statistics in the title: " << title;
+    }
+
     void expectCleanEnd() {
         ASSERT_TRUE(game->waitForExit(30.0)) << "the game did not end";
         EXPECT_EQ(game->exitStatus(), 0) << game->standardError();
@@ -82,9 +87,7 @@ protected:
 };
 
 TEST_F(RunningGame, TitleSwitchesToStatisticsAndEscapeEndsTheGame) {
-    // The first refresh comes half a second into the loop, after the world set-up, which takes
-    // a while on a loaded machine.
-    waitForTitle([](const std::string& t) { return t.find("score:") != std::string::npos; }, 120.0);
+    ASSERT_NO_FATAL_FAILURE(waitForStatistics());
     EXPECT_EQ(title.rfind("Vortball Academy  score: 0  time left: ", 0), 0u) << title;
     EXPECT_NE(title.find("   numParticles: 0    fps: "), std::string::npos) << title;
     EXPECT_NE(title.find("      numUpdate: 0  mean: "), std::string::npos) << title;
@@ -94,7 +97,7 @@ TEST_F(RunningGame, TitleSwitchesToStatisticsAndEscapeEndsTheGame) {
 }
 
 TEST_F(RunningGame, CloseControlEndsTheGame) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_NO_FATAL_FAILURE(waitForStatistics());
     x11.requestClose(window);
     expectCleanEnd();
 }

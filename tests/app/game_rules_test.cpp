@@ -28,9 +28,8 @@ void expectNear(const glm::vec3& actual, const glm::vec3& expected, float tolera
 }
 
 // An axis-aligned box hull in world units, placed like the bounds files place theirs: the
-// planes in hull units (1/0.025 of a world unit) under a root scale of 0.025.
-CollisionHull boxHull(const glm::vec3& lo, const glm::vec3& hi) {
-    const float unit = 0.025f;
+// planes in hull units (1/unit of a world unit) under a root scale of unit.
+CollisionHull boxHull(const glm::vec3& lo, const glm::vec3& hi, float unit = 0.025f) {
     CollisionHull hull;
     hull.rootTransform = glm::scale(glm::mat4(1.0f), glm::vec3(unit));
     const glm::vec3 l = lo / unit, h = hi / unit;
@@ -101,23 +100,40 @@ protected:
     GameEvents events;
 };
 
-TEST_F(GameStep, TheObstacleStandsWhereItsTurnRatesTakeItInTheStepsTime) {
+TEST_F(GameStep, TheObstacleTurnsAboutEachPartsOwnAxisAndItsHullsFollow) {
+    // Each obstacle hull a small box around a point off its part's axis, in the part's own frame
+    // (the hulls' root standing in for the obstacle model's, here the identity).
+    const glm::vec3 offAxis(1.0f, 0.0f, 0.0f);
+    for (CollisionHull& hull : world.hulls) hull = boxHull(offAxis - 0.25f, offAxis + 0.25f, 1.0f);
+    std::array<glm::vec3, 6> startPoint;
+    for (std::size_t i = 0; i < 6; ++i) {
+        startPoint[i] = glm::vec3(world.obstacleParts[i]->parentWorldTransform() * world.obstacleStart[i] *
+                                  glm::vec4(offAxis, 1));
+    }
     // A step compares with the obstacle as it stood when the step began: 241 steps place it at
     // one second.
     for (int n = 0; n < 241; ++n) step();
-    const glm::vec3 z(0, 0, 1);
     for (std::size_t i = 0; i < 6; ++i) {
-        const float angle = (i == 0 || i == 3) ? 0.5f : 1.0f;
-        const glm::mat4 expected = glm::rotate(world.obstacleStart[i], angle, z);
-        for (int c = 0; c < 4; ++c) expectNear(glm::vec3(world.obstacleParts[i]->transform[c]), glm::vec3(expected[c]));
+        SCOPED_TRACE(i);
+        const glm::mat4& start = world.obstacleStart[i];
+        const glm::mat4& now = world.obstacleParts[i]->transform;
+        // About its own z axis: its origin and that axis stay, its x axis turns by the rate over
+        // the second, counter-clockwise seen from +z.
+        expectNear(glm::vec3(now[3]), glm::vec3(start[3]));
+        expectNear(glm::vec3(now[2]), glm::vec3(start[2]));
+        const glm::vec3 x0(start[0]), x1(now[0]);
+        const float rate = (i == 0 || i == 3) ? hubTurnRate : bladeTurnRate;
+        EXPECT_NEAR(std::acos(glm::dot(x0, x1)), rate * 1.0f, 1e-4f);
+        EXPECT_GT(glm::dot(glm::cross(x0, x1), glm::vec3(start[2])), 0.0f);
+        // The hull follows: the part's point, placed through the scene, moved and is still inside it.
+        const glm::vec3 point(world.obstacleParts[i]->parentWorldTransform() * now * glm::vec4(offAxis, 1));
+        EXPECT_GT(glm::distance(point, startPoint[i]), 0.4f);
+        EXPECT_TRUE(world.hulls[i].contains(point, 0.0f));
     }
-    const auto& p = world.obstacleParts;
-    const glm::mat4 paired[6] = {p[0]->transform, p[0]->transform * p[1]->transform, p[0]->transform * p[2]->transform,
-                                 p[3]->transform, p[3]->transform * p[4]->transform, p[3]->transform * p[5]->transform};
-    for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(world.hulls[i].transform, paired[i]) << i;
 
     // The same angle as many small turns would give, without their drift: after a long game
     // the parts still stand as their rate says.
+    const glm::vec3 z(0, 0, 1);
     placeObstacle(world.obstacleParts, world.obstacleStart, 1000.0 * 6.283185307179586 + 0.25);
     const glm::mat4 quarter = glm::rotate(world.obstacleStart[1], 0.25f, z);
     for (int c = 0; c < 4; ++c) expectNear(glm::vec3(world.obstacleParts[1]->transform[c]), glm::vec3(quarter[c]), 1e-5f);
@@ -158,6 +174,25 @@ TEST_F(GameStep, CatchesTheRestingBallOnlyNearerThanFiveAndReportsItOnce) {
     ASSERT_EQ(caught.size(), 1u);
     EXPECT_EQ(caught[0].step, 2);
     expectNear(caught[0].position, ballSpawnPoint);
+}
+
+// Only a resting ball is caught: a shot that flies through the player goes on.
+TEST_F(GameStep, AFlyingBallThatPassesThePlayerIsNotCaught) {
+    flying({0, 20, 0}, {20, 0, 0}, {0, 20, 0});
+    // Where the ball is half a second later: 10 along, fallen about 18 x 0.5^2 / 2.
+    world.camera->transform = at({10, 17.75f, 0});
+    float nearest = 1e9f;
+    for (int n = 1; n <= 240; ++n) {
+        step();
+        nearest = std::min(nearest, glm::distance(world.ball->worldPosition(), world.camera->worldPosition()));
+        ASSERT_FALSE(state.ballHeld) << "caught in step " << n;
+    }
+    EXPECT_LT(nearest, 1.0f) << "the ball never came near";
+    EXPECT_TRUE(state.ballInFlight);
+    EXPECT_EQ(world.ball->parent, sceneRoot.get());
+    EXPECT_TRUE(world.camera->children.empty());
+    EXPECT_TRUE(ofKind(events, EventKind::Catch).empty());
+    EXPECT_GT(world.ball->worldPosition().x, 15.0f);
 }
 
 TEST_F(GameStep, TheFlyingBallFallsAndRespawnsInTheFirstStepMoreThanThreeSecondsAfterTheShot) {

@@ -12,6 +12,7 @@
 #include "tests/support/captured_stream.h"
 #include "tests/support/world_fixture.h"
 
+#include <algorithm>
 #include <iostream>
 
 namespace {
@@ -40,6 +41,10 @@ bool dark(const unsigned char* p) {
 // The HUD's near-white after tone mapping, on any background.
 bool textGrey(const unsigned char* p) {
     return std::min({p[0], p[1], p[2]}) > 200 && std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}) < 30;
+}
+
+int luminance(const unsigned char* p) {
+    return (30 * p[0] + 59 * p[1] + 11 * p[2]) / 100;
 }
 
 bool lit(const unsigned char* p) {
@@ -104,6 +109,12 @@ protected:
         CapturedStream out(std::cout);
         applyKeyOutcome(window, handleKeyEvent(runtimeSettings, held, GLFW_KEY_F1 + n - 1, GLFW_PRESS));
         return out.text();
+    }
+
+    // The key's work with its status message hidden again, so that only the scene can change.
+    static void pressQuietly(int n) {
+        press(n);
+        runtimeSettings.statusTimer = 0.0f;
     }
 
     // One frame as the game draws it, read back from the window before the swap.
@@ -194,6 +205,121 @@ TEST_F(HudFrame, HelpTitleAndStatusMessageShareTheirSpotAndTheOverlaySetsNoState
     EXPECT_GE(kept, either * 95 / 100);
     // The fade went on in every frame the message was drawn.
     EXPECT_FLOAT_EQ(runtimeSettings.statusTimer, 0.99f);
+}
+
+// At the default 1280 x 960 the time left, laid out by the text's measure, must end inside the
+// window when the real HUD face draws it. Drawn into a target larger than the window (the text's
+// projection spanning it pixel for pixel), nothing may land right of or above the window's edge.
+TEST_F(HudFrame, TimeLeftFitsInTheDefaultWindowWithTheRealFont) {
+    const int defaultWidth = LaunchOptions{}.windowWidth, defaultHeight = LaunchOptions{}.windowHeight;
+    const MeasureText measure = [](HudFont font, const std::string& text, float scale) {
+        return measureText((font == HudFont::HelpTitle ? *world->helpTitleFont : *world->hudFont).glyphs, text, scale);
+    };
+    std::vector<TextDraw> draws = layoutHud(RuntimeSettings{}, GameState{}, 0, static_cast<float>(defaultWidth),
+                                            static_cast<float>(defaultHeight), measure);
+    auto time = std::find_if(draws.begin(), draws.end(), [](const TextDraw& d) { return d.text.rfind("Time", 0) == 0; });
+    ASSERT_NE(time, draws.end());
+    EXPECT_EQ(time->text, "Time left: 40");
+
+    const int wide = defaultWidth + 400, tall = defaultHeight + 200;
+    const LaunchOptions saved = launchOptions;
+    launchOptions.windowWidth = wide;
+    launchOptions.windowHeight = tall;
+    GLuint target = 0, colour = 0;
+    glGenTextures(1, &colour);
+    glBindTexture(GL_TEXTURE_2D, colour);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, wide, tall, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glGenFramebuffers(1, &target);
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
+    glViewport(0, 0, wide, tall);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    world->hudFont->renderText(world->textProgram, time->text, time->x, time->y, time->scale, time->colour);
+    std::vector<unsigned char> pixels = readPixels(0, 0, wide, tall);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &target);
+    glDeleteTextures(1, &colour);
+    launchOptions = saved;
+    glViewport(0, 0, width, height);
+
+    int inside = 0, outside = 0, rightmost = 0;
+    for (int y = 0; y < tall; ++y) {
+        for (int x = 0; x < wide; ++x) {
+            if (!lit(&pixels[(static_cast<size_t>(y) * wide + x) * 4])) continue;
+            (x < defaultWidth && y < defaultHeight ? inside : outside) += 1;
+            rightmost = std::max(rightmost, x);
+        }
+    }
+    EXPECT_GT(inside, 500) << "the text was not drawn";
+    EXPECT_EQ(outside, 0) << "the time left reaches x = " << rightmost << " in a window " << defaultWidth << " wide";
+}
+
+// Pixels of the middle of the frame (clear of the overlay's texts) whose luminance differs by
+// more than a few levels between two frames.
+int changedInTheMiddle(const Image& a, const Image& b) {
+    int n = 0;
+    for (int y = height / 4; y < height * 3 / 4; ++y) {
+        for (int x = width / 4; x < width * 3 / 4; ++x) {
+            n += std::abs(luminance(a.at(x, y)) - luminance(b.at(x, y))) > 6;
+        }
+    }
+    return n;
+}
+
+struct FilterView {
+    const char* name;
+    glm::vec3 eye;
+    glm::vec3 target;
+};
+
+void PrintTo(const FilterView& view, std::ostream* out) {
+    *out << view.name;
+}
+
+class TextureFilterKeys : public HudFrame, public ::testing::WithParamInterface<FilterView> {};
+
+// F4 switches the magnification of the textures a surface is drawn with: up close, where one
+// texel covers many pixels, nearest and linear filtering show different pixels, and F4 again
+// (or F5, which sets linear magnification) brings the first frame back.
+TEST_P(TextureFilterKeys, F4ChangesATexturedSurfaceUpCloseAndF5ChangesItBack) {
+    const FilterView& view = GetParam();
+    look(view.eye, view.target);
+    const Image linear = frame();
+    EXPECT_EQ(changedInTheMiddle(linear, frame()), 0) << "the same frame drawn twice differs";
+    const int area = width * height / 4;
+
+    pressQuietly(4);
+    ASSERT_EQ(runtimeSettings.textureMagFilter, static_cast<GLenum>(GL_NEAREST));
+    const Image nearest = frame();
+    EXPECT_GT(changedInTheMiddle(linear, nearest), area / 100) << "F4 did not change the surface";
+
+    pressQuietly(5);
+    ASSERT_EQ(runtimeSettings.textureMagFilter, static_cast<GLenum>(GL_LINEAR));
+    EXPECT_EQ(changedInTheMiddle(linear, frame()), 0) << "F5 did not bring linear magnification back";
+}
+
+// The crowd on a tier's riser (one texture) and an advertising board (a texture and a specular
+// map), each from half a unit away.
+INSTANTIATE_TEST_SUITE_P(Surfaces, TextureFilterKeys,
+                         ::testing::Values(FilterView{"crowd", {62.4f, 1.45f, 3.0f}, {63.0f, 1.45f, 3.0f}},
+                                           FilterView{"boards", {59.4f, -1.35f, 5.0f}, {60.1f, -1.35f, 5.0f}}),
+                         [](const ::testing::TestParamInfo<FilterView>& info) { return std::string(info.param.name); });
+
+// F5's mipmapping changes a surface seen from afar, where many texels fall on one pixel: the far
+// grass looks different with and without mipmaps, and the third F5 turns them off again.
+TEST_F(HudFrame, F5ChangesAFarTexturedSurfaceAndItsCycleEndsWhereItBegan) {
+    look({0.0f, 4.0f, -36.0f}, {0.0f, -2.0f, 20.0f});
+    const Image plain = frame();
+    const int area = width * height / 4;
+    pressQuietly(5);
+    ASSERT_EQ(runtimeSettings.textureMinFilter, static_cast<GLenum>(GL_LINEAR_MIPMAP_LINEAR));
+    EXPECT_GT(changedInTheMiddle(plain, frame()), area / 20) << "mipmapping did not change the far grass";
+    pressQuietly(5);
+    pressQuietly(5);
+    ASSERT_EQ(runtimeSettings.textureMinFilter, static_cast<GLenum>(GL_LINEAR));
+    EXPECT_EQ(changedInTheMiddle(plain, frame()), 0);
 }
 
 }  // namespace

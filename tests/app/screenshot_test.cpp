@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <tuple>
 
 #include <iostream>
@@ -88,6 +90,29 @@ TEST(ScreenshotFile, SavedShotIsNamedOnTheConsoleAndTheStatusLine) {
     PngFile png;
     ASSERT_TRUE(readPngFile(path, png));
     EXPECT_EQ(png.width, 3);
+}
+
+// Three shots in a row, on the real file system: at least two fall in the same second, and
+// every one keeps its own file.
+TEST(ScreenshotFile, ShotsWithinOneSecondAreAllKept) {
+    TempDir dir;
+    std::set<std::string> paths;
+    for (int shot = 0; shot < 3; ++shot) {
+        auto [saved, out, err] = saveFixtureShot();
+        ASSERT_TRUE(saved) << err;
+        paths.insert(out.substr(18, out.size() - 19));
+    }
+    EXPECT_EQ(paths.size(), 3u);
+    EXPECT_TRUE(std::any_of(paths.begin(), paths.end(), [](const std::string& p) {
+        return p.size() > 6 && p.compare(p.size() - 6, 6, "-2.png") == 0;
+    })) << "no two shots shared a second";
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("screenshots")) {
+        PngFile png;
+        EXPECT_TRUE(readPngFile(entry.path().string(), png)) << entry.path();
+        ++files;
+    }
+    EXPECT_EQ(files, 3);
 }
 
 TEST(ScreenshotFile, UnwritableFolderIsOneErrorLineAndTheGameGoesOn) {

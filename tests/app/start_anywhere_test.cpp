@@ -1,11 +1,14 @@
 // The game as a player starts it: from any folder, installed into a prefix, or without its data.
 #include "tests/support/game_run.h"
+#include "tests/support/game_window.h"
 #include "tests/support/process.h"
+#include "tests/support/skip_reasons.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -70,10 +73,52 @@ TEST_F(ScratchFolder, InstalledGameStartsFromTmp) {
     expectCleanFirstFrame(playToFirstFrame((prefix / VORTBALL_INSTALL_BINDIR / "vortball").string(), "/tmp"));
 }
 
+// F12 in a game started from a folder without the data: the screenshot lands below that folder,
+// not below the data folder the game moved into.
+class ScreenshotFromElsewhere : public GameWindowTest {
+protected:
+    void SetUp() override {
+        launch = fs::temp_directory_path() / ("vortball-launch-" + std::to_string(getpid()));
+        fs::remove_all(launch);
+        fs::create_directories(launch);
+    }
+    void TearDown() override { fs::remove_all(launch); }
+
+    // The screenshots below the run folder, where a game started there saves them.
+    static std::set<fs::path> inRunFolder() {
+        std::set<fs::path> files;
+        std::error_code none;
+        for (const auto& entry : fs::directory_iterator(fs::path(VORTBALL_RUN_DIR) / "screenshots", none)) {
+            files.insert(entry.path());
+        }
+        return files;
+    }
+    fs::path launch;
+};
+
+TEST_F(ScreenshotFromElsewhere, F12SavesBelowTheLaunchFolder) {
+    const std::set<fs::path> before = inRunFolder();
+    ASSERT_NO_FATAL_FAILURE(startGame({}, {}, launch.string()));
+    ASSERT_TRUE(waitForTitle([](const std::string& t) { return t.find("score:") != std::string::npos; }, 120.0));
+    ASSERT_EQ(xdotoolKey(window, "F12"), 0);
+    const std::string saved = "Screenshot saved: " + (launch / "screenshots/vortball-").string();
+    EXPECT_TRUE(waitForOutput(saved)) << game->standardOutput() << game->standardError();
+    endWithEscape();
+
+    int files = 0;
+    for (const auto& entry : fs::directory_iterator(launch / "screenshots")) {
+        EXPECT_EQ(entry.path().extension(), ".png");
+        EXPECT_GT(fs::file_size(entry.path()), 1000u);
+        ++files;
+    }
+    EXPECT_EQ(files, 1);
+    EXPECT_EQ(inRunFolder(), before) << "a screenshot went to the data folder";
+}
+
 // A lone copy of the executable has no data next to it: one line names every place tried.
 TEST_F(ScratchFolder, NoDataAnywhereIsOneLineAndStatusOne) {
     if (fs::exists(fs::path(VORTBALL_INSTALLED_DATA_DIR) / "vortball-data.txt")) {
-        GTEST_SKIP() << "the game is installed in " << VORTBALL_INSTALLED_DATA_DIR;
+        GTEST_SKIP() << gameInstalledSkip.reason << ": " << VORTBALL_INSTALLED_DATA_DIR;
     }
     fs::create_directories(root / "bin");
     fs::create_directories(root / "home");

@@ -3,6 +3,7 @@ vortball_test(app_unit_tests unit
   ${CMAKE_CURRENT_LIST_DIR}/frame_stats_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/hud_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/screenshot_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/random_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gl_debug_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/settings_file_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sound_events_test.cpp)
@@ -41,6 +42,8 @@ set_tests_properties(app_hud_game_tests PROPERTIES TIMEOUT 900)
 vortball_test(app_fireworks_game_tests game ${CMAKE_CURRENT_LIST_DIR}/fireworks_game_test.cpp)
 vortball_test(app_frame_reference_tests gl ${CMAKE_CURRENT_LIST_DIR}/frame_reference_test.cpp)
 add_dependencies(app_frame_reference_tests run_world_data)
+vortball_test(app_shadow_map_tests gl ${CMAKE_CURRENT_LIST_DIR}/shadow_map_test.cpp)
+add_dependencies(app_shadow_map_tests run_world_data)
 vortball_test(app_simulation_tests unit ${CMAKE_CURRENT_LIST_DIR}/simulation_test.cpp)
 add_dependencies(app_simulation_tests run_world_data vortball)
 vortball_test(app_replay_tests unit ${CMAKE_CURRENT_LIST_DIR}/replay_test.cpp)

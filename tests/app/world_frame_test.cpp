@@ -47,17 +47,23 @@ protected:
                 glBindFramebuffer(GL_FRAMEBUFFER, renderer.shadowFramebuffer);
                 glClear(GL_DEPTH_BUFFER_BIT);
                 glBindFramebuffer(GL_FRAMEBUFFER, 0);
+                renderer.redrawShadowMapWhole();  // the kept map no longer holds what it drew
             };
         }
+        // The world is shared by every test of the program: the frame puts the game's flares back
+        // itself rather than count on the sun's next collect to do it.
+        const GLuint* flares = renderer.flareTextures;
         if (variant == Variant::BlackFlares) hooks.afterShadowPass = [&] { renderer.flareTextures = blackFlares(); };
         if (variant == Variant::NoBloom) {
             hooks.afterScenePass = [&] {
-                glBindFramebuffer(GL_FRAMEBUFFER, renderer.pingpongFramebuffers[renderer.horizontal ? 0 : 1]);
+                glBindFramebuffer(GL_FRAMEBUFFER, renderer.blurTargets.framebuffers[renderer.horizontal ? 0 : 1]);
                 glClear(GL_COLOR_BUFFER_BIT);
                 glBindFramebuffer(GL_FRAMEBUFFER, renderer.hdrFramebuffer);
             };
         }
-        return Image{drawFrame(1.0f / 60.0f, hooks)};
+        Image image{drawFrame(1.0f / 60.0f, hooks)};
+        renderer.flareTextures = flares;
+        return image;
     }
 
     static const GLuint* blackFlares() {
@@ -135,11 +141,15 @@ TEST_F(WorldFrame, SunBloomsAndCastsFlares) {
     EXPECT_GT(std::min({centre[0], centre[1], centre[2]}), 235) << "the sun is missing";
 
     // The blurred bright image glows around the sun and is dark far from it.
-    std::vector<float> blurred(static_cast<size_t>(width) * height * 3);
-    glBindTexture(GL_TEXTURE_2D, renderer.pingpongTextures[renderer.horizontal ? 0 : 1]);
+    // The glow may be blurred at a fraction of the window's size.
+    const BlurTargets& targets = renderer.blurTargets;
+    std::vector<float> blurred(static_cast<size_t>(targets.width) * targets.height * 3);
+    glBindTexture(GL_TEXTURE_2D, targets.textures[renderer.horizontal ? 0 : 1]);
     glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_FLOAT, blurred.data());
     glBindTexture(GL_TEXTURE_2D, 0);
-    auto glow = [&](int x, int y) { return blurred[(static_cast<size_t>(y) * width + x) * 3]; };
+    auto glow = [&](int x, int y) {
+        return blurred[(static_cast<size_t>(y / targets.divisor) * targets.width + x / targets.divisor) * 3];
+    };
     EXPECT_GT(glow(sx, sy), 0.2f) << "no bloom around the sun";
     EXPECT_LT(glow(2, 2), 0.01f);
     // ... and the composite adds it to the frame.

@@ -32,13 +32,23 @@ GeometryObject& child(const SceneObject& parent, size_t index) {
     return dynamic_cast<GeometryObject&>(**it);
 }
 
+// The texture cache lives for the whole process: each test leaves it as it found it, so a path
+// one test loads is new again to the next (and to the same test run again).
 class ImportTest : public GLTest {
 protected:
     void SetUp() override {
         GLTest::SetUp();
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        cachedBefore = loadedTextures().size();
+    }
+    void TearDown() override {
+        std::vector<MeshTexture>& cache = loadedTextures();
+        for (size_t i = cachedBefore; i < cache.size(); ++i) glDeleteTextures(1, &cache[i].id);
+        cache.resize(cachedBefore);
+        GLTest::TearDown();
     }
     TempDir dir;
+    size_t cachedBefore = 0;
 };
 
 TEST_F(ImportTest, NodeTreeMirrorsTheFile) {

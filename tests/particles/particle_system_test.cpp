@@ -26,7 +26,7 @@ protected:
         particles = std::make_unique<ParticleSystem>();
     }
 
-    // Each system holds two 96 MiB buffers; give them back between tests.
+    // A system's buffers may have grown to 96 MiB each; give them back between tests.
     void TearDown() override {
         const GLuint buffers[] = {particles->timeStepBuffer, particles->counterBuffer, particles->particleBuffer1,
                                   particles->particleBuffer0, particles->shapeBuffer};
@@ -101,8 +101,8 @@ TEST_F(ParticleSystemTest, SetUpBuildsTheBuffersProgramsAndInstancedLayout) {
     // In creation order: GL hands out increasing names.
     const BufferCase buffers[] = {{p.timeStepBuffer, 4, GL_STATIC_DRAW},
                                   {p.counterBuffer, 8, GL_DYNAMIC_DRAW},
-                                  {p.particleBuffer1, 0x6000000, GL_STATIC_DRAW},
-                                  {p.particleBuffer0, 0x6000000, GL_STATIC_DRAW},
+                                  {p.particleBuffer1, initialListRoom * 96, GL_STATIC_DRAW},
+                                  {p.particleBuffer0, initialListRoom * 96, GL_STATIC_DRAW},
                                   {p.shapeBuffer, 288, GL_STATIC_DRAW}};
     for (size_t i = 0; i < std::size(buffers); ++i) {
         EXPECT_EQ(bufferParameter(buffers[i].buffer, GL_BUFFER_SIZE), buffers[i].size) << "buffer " << i;
@@ -319,6 +319,38 @@ TEST_F(FireworkFlight, RisesBurstsAndBurnsOutTheSameAt4And400FramesPerSecond) {
     }
 }
 
+// Lists grow as they fill, losing nothing: launches past the first room keep every record,
+// and an update whose bursts overflow the room grows the lists and runs again, giving what a list
+// with all the room from the start gives.
+TEST_F(ParticleSystemTest, ListsGrowWithoutLosingRecords) {
+    ParticleSystem roomy;
+    roomy.reserve(particleCapacity / 8);
+    // Climbing rockets, and every 16th with no climb left, which bursts into a few hundred stars
+    // in its first update: far more than the room, less than the roomy list's.
+    const std::uint32_t rockets = initialListRoom - 16;
+    for (std::uint32_t i = 0; i < rockets + 32; ++i) {
+        const glm::vec3 at(0.01f * static_cast<float>(i % 500), 10.0f, 0.0f);
+        const float speed = i % 16 == 0 ? 0.0f : 60.0f;
+        launch(at, speed);
+        roomy.spawnParticle(at.x, at.y, at.z, 0.0f, speed, 0.0f, warmWhite.r, warmWhite.g, warmWhite.b);
+    }
+    EXPECT_EQ(particles->listRoom, 2 * initialListRoom);
+    EXPECT_EQ(particles->particleCount, rockets + 32);
+    std::vector<Particle> launched = currentList();
+    EXPECT_EQ(launched.back().position.x, 0.01f * static_cast<float>((rockets + 31) % 500)) << "a launch was lost";
+    EXPECT_EQ(launched.front().intParam, 3) << "the growth lost the first records";
+
+    particles->updateParticles(1.0f / 60.0f);
+    roomy.updateParticles(1.0f / 60.0f);
+    EXPECT_GT(particles->particleCount, 4 * initialListRoom);
+    EXPECT_LT(roomy.particleCount, roomy.listRoom) << "the roomy list must not need to grow";
+    EXPECT_EQ(particles->particleCount, roomy.particleCount);
+    EXPECT_GE(particles->listRoom, particles->particleCount);
+    const GLuint roomyBuffers[] = {roomy.timeStepBuffer, roomy.counterBuffer, roomy.particleBuffer1,
+                                   roomy.particleBuffer0, roomy.shapeBuffer};
+    glDeleteBuffers(5, roomyBuffers);
+}
+
 // A full list: the launch is ignored, the bursts inside it are cut, the count never passes the
 // capacity, and nothing reads or writes beyond the buffers (no GL error).
 TEST_F(ParticleSystemTest, FullListStaysAtTheCapacityUnderLaunchesAndBursts) {
@@ -329,6 +361,8 @@ TEST_F(ParticleSystemTest, FullListStaysAtTheCapacityUnderLaunchesAndBursts) {
         float speed = i % 4096 == 0 ? 0.0f : 60.0f;
         full[i] = launchRecord({0.01f * static_cast<float>(i % 1000), 20, 0}, {0, speed, 0}, warmWhite);
     }
+    particles->reserve(particleCapacity);
+    EXPECT_EQ(bufferParameter(particles->particleBuffer0, GL_BUFFER_SIZE), 0x6000000);
     glBindBuffer(GL_SHADER_STORAGE_BUFFER, particles->particleBuffer1);
     glBufferSubData(GL_SHADER_STORAGE_BUFFER, 0, particleBufferBytes, full.data());
     glBindBuffer(GL_SHADER_STORAGE_BUFFER, 0);

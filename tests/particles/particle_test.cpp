@@ -46,6 +46,14 @@ TEST(ParticleRecord, ListsNeverHoldMoreThanTheCapacity) {
     EXPECT_EQ(countAfterUpdate(particleCapacity + 300), particleCapacity);
 }
 
+TEST(ParticleRecord, ListRoomDoublesUpToTheCapacity) {
+    const struct {
+        std::uint32_t room, needed, grown;
+    } cases[] = {{4096, 0, 4096},      {4096, 4096, 4096},   {4096, 4097, 8192},
+                 {4096, 20000, 32768}, {524288, 524289, particleCapacity}, {particleCapacity, particleCapacity + 5, particleCapacity}};
+    for (const auto& c : cases) EXPECT_EQ(grownListRoom(c.room, c.needed), c.grown) << c.room << " for " << c.needed;
+}
+
 TEST(ParticleRecord, BufferRolesSwapWithUseBuf1) {
     const unsigned int buffer1 = 11, buffer0 = 10;
     ParticleBufferRoles first = particleBufferRoles(false, buffer1, buffer0);

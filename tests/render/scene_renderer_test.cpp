@@ -82,18 +82,28 @@ protected:
 };
 
 TEST_F(SceneRendererTest, TargetsHaveTheRequestedSizeAndFloatFormat) {
-    GLuint textures[] = {renderer->colorTextures[0], renderer->colorTextures[1], renderer->pingpongTextures[0],
-                         renderer->pingpongTextures[1]};
-    for (GLuint texture : textures) {
-        glBindTexture(GL_TEXTURE_2D, texture);
+    // The scene's targets at the window's size, the blur's at a quarter of it (rounded up).
+    struct {
+        GLuint texture;
+        int width, height;
+    } targets[] = {{renderer->colorTextures[0], 160, 120},
+                   {renderer->colorTextures[1], 160, 120},
+                   {renderer->blurTargets.textures[0], 40, 30},
+                   {renderer->blurTargets.textures[1], 40, 30}};
+    for (const auto& target : targets) {
+        glBindTexture(GL_TEXTURE_2D, target.texture);
         GLint width = 0, height = 0, format = 0;
         glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
         glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
         glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
-        EXPECT_EQ(width, 160);
-        EXPECT_EQ(height, 120);
+        EXPECT_EQ(width, target.width);
+        EXPECT_EQ(height, target.height);
         EXPECT_EQ(format, GL_RGB16F);
     }
+    BlurTargets odd = createBlurTargets(161, 121, 4);
+    EXPECT_EQ(odd.width, 41);
+    EXPECT_EQ(odd.height, 31);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glBindTexture(GL_TEXTURE_2D, 0);
     glBindRenderbuffer(GL_RENDERBUFFER, renderer->depthRenderbuffer);
     GLint width = 0;
@@ -207,6 +217,62 @@ TEST_F(SceneRendererTest, LitQuadReachesTheBloomTarget) {
     std::vector<unsigned char> corner = readPixels(2, 2, 1, 1);
     EXPECT_GT(centre[0], 40);  // lit white quad
     EXPECT_EQ(corner[0], 0);   // nothing else in the view
+}
+
+// A 2 x 2 texture of four colours, its texels in the corners of the quad.
+GLuint checkerTexture(unsigned char base) {
+    const unsigned char texels[] = {base, 40, 200, 220, base, 60, 30, 90, 250, 250, 20, base};
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 2, 2, 0, GL_RGB, GL_UNSIGNED_BYTE, texels);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return texture;
+}
+
+TEST_F(SceneRendererTest, EachKindOfSurfaceLooksTheSameWithItsOwnProgram) {
+    // Every kind: untextured, diffuse map, diffuse and specular maps, and unlit (the sky's) with
+    // and without a texture. The program compiled for the kind must give the bits the general
+    // program gives, on both outputs.
+    const MeshTexture diffuse{checkerTexture(180), "texture_diffuse", ""};
+    const MeshTexture specular{checkerTexture(90), "texture_specular", ""};
+    struct {
+        std::vector<MeshTexture> textures;
+        bool unlit;
+        SurfaceKind kind;
+    } cases[] = {{{}, false, SurfaceKind::Untextured},
+                 {{diffuse}, false, SurfaceKind::Diffuse},
+                 {{diffuse, specular}, false, SurfaceKind::DiffuseAndSpecular},
+                 {{diffuse}, true, SurfaceKind::Unlit},
+                 {{}, true, SurfaceKind::UnlitUntextured}};
+    for (const auto& c : cases) {
+        auto quad = std::make_shared<GeometryObject>(glm::rotate(glm::mat4(1.0f), 0.4f, glm::vec3(1, 1, 0)));
+        Mesh mesh = whiteQuad();
+        mesh.textures = c.textures;
+        quad->meshes.push_back(mesh);
+        quad->luminanceOnly = c.unlit;
+        root->addChild(quad);
+        std::vector<unsigned char> outputs[2][2];
+        for (bool variants : {false, true}) {
+            renderer->levers.surfacePrograms = variants;
+            root->collect(*renderer, glm::mat4(1.0f));
+            ASSERT_EQ(surfaceKind(renderer->items.front()), c.kind);
+            renderer->projection = glm::perspective(glm::radians(55.0f), 160.0f / 120.0f, 0.05f, 3000.0f);
+            renderer->view = camera->viewMatrix();
+            renderer->shadowPass();
+            renderer->scenePass();
+            for (int attachment = 0; attachment < 2; ++attachment) {
+                glReadBuffer(GL_COLOR_ATTACHMENT0 + attachment);
+                outputs[variants][attachment].resize(160 * 120 * 3 * sizeof(float));
+                glReadPixels(0, 0, 160, 120, GL_RGB, GL_FLOAT, outputs[variants][attachment].data());
+            }
+        }
+        root->children.remove(quad);
+        EXPECT_EQ(outputs[0][0], outputs[1][0]) << "colour of kind " << static_cast<int>(c.kind);
+        EXPECT_EQ(outputs[0][1], outputs[1][1]) << "glow of kind " << static_cast<int>(c.kind);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 TEST_F(SceneRendererTest, CompositeFillsTheRealFramebuffer) {

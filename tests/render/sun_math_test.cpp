@@ -33,14 +33,28 @@ TEST(PerpendicularUp, FollowsTheLargestComponent) {
     EXPECT_NEAR(glm::length(perpendicularUp(sun)), 1.0f, 1e-6f);
 }
 
-TEST(SunShadowVolume, OrthographicMatrixHasTheFixedVolume) {
-    glm::mat4 m = sunOrthoProjection();
-    EXPECT_FLOAT_EQ(m[0][0], 0.005f);
-    EXPECT_FLOAT_EQ(m[1][1], 0.005f);
-    EXPECT_FLOAT_EQ(m[2][2], -2.0f / 1999.0f);
-    EXPECT_FLOAT_EQ(m[3][2], -2001.0f / 1999.0f);
-    EXPECT_FLOAT_EQ(m[3][0], 0.0f);
-    EXPECT_FLOAT_EQ(m[3][3], 1.0f);
+// The shadow map covers a box 400 across and 1 to 2000 deep from the sun: the box's corners map
+// to the corners of the cube -1..1, whichever way the sun shines.
+TEST(SunShadowVolume, TheBoxSeenFromTheSunFillsTheCube) {
+    for (const glm::vec3& sun : {glm::vec3(360, 675, 600), glm::vec3(0, 500, 0), glm::vec3(-800, 100, 50)}) {
+        SCOPED_TRACE(sun.x);
+        const glm::vec3 d = glm::normalize(-sun);
+        const glm::mat4 lightSpace = lightSpaceMatrixFor(sun, d);
+        // Two directions across the beam, at right angles to it and to each other.
+        const glm::vec3 up = perpendicularUp(d);
+        const glm::vec3 side = glm::cross(d, up);
+        for (float depth : {1.0f, 2000.0f}) {
+            for (float a : {-200.0f, 200.0f}) {
+                for (float b : {-200.0f, 200.0f}) {
+                    const glm::vec4 clip = lightSpace * glm::vec4(sun + d * depth + side * a + up * b, 1.0f);
+                    EXPECT_NEAR(std::abs(clip.x), 1.0f, 1e-4f);
+                    EXPECT_NEAR(std::abs(clip.y), 1.0f, 1e-4f);
+                    EXPECT_NEAR(clip.z, depth == 1.0f ? -1.0f : 1.0f, 1e-4f);
+                    EXPECT_FLOAT_EQ(clip.w, 1.0f);  // parallel light: no perspective
+                }
+            }
+        }
+    }
 }
 
 TEST(SunShadowVolume, OriginMapsToTheMapCentre) {

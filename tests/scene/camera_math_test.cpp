@@ -54,14 +54,39 @@ TEST(Drag, MatchesThrustAtTopSpeed) {
     EXPECT_EQ(applyDrag({0, 0, 0}, acceleration, 40.0f, 0.1f), glm::vec3(0));
 }
 
-TEST(Projection, HasTheFrameElements) {
-    glm::mat4 p = cameraProjection(55.0f, 1280.0f / 960.0f, 0.05f, 3000.0f);
-    float t = std::tan(55.0f * 0.5f * 0.017453292f);
-    EXPECT_NEAR(p[0][0], 1.0f / (1280.0f / 960.0f * t), 1e-5f);
-    EXPECT_NEAR(p[1][1], 1.0f / t, 1e-5f);
-    EXPECT_NEAR(p[2][2], -(3000.05f) / (2999.95f), 1e-6f);
-    EXPECT_FLOAT_EQ(p[2][3], -1.0f);
-    EXPECT_NEAR(p[3][2], -2.0f * 3000.0f * 0.05f / 2999.95f, 1e-6f);
+// The projection is what the view volume says: the corners of its near and far rectangles, as
+// wide and tall as the field of view and the aspect make them, land on the corners of the cube
+// -1..1, and what lies between the planes stays inside it.
+TEST(Projection, MapsTheCornersOfTheViewVolumeToTheCube) {
+    struct {
+        float fov, aspect, nearPlane, farPlane;
+    } cases[] = {{55.0f, 1280.0f / 960.0f, 0.05f, 3000.0f}, {90.0f, 2.0f, 1.0f, 10.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fov);
+        const glm::mat4 p = cameraProjection(c.fov, c.aspect, c.nearPlane, c.farPlane);
+        auto ndc = [&](const glm::vec3& eye) {
+            const glm::vec4 clip = p * glm::vec4(eye, 1.0f);
+            return glm::vec3(clip) / clip.w;
+        };
+        const float halfHeightPerDepth = std::tan(glm::radians(c.fov) / 2.0f);
+        for (float depth : {c.nearPlane, c.farPlane}) {
+            const float z = depth == c.nearPlane ? -1.0f : 1.0f;
+            for (float sx : {-1.0f, 1.0f}) {
+                for (float sy : {-1.0f, 1.0f}) {
+                    // The eye looks along -z.
+                    const glm::vec3 corner(sx * depth * halfHeightPerDepth * c.aspect, sy * depth * halfHeightPerDepth,
+                                           -depth);
+                    const glm::vec3 mapped = ndc(corner);
+                    EXPECT_NEAR(mapped.x, sx, 1e-4f);
+                    EXPECT_NEAR(mapped.y, sy, 1e-4f);
+                    EXPECT_NEAR(mapped.z, z, 1e-4f);
+                }
+            }
+        }
+        const glm::vec3 middle = ndc({0.0f, 0.0f, -(c.nearPlane + c.farPlane) / 2.0f});
+        EXPECT_GT(middle.z, -1.0f);
+        EXPECT_LT(middle.z, 1.0f);
+    }
 }
 
 }  // namespace

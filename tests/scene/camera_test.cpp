@@ -22,15 +22,26 @@ void expectNear(const glm::vec3& a, const glm::vec3& b, float tolerance = 1e-5f)
     EXPECT_NEAR(a.z, b.z, tolerance);
 }
 
-// Runs first in this program: nothing has made a camera active yet.
-TEST(Camera, IsActiveOnlyOnceMadeActive) {
+// The active camera and the mouse reference are process-wide: each test starts as the game
+// does, with neither, and leaves neither behind.
+class CameraTest : public ::testing::Test {
+protected:
+    void SetUp() override { forget(); }
+    void TearDown() override { forget(); }
+    static void forget() {
+        Camera::clearActive();
+        resetMouseLook();
+    }
+};
+
+TEST_F(CameraTest, IsActiveOnlyOnceMadeActive) {
     EXPECT_EQ(Camera::activeCamera(), nullptr);
     auto camera = std::make_shared<Camera>(glm::mat4(1.0f));
     camera->makeActive();
     EXPECT_EQ(Camera::activeCamera(), camera);
 }
 
-TEST(Camera, BlockedPitchStillTurnsLeftAndRight) {
+TEST_F(CameraTest, BlockedPitchStillTurnsLeftAndRight) {
     auto camera = std::make_shared<Camera>(glm::mat4(1.0f));
     camera->processMouseMovement(0.0f, 700.0f);  // 84 degrees up
     glm::mat4 pitch = camera->pitch;
@@ -39,7 +50,7 @@ TEST(Camera, BlockedPitchStillTurnsLeftAndRight) {
     expectNear(glm::vec3(camera->transform * glm::vec4(0, 0, 1, 0)), glm::vec3(-1, 0, 0));
 }
 
-TEST(Camera, FrontAndViewOfATranslatedCamera) {
+TEST_F(CameraTest, FrontAndViewOfATranslatedCamera) {
     auto parent = std::make_shared<SceneObject>(translation(0, 5, 0));
     auto camera = std::make_shared<Camera>(translation(15, 15, 0));
     parent->addChild(camera);
@@ -50,7 +61,7 @@ TEST(Camera, FrontAndViewOfATranslatedCamera) {
     expectNear(glm::vec3(ahead), glm::vec3(0, 0, -10), 1e-4f);
 }
 
-TEST(Camera, UpdateKeepsThePreviousTransformAndFliesAlongTheView) {
+TEST_F(CameraTest, UpdateKeepsThePreviousTransformAndFliesAlongTheView) {
     auto camera = std::make_shared<Camera>(translation(1, 2, 3));
     camera->update(0.1f);
     EXPECT_EQ(camera->transform, translation(1, 2, 3));
@@ -66,7 +77,7 @@ TEST(Camera, UpdateKeepsThePreviousTransformAndFliesAlongTheView) {
     EXPECT_EQ(camera->previousTransform, translation(1, 2, 3));
 }
 
-TEST(Camera, HeldChildrenFollowThePitch) {
+TEST_F(CameraTest, HeldChildrenFollowThePitch) {
     auto camera = std::make_shared<Camera>(glm::mat4(1.0f));
     auto held = std::make_shared<GeometryObject>(translation(0, 0, 5));
     Mesh mesh;
@@ -82,15 +93,17 @@ TEST(Camera, HeldChildrenFollowThePitch) {
     expectNear(held->worldPosition(), glm::vec3(0, 0, 5));  // the pitch is not part of it
 }
 
-TEST(Camera, PrintsItsHeaderAndViewFrame) {
+TEST_F(CameraTest, PrintsItsHeaderAndViewFrame) {
     Camera camera(glm::mat4(1.0f));
     std::ostringstream out;
     camera.print(out);
     EXPECT_EQ(out.str().rfind("~Camera~\n\n\n    1.00     0.00     0.00     0.00\n", 0), 0u) << out.str();
 }
 
+using MouseLook = CameraTest;
+
 // The cursor callback gathers the offsets for the next step, which turns the camera by them.
-TEST(MouseLook, FirstEventSetsTheReferenceAndLaterOnesTurn) {
+TEST_F(MouseLook, FirstEventSetsTheReferenceAndLaterOnesTurn) {
     Camera camera(glm::mat4(1.0f));
     pendingInput = StepInput{};
     cursorPosCallback(nullptr, 5000.0, -3000.0);  // far from the origin: still no turn

@@ -82,7 +82,7 @@ struct Corner {
 struct HullNode {
     std::string name;
     glm::mat4 matrix{1.0f};
-    std::vector<Corner> corners;  // triangles; empty: a node without a mesh
+    std::vector<std::vector<Corner>> meshes;  // each a list of triangles; none: a node without a mesh
     bool withNormals = true;
     std::vector<HullNode> children;
 };
@@ -91,7 +91,7 @@ HullNode hullNode(const std::string& name, const glm::mat4& matrix, std::vector<
     HullNode node;
     node.name = name;
     node.matrix = matrix;
-    node.corners = std::move(corners);
+    if (!corners.empty()) node.meshes.push_back(std::move(corners));
     return node;
 }
 
@@ -101,16 +101,21 @@ std::string numbers(const glm::vec3& v) {
     return out.str();
 }
 
+std::string meshId(const HullNode& node, std::size_t mesh) {
+    return node.name + "-mesh" + std::to_string(mesh);
+}
+
 void geometryText(std::ostringstream& out, const HullNode& node) {
-    if (!node.corners.empty()) {
-        const std::size_t n = node.corners.size();
+    for (std::size_t m = 0; m < node.meshes.size(); ++m) {
+        const std::vector<Corner>& corners = node.meshes[m];
+        const std::size_t n = corners.size();
         std::ostringstream positions, normals, indices;
         for (std::size_t i = 0; i < n; ++i) {
-            positions << numbers(node.corners[i].position);
-            normals << numbers(node.corners[i].normal);
+            positions << numbers(corners[i].position);
+            normals << numbers(corners[i].normal);
             indices << i << ' ' << (node.withNormals ? std::to_string(i) + " " : "");
         }
-        const std::string id = node.name + "-mesh";
+        const std::string id = meshId(node, m);
         out << "<geometry id=\"" << id << "\" name=\"" << id << "\"><mesh>"
             << "<source id=\"" << id << "-p\"><float_array id=\"" << id << "-pa\" count=\"" << 3 * n << "\">"
             << positions.str() << "</float_array><technique_common><accessor source=\"#" << id << "-pa\" count=\"" << n
@@ -135,7 +140,7 @@ void nodeText(std::ostringstream& out, const HullNode& node) {
         for (int column = 0; column < 4; ++column) out << node.matrix[column][row] << ' ';
     }
     out << "</matrix>";
-    if (!node.corners.empty()) out << "<instance_geometry url=\"#" << node.name << "-mesh\"/>";
+    for (std::size_t m = 0; m < node.meshes.size(); ++m) out << "<instance_geometry url=\"#" << meshId(node, m) << "\"/>";
     for (const HullNode& child : node.children) nodeText(out, child);
     out << "</node>\n";
 }
@@ -184,6 +189,27 @@ TEST(LoadCollisionHulls, OnePlanePerFaceDirectionOfAFlatShadedMesh) {
     loadCollisionHulls(writeHullFile("smooth", 1.0f, {hullNode("box", glm::mat4(1.0f), cube(true))}), hulls);
     ASSERT_EQ(hulls.size(), 1u);
     EXPECT_EQ(hulls[0].planes.size(), 8u);
+}
+
+// Two solids in one node are two hulls: each holds its own mesh's planes, so each contains its
+// own cube and not the other (the planes of both together would bound their empty intersection).
+TEST(LoadCollisionHulls, EachMeshOfANodeIsAHullOfItsOwn) {
+    std::vector<Corner> apart = cube(false);
+    for (Corner& corner : apart) corner.position += glm::vec3(3, 0, 0);
+    HullNode pair = hullNode("pair", glm::translate(glm::mat4(1.0f), glm::vec3(0, 5, 0)), cube(false));
+    pair.meshes.push_back(apart);
+    std::vector<CollisionHull> hulls;
+    ASSERT_EQ(loadCollisionHulls(writeHullFile("pair", 1.0f, {pair}), hulls), 2u);
+    ASSERT_EQ(hulls.size(), 2u);
+    const glm::vec3 first(0, 5, 0), second(3, 5, 0);
+    for (const CollisionHull& hull : hulls) {
+        EXPECT_EQ(hull.planes.size(), 6u);
+        EXPECT_EQ(hull.transform, pair.matrix);
+    }
+    EXPECT_TRUE(hulls[0].contains(first, 0.0f));
+    EXPECT_FALSE(hulls[0].contains(second, 0.0f));
+    EXPECT_TRUE(hulls[1].contains(second, 0.0f));
+    EXPECT_FALSE(hulls[1].contains(first, 0.0f));
 }
 
 TEST(LoadCollisionHulls, NearlyParallelFacesGiveOnePlaneThroughTheFirst) {

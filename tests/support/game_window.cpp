@@ -4,9 +4,10 @@
 #include <chrono>
 #include <thread>
 
-void GameWindowTest::startGame(const std::vector<std::string>& arguments, const std::vector<std::string>& env) {
+void GameWindowTest::startGame(const std::vector<std::string>& arguments, const std::vector<std::string>& env,
+                               const std::string& workingDir) {
     ASSERT_TRUE(x11.connected()) << "no X display";
-    game = std::make_unique<GameProcess>(VORTBALL_EXECUTABLE, arguments, VORTBALL_RUN_DIR, env);
+    game = std::make_unique<GameProcess>(VORTBALL_EXECUTABLE, arguments, workingDir, env);
     window = x11.waitForWindowOf(game->pid(), 120.0);
     ASSERT_NE(window, 0u) << "no game window appeared\n" << game->standardError();
 }

@@ -14,8 +14,10 @@
 
 class GameWindowTest : public ::testing::Test {
 protected:
-    // Starts the game in the run folder and waits for its window; call it with ASSERT_NO_FATAL_FAILURE.
-    void startGame(const std::vector<std::string>& arguments = {}, const std::vector<std::string>& env = {});
+    // Starts the game (in the run folder unless told otherwise) and waits for its window; call it
+    // with ASSERT_NO_FATAL_FAILURE.
+    void startGame(const std::vector<std::string>& arguments = {}, const std::vector<std::string>& env = {},
+                   const std::string& workingDir = VORTBALL_RUN_DIR);
 
     // Polls until the condition holds or the timeout passes: the test waits on what the game
     // reports, as long as the machine needs, instead of guessing its speed.

@@ -13,6 +13,35 @@ const char* fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 const char* textVertex = VORTBALL_SOURCE_DIR "/Shaders/text.vert";
 const char* textFragment = VORTBALL_SOURCE_DIR "/Shaders/text.frag";
 
+// A cleared 1280 x 960 colour target (the text's projection spans the default window) bound
+// while it lives.
+class ClearedTarget {
+public:
+    ClearedTarget() {
+        glGenTextures(1, &colour_);
+        glBindTexture(GL_TEXTURE_2D, colour_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1280, 960, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glGenFramebuffers(1, &framebuffer_);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour_, 0);
+        glViewport(0, 0, 1280, 960);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    ~ClearedTarget() {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteFramebuffers(1, &framebuffer_);
+        glDeleteTextures(1, &colour_);
+    }
+    ClearedTarget(const ClearedTarget&) = delete;
+    ClearedTarget& operator=(const ClearedTarget&) = delete;
+
+private:
+    GLuint colour_ = 0;
+    GLuint framebuffer_ = 0;
+};
+
 class TextRendererTest : public GLTest {
 protected:
     void SetUp() override {
@@ -69,16 +98,7 @@ TEST_F(TextRendererTest, MissingFontLeavesAUsableRendererAndTheGlobalState) {
 TEST_F(TextRendererTest, DrawsTextWhereThePenIsAndRestoresBindings) {
     TextRenderer text(fontPath);
     Shader shader(textVertex, textFragment);
-    GLuint target = 0, colour = 0;
-    glGenTextures(1, &colour);
-    glBindTexture(GL_TEXTURE_2D, colour);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1280, 960, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glGenFramebuffers(1, &target);
-    glBindFramebuffer(GL_FRAMEBUFFER, target);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
-    glViewport(0, 0, 1280, 960);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
+    ClearedTarget target;
 
     text.renderText(shader, std::string("X\xc8", 2), 100.0f, 100.0f, 1.0f, glm::vec4(1.0f, 0.5f, 0.0f, 1.0f));
 
@@ -100,7 +120,32 @@ TEST_F(TextRendererTest, DrawsTextWhereThePenIsAndRestoresBindings) {
     EXPECT_EQ(vao, 0);
     EXPECT_EQ(texture, 0);
     EXPECT_EQ(unit, GL_TEXTURE0);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+// Each character moves the pen on by its advance: three letters stand side by side, one
+// advance apart, not piled on one spot.
+TEST_F(TextRendererTest, EachCharacterMovesThePenOnByItsAdvance) {
+    TextRenderer text(fontPath);
+    Shader shader(textVertex, textFragment);
+    ClearedTarget target;
+    text.renderText(shader, "III", 100.0f, 100.0f, 1.0f, glm::vec4(1.0f));
+
+    // The lit columns of the band above the baseline, in runs.
+    const int x0 = 90, width = 200;
+    std::vector<unsigned char> band = readPixels(x0, 100, width, 40);
+    std::vector<int> runStarts;
+    bool inRun = false;
+    for (int x = 0; x < width; ++x) {
+        bool lit = false;
+        for (int y = 0; y < 40; ++y) lit = lit || band[(static_cast<size_t>(y) * width + x) * 4] > 128;
+        if (lit && !inRun) runStarts.push_back(x0 + x);
+        inRun = lit;
+    }
+    ASSERT_EQ(runStarts.size(), 3u) << "letters piled up or missing";
+    const float advance = static_cast<float>(text.glyphs.at('I').advance >> 6);
+    ASSERT_GT(advance, 5.0f);
+    EXPECT_NEAR(runStarts[1] - runStarts[0], advance, 1.0f);
+    EXPECT_NEAR(runStarts[2] - runStarts[1], advance, 1.0f);
 }
 
 }  // namespace

@@ -1,6 +1,14 @@
-// Reads the generated world data back as the game would: models, hulls, markers, images, fonts, sounds, determinism.
+// Reads the generated world data back as the game would: models, hulls, goal markers, images, fonts, sounds,
+// determinism.
+#include "app/game_rules.h"
+#include "app/world.h"
+#include "assets/model_import.h"
 #include "audio/sound_catalog.h"
 #include "audio/sound_file.h"
+#include "core/game_state.h"
+#include "render/sun_math.h"
+#include "scene/camera.h"
+#include "scene/collision_hull.h"
 #include "tests/support/process.h"
 
 #include <assimp/Importer.hpp>
@@ -10,10 +18,13 @@
 #include FT_FREETYPE_H
 #include FT_FONT_FORMATS_H
 #include <glm/glm.hpp>
+#include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <array>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -31,16 +42,18 @@ const std::string kRun = VORTBALL_RUN_DIR;
 const std::string kStadiumDir = "_3D/vortballStadium/";
 const unsigned kImportFlags = aiProcess_Triangulate | aiProcess_FlipUVs;
 
-// The game's fixed numbers that the data must fit.
-const glm::vec3 kCameraStart(15.0f, 15.0f, 0.0f);
-const glm::vec3 kBallSpawn(0.0f, 12.0f, 0.0f);
-const float kSpawnSpread = 12.5f;
-const float kPlayerMargin = 0.25f;
-const float kBallMargin = 20.0f;
-const float kGoalRadius = 1.25f;
-const glm::vec3 kSun(360.0f, 675.0f, 600.0f);
-const float kSunSpriteReach = 90.0f * 1.4143f; // half diagonal of the 180-unit sprite
-const float kFar = 3000.0f;
+// The respawn cube reaches this far from the spawn point along each axis.
+const float kSpawnSpread = respawnSpread / 2.0f;
+
+// How far the sun sprite reaches from its centre: its corner, wherever the camera is.
+float sunSpriteReach() {
+    return glm::length(glm::vec3(sunSpriteModel(sunWorldPosition, cameraStartPosition) * glm::vec4(1.0f, 1.0f, 0.0f, 0.0f)));
+}
+
+// The shadow pass's light-space matrix for the game's sun, which shines at the world origin.
+glm::mat4 lightSpace() {
+    return lightSpaceMatrixFor(sunWorldPosition, glm::normalize(-sunWorldPosition));
+}
 
 struct Model {
     std::unique_ptr<Assimp::Importer> importer = std::make_unique<Assimp::Importer>();
@@ -53,15 +66,7 @@ Model load(const std::string& relative) {
     return m;
 }
 
-glm::mat4 toGlm(const aiMatrix4x4& a) {
-    glm::mat4 m;
-    for (int r = 0; r < 4; ++r) {
-        for (int c = 0; c < 4; ++c) m[c][r] = a[static_cast<unsigned>(r)][static_cast<unsigned>(c)];
-    }
-    return m;
-}
-
-glm::vec3 toGlm(const aiVector3D& v) { return {v.x, v.y, v.z}; }
+glm::vec3 vec(const aiVector3D& v) { return {v.x, v.y, v.z}; }
 
 glm::vec3 apply(const glm::mat4& m, const glm::vec3& p) { return glm::vec3(m * glm::vec4(p, 1.0f)); }
 
@@ -87,114 +92,96 @@ std::vector<glm::vec3> worldVertices(const aiScene* scene) {
     forEachNode(scene->mRootNode, glm::mat4(1.0f), [&](const aiNode* node, const glm::mat4& world) {
         for (unsigned i = 0; i < node->mNumMeshes; ++i) {
             const aiMesh* mesh = scene->mMeshes[node->mMeshes[i]];
-            for (unsigned v = 0; v < mesh->mNumVertices; ++v) out.push_back(apply(world, toGlm(mesh->mVertices[v])));
+            for (unsigned v = 0; v < mesh->mNumVertices; ++v) out.push_back(apply(world, vec(mesh->mVertices[v])));
         }
     });
     return out;
 }
 
-// ---- Hulls, read with the game's rules ----
+// ---- Hulls, loaded by the game ----
 
-struct Plane {
-    glm::vec3 normal, point;
+// A bounds file as the game loads it, with each hull's mesh and node name beside it for the
+// messages: the game makes one hull per mesh, depth first.
+struct Bounds {
+    Model model;
+    std::vector<CollisionHull> hulls;
+    std::vector<const aiMesh*> meshes;
+    std::vector<std::string> names;
 };
 
-struct Hull {
-    std::string name;
-    glm::mat4 transform{1.0f}, root{1.0f};
-    std::vector<Plane> planes;
-    const aiMesh* mesh = nullptr;
-
-    glm::vec3 local(const glm::vec3& p) const {
-        return apply(glm::inverse(transform), apply(glm::inverse(root), p));
-    }
-    float distance(const Plane& plane, const glm::vec3& q) const {
-        return glm::dot(plane.normal, q) - glm::dot(plane.normal, plane.point);
-    }
-    bool containsLocal(const glm::vec3& q, float margin) const {
-        for (const Plane& plane : planes) {
-            if (distance(plane, q) - margin > 0.0f) return false;
-        }
-        return true;
-    }
-    bool contains(const glm::vec3& p, float margin) const { return containsLocal(local(p), margin); }
-    // Whether some point of the axis-aligned world box lies inside or within margin of the hull:
-    // the box and the grown hull are convex, so they meet exactly when three of their bounding
-    // planes cross in a point that satisfies all of them.
-    bool touchesBox(const glm::vec3& lo, const glm::vec3& hi, float margin) const {
-        const glm::mat4 toHull = glm::inverse(root * transform);
-        std::vector<glm::vec4> rows; // row . (x, 1) <= 0 inside, x in world space
-        for (int axis = 0; axis < 3; ++axis) {
-            glm::vec4 up(0.0f), down(0.0f);
-            up[axis] = 1.0f;
-            up.w = -hi[axis];
-            down[axis] = -1.0f;
-            down.w = lo[axis];
-            rows.push_back(up);
-            rows.push_back(down);
-        }
-        for (const Plane& plane : planes) {
-            const glm::vec4 local(plane.normal, -glm::dot(plane.normal, plane.point) - margin);
-            rows.push_back(glm::transpose(toHull) * local);
-        }
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            for (std::size_t j = i + 1; j < rows.size(); ++j) {
-                for (std::size_t k = j + 1; k < rows.size(); ++k) {
-                    const glm::dmat3 a(glm::dvec3(rows[i]), glm::dvec3(rows[j]), glm::dvec3(rows[k]));
-                    if (std::abs(glm::determinant(a)) < 1e-12) continue;
-                    const glm::dvec3 x = glm::inverse(glm::transpose(a)) * -glm::dvec3(rows[i].w, rows[j].w, rows[k].w);
-                    bool inside = true;
-                    for (const glm::vec4& r : rows) {
-                        const double scale = glm::length(glm::dvec3(r));
-                        inside = inside && glm::dot(glm::dvec3(r), x) + r.w <= 1e-4 * scale;
-                    }
-                    if (inside) return true;
-                }
-            }
-        }
-        return false;
-    }
-    // Whether the ray from p along d meets the solid (no margin).
-    bool hitBy(const glm::vec3& p, const glm::vec3& d) const {
-        const glm::mat4 inv = glm::inverse(root * transform);
-        const glm::vec3 o = apply(inv, p), dir = glm::vec3(inv * glm::vec4(d, 0.0f));
-        float enter = -1e30f, exit = 1e30f;
-        for (const Plane& plane : planes) {
-            const float dist = distance(plane, o), along = glm::dot(plane.normal, dir);
-            if (std::abs(along) < 1e-9f) {
-                if (dist > 0.0f) return false;
-            } else if (along < 0.0f) {
-                enter = std::max(enter, -dist / along);
-            } else {
-                exit = std::min(exit, -dist / along);
-            }
-        }
-        return enter <= exit && exit >= 0.0f;
-    }
-};
-
-// One hull per mesh, depth first; planes from distinct normals through the first vertex
-// carrying each; transform = the node's own matrix, root = the file root's.
-std::vector<Hull> loadHulls(const Model& model) {
-    std::vector<Hull> hulls;
-    const glm::mat4 root = toGlm(model.scene->mRootNode->mTransformation);
-    std::function<void(const aiNode*)> visit = [&](const aiNode* node) {
+Bounds loadBounds(const std::string& relative) {
+    Bounds bounds;
+    bounds.model = load(relative);
+    if (!bounds.model.scene) return bounds;
+    loadCollisionHulls(kRun + "/" + relative, bounds.hulls);
+    forEachNode(bounds.model.scene->mRootNode, glm::mat4(1.0f), [&](const aiNode* node, const glm::mat4&) {
         for (unsigned i = 0; i < node->mNumMeshes; ++i) {
-            const aiMesh* mesh = model.scene->mMeshes[node->mMeshes[i]];
-            Hull hull{node->mName.C_Str(), toGlm(node->mTransformation), root, {}, mesh};
-            for (unsigned v = 0; v < mesh->mNumVertices && mesh->HasNormals(); ++v) {
-                const glm::vec3 n = toGlm(mesh->mNormals[v]);
-                bool known = false;
-                for (const Plane& p : hull.planes) known = known || glm::dot(p.normal, n) > 0.9999f;
-                if (!known) hull.planes.push_back({n, toGlm(mesh->mVertices[v])});
-            }
-            hulls.push_back(hull);
+            bounds.meshes.push_back(bounds.model.scene->mMeshes[node->mMeshes[i]]);
+            bounds.names.push_back(node->mName.C_Str());
         }
-        for (unsigned i = 0; i < node->mNumChildren; ++i) visit(node->mChildren[i]);
-    };
-    visit(model.scene->mRootNode);
-    return hulls;
+    });
+    return bounds;
 }
+
+glm::mat4 placement(const CollisionHull& hull) {
+    return hull.rootTransform * hull.transform;
+}
+
+// Whether some point of the axis-aligned world box lies inside or within margin of the hull:
+// the box and the grown hull are convex, so they meet exactly when three of their bounding
+// planes cross in a point that satisfies all of them.
+bool touchesBox(const CollisionHull& hull, const glm::vec3& lo, const glm::vec3& hi, float margin) {
+    const glm::mat4 toHull = glm::inverse(placement(hull));
+    std::vector<glm::vec4> rows;  // row . (x, 1) <= 0 inside, x in world space
+    for (int axis = 0; axis < 3; ++axis) {
+        glm::vec4 up(0.0f), down(0.0f);
+        up[axis] = 1.0f;
+        up.w = -hi[axis];
+        down[axis] = -1.0f;
+        down.w = lo[axis];
+        rows.push_back(up);
+        rows.push_back(down);
+    }
+    for (const Plane& plane : hull.planes) {
+        const glm::vec4 local(plane.normal, -glm::dot(plane.normal, plane.point) - margin);
+        rows.push_back(glm::transpose(toHull) * local);
+    }
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        for (std::size_t j = i + 1; j < rows.size(); ++j) {
+            for (std::size_t k = j + 1; k < rows.size(); ++k) {
+                const glm::dmat3 a(glm::dvec3(rows[i]), glm::dvec3(rows[j]), glm::dvec3(rows[k]));
+                if (std::abs(glm::determinant(a)) < 1e-12) continue;
+                const glm::dvec3 x = glm::inverse(glm::transpose(a)) * -glm::dvec3(rows[i].w, rows[j].w, rows[k].w);
+                bool inside = true;
+                for (const glm::vec4& r : rows) {
+                    const double scale = glm::length(glm::dvec3(r));
+                    inside = inside && glm::dot(glm::dvec3(r), x) + r.w <= 1e-4 * scale;
+                }
+                if (inside) return true;
+            }
+        }
+    }
+    return false;
+}
+
+// Whether the ray from p along d meets the solid (no margin).
+bool hitBy(const CollisionHull& hull, const glm::vec3& p, const glm::vec3& d) {
+    const glm::mat4 inv = glm::inverse(placement(hull));
+    const glm::vec3 o = apply(inv, p), dir = glm::vec3(inv * glm::vec4(d, 0.0f));
+    float enter = -1e30f, exit = 1e30f;
+    for (const Plane& plane : hull.planes) {
+        const float dist = signedDistance(plane, o), along = glm::dot(plane.normal, dir);
+        if (std::abs(along) < 1e-9f) {
+            if (dist > 0.0f) return false;
+        } else if (along < 0.0f) {
+            enter = std::max(enter, -dist / along);
+        } else {
+            exit = std::min(exit, -dist / along);
+        }
+    }
+    return enter <= exit && exit >= 0.0f;
+}
+
 
 // The respawn cube sampled on a grid that includes its corners, and the camera start.
 std::vector<glm::vec3> respawnPoints() {
@@ -204,7 +191,7 @@ std::vector<glm::vec3> respawnPoints() {
         for (int j = 0; j < n; ++j) {
             for (int k = 0; k < n; ++k) {
                 const glm::vec3 f(static_cast<float>(i), static_cast<float>(j), static_cast<float>(k));
-                points.push_back(kBallSpawn + (f / static_cast<float>(n - 1) * 2.0f - 1.0f) * kSpawnSpread);
+                points.push_back(ballSpawnPoint + (f / static_cast<float>(n - 1) * 2.0f - 1.0f) * kSpawnSpread);
             }
         }
     }
@@ -246,7 +233,7 @@ TEST_P(DrawnModel, ImportsWithNormalsTexCoordsAndExistingTextures) {
         ASSERT_TRUE(mesh->HasNormals());
         ASSERT_TRUE(mesh->HasTextureCoords(0));
         for (unsigned v = 0; v < mesh->mNumVertices; ++v) {
-            ASSERT_NEAR(glm::length(toGlm(mesh->mNormals[v])), 1.0f, 1e-3f);
+            ASSERT_NEAR(glm::length(vec(mesh->mNormals[v])), 1.0f, 1e-3f);
         }
         for (unsigned f = 0; f < mesh->mNumFaces; ++f) ASSERT_EQ(mesh->mFaces[f].mNumIndices, 3u);
     }
@@ -334,15 +321,14 @@ TEST(GoalMarkers, AreEmptyDirectChildrenAtTheRingCentres) {
         Ring ring;
         for (unsigned i = 0; i < node->mNumMeshes; ++i) {
             const aiMesh* mesh = stadium.scene->mMeshes[node->mMeshes[i]];
-            for (unsigned v = 0; v < mesh->mNumVertices; ++v) ring.vertices.push_back(apply(world, toGlm(mesh->mVertices[v])));
+            for (unsigned v = 0; v < mesh->mNumVertices; ++v) ring.vertices.push_back(apply(world, vec(mesh->mVertices[v])));
         }
         for (const glm::vec3& v : ring.vertices) ring.centroid += v / static_cast<float>(ring.vertices.size());
         rings.push_back(ring);
     });
 
-    const Model bounds = load(kStadiumDir + "bounds_4.dae");
-    ASSERT_NE(bounds.scene, nullptr);
-    const std::vector<Hull> walls = loadHulls(bounds);
+    const Bounds walls = loadBounds(kStadiumDir + "bounds_4.dae");
+    ASSERT_FALSE(walls.hulls.empty());
 
     const aiNode* root = markers.scene->mRootNode;
     ASSERT_EQ(root->mNumChildren, 6u);
@@ -362,15 +348,17 @@ TEST(GoalMarkers, AreEmptyDirectChildrenAtTheRingCentres) {
         for (const glm::vec3& v : match->vertices) {
             EXPECT_LT(std::abs(v.x - p.x), 0.5f);
             const float radial = glm::length(glm::vec2(v.y - p.y, v.z - p.z));
-            EXPECT_GE(radial, kGoalRadius - 1e-4f);
-            EXPECT_LT(radial, kGoalRadius + 0.5f);
+            EXPECT_GE(radial, goalRadius - 1e-4f);
+            EXPECT_LT(radial, goalRadius + 0.5f);
         }
         // A ball scoring anywhere in the opening touches no static hull on its way through.
         for (int a = 0; a < 16; ++a) {
-            for (float r : {0.0f, 0.5f * kGoalRadius, kGoalRadius}) {
+            for (float r : {0.0f, 0.5f * goalRadius, goalRadius}) {
                 const float angle = static_cast<float>(a) * 3.14159265f / 8.0f;
                 const glm::vec3 q = p + glm::vec3(0.0f, std::cos(angle), std::sin(angle)) * r;
-                for (const Hull& hull : walls) EXPECT_FALSE(hull.contains(q, kBallMargin)) << hull.name;
+                for (std::size_t h = 0; h < walls.hulls.size(); ++h) {
+                    EXPECT_FALSE(walls.hulls[h].contains(q, ballHullMargin)) << walls.names[h];
+                }
             }
         }
     }
@@ -381,23 +369,24 @@ TEST(GoalMarkers, AreEmptyDirectChildrenAtTheRingCentres) {
 class BoundsFile : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(BoundsFile, EveryHullIsAFlatShadedConvexSolid) {
-    const Model m = load(GetParam());
-    ASSERT_NE(m.scene, nullptr) << m.importer->GetErrorString();
-    const std::vector<Hull> hulls = loadHulls(m);
-    ASSERT_FALSE(hulls.empty());
-    for (const Hull& hull : hulls) {
-        SCOPED_TRACE(hull.name);
-        const aiMesh* mesh = hull.mesh;
+    const Bounds bounds = loadBounds(GetParam());
+    ASSERT_NE(bounds.model.scene, nullptr) << bounds.model.importer->GetErrorString();
+    ASSERT_FALSE(bounds.hulls.empty());
+    ASSERT_EQ(bounds.hulls.size(), bounds.meshes.size()) << "one hull per mesh";
+    for (std::size_t h = 0; h < bounds.hulls.size(); ++h) {
+        SCOPED_TRACE(bounds.names[h]);
+        const CollisionHull& hull = bounds.hulls[h];
+        const aiMesh* mesh = bounds.meshes[h];
         ASSERT_TRUE(mesh->HasNormals());
         // Every triangle's vertices carry the triangle's own outward normal.
         for (unsigned f = 0; f < mesh->mNumFaces; ++f) {
             const aiFace& face = mesh->mFaces[f];
             ASSERT_EQ(face.mNumIndices, 3u);
-            const glm::vec3 a = toGlm(mesh->mVertices[face.mIndices[0]]), b = toGlm(mesh->mVertices[face.mIndices[1]]),
-                            c = toGlm(mesh->mVertices[face.mIndices[2]]);
+            const glm::vec3 a = vec(mesh->mVertices[face.mIndices[0]]), b = vec(mesh->mVertices[face.mIndices[1]]),
+                            c = vec(mesh->mVertices[face.mIndices[2]]);
             const glm::vec3 geometric = glm::normalize(glm::cross(b - a, c - a));
             for (unsigned k = 0; k < 3; ++k) {
-                const glm::vec3 n = toGlm(mesh->mNormals[face.mIndices[k]]);
+                const glm::vec3 n = vec(mesh->mNormals[face.mIndices[k]]);
                 ASSERT_NEAR(glm::length(n), 1.0f, 1e-4f);
                 ASSERT_GT(glm::dot(geometric, n), 0.999f) << "face " << f;
             }
@@ -406,11 +395,11 @@ TEST_P(BoundsFile, EveryHullIsAFlatShadedConvexSolid) {
         ASSERT_GE(hull.planes.size(), 4u);
         glm::vec3 centre(0.0f);
         for (unsigned v = 0; v < mesh->mNumVertices; ++v) {
-            const glm::vec3 q = toGlm(mesh->mVertices[v]);
+            const glm::vec3 q = vec(mesh->mVertices[v]);
             centre += q / static_cast<float>(mesh->mNumVertices);
-            for (const Plane& plane : hull.planes) ASSERT_LE(hull.distance(plane, q), 1e-2f);
+            for (const Plane& plane : hull.planes) ASSERT_LE(signedDistance(plane, q), 1e-2f);
         }
-        for (const Plane& plane : hull.planes) EXPECT_LT(hull.distance(plane, centre), -1.0f);
+        for (const Plane& plane : hull.planes) EXPECT_LT(signedDistance(plane, centre), -1.0f);
     }
 }
 
@@ -419,109 +408,132 @@ INSTANTIATE_TEST_SUITE_P(World, BoundsFile,
 
 TEST(Bounds, RootScaleMakesTheBallMarginTheBallRadius) {
     const float radius = ballRadius();
-    EXPECT_LT(radius, 0.8f * kGoalRadius) << "the ball must pass a ring comfortably";
+    EXPECT_LT(radius, 0.8f * goalRadius) << "the ball must pass a ring comfortably";
     for (const char* file : {"bounds_4.dae", "obstacle_bounds2.dae", "obstacle2.dae"}) {
         const Model m = load(kStadiumDir + file);
         ASSERT_NE(m.scene, nullptr);
         const glm::mat4 root = toGlm(m.scene->mRootNode->mTransformation);
         const float s = root[0][0];
         EXPECT_TRUE(nearlyEqual(root, glm::scale(glm::mat4(1.0f), glm::vec3(s)), 1e-7f)) << file;
-        EXPECT_NEAR(kBallMargin * s, radius, 0.05f * radius) << file;
+        EXPECT_NEAR(ballHullMargin * s, radius, 0.05f * radius) << file;
     }
 }
 
+// The model's node tree as scene objects, as the game imports it (without the meshes).
+std::shared_ptr<GeometryObject> sceneTree(const aiNode* node, std::map<const SceneObject*, const aiNode*>& nodes) {
+    auto object = std::make_shared<GeometryObject>(toGlm(node->mTransformation));
+    object->name = node->mName.C_Str();
+    nodes[object.get()] = node;
+    for (unsigned i = 0; i < node->mNumChildren; ++i) object->addChild(sceneTree(node->mChildren[i], nodes));
+    return object;
+}
+
+// The obstacle as the game holds it: its turning parts, found and turned by the game's own
+// functions, and the hulls of its bounds, which the game's step makes follow them.
 struct ObstacleRig {
-    Model model, bounds;
-    const aiNode* parts[6] = {}; // A, A0, A1, B, B0, B1
-    std::vector<Hull> hulls;
+    Model model;
+    Bounds bounds;
+    std::map<const SceneObject*, const aiNode*> nodes;
+    std::shared_ptr<GeometryObject> root;
+    ObstacleParts parts;
+    ObstacleStart start;
+    double time = 0.0;
+    bool ready = false;
 
-    ObstacleRig() : model(load(kStadiumDir + "obstacle2.dae")), bounds(load(kStadiumDir + "obstacle_bounds2.dae")) {
-        if (!model.scene || !bounds.scene) return;
-        const aiNode* root = model.scene->mRootNode;
-        if (root->mNumChildren < 2) return;
-        for (int w = 0; w < 2; ++w) {
-            const aiNode* hub = root->mChildren[w];
-            if (hub->mNumChildren < 2) return;
-            parts[3 * w] = hub;
-            parts[3 * w + 1] = hub->mChildren[0];
-            parts[3 * w + 2] = hub->mChildren[1];
-        }
-        hulls = loadHulls(bounds);
+    ObstacleRig() : model(load(kStadiumDir + "obstacle2.dae")), bounds(loadBounds(kStadiumDir + "obstacle_bounds2.dae")) {
+        if (!model.scene || !bounds.model.scene) return;
+        root = sceneTree(model.scene->mRootNode, nodes);
+        ready = findObstacleParts(*root, parts) && bounds.hulls.size() == obstacleHullCount;
+        if (!ready) return;
+        for (std::size_t i = 0; i < parts.size(); ++i) start[i] = parts[i]->transform;
+        followObstacle(bounds.hulls, parts);
     }
-    bool ready() const { return parts[5] != nullptr; }
 
-    // The hulls' transforms as the game sets them after turning for t seconds (hubs at 0.5,
-    // blades at 1.0 radians per second about their own z axes).
-    std::vector<glm::mat4> partProducts(float t) const {
-        glm::mat4 local[6];
-        for (int i = 0; i < 6; ++i) {
-            const float rate = i % 3 == 0 ? 0.5f : 1.0f;
-            local[i] = glm::rotate(toGlm(parts[i]->mTransformation), rate * t, glm::vec3(0.0f, 0.0f, 1.0f));
+    // The obstacle deltaTime later, as the game's step places it and its hulls.
+    void turn(float deltaTime) {
+        time += deltaTime;
+        placeObstacle(parts, start, time);
+        followObstacle(bounds.hulls, parts);
+    }
+
+    // The world positions of the vertices part i draws, placed through the scene tree.
+    std::vector<glm::vec3> drawnVertices(std::size_t i) const {
+        const glm::mat4 world = parts[i]->parentWorldTransform() * parts[i]->transform;
+        const aiNode* node = nodes.at(parts[i].get());
+        std::vector<glm::vec3> out;
+        for (unsigned k = 0; k < node->mNumMeshes; ++k) {
+            const aiMesh* mesh = model.scene->mMeshes[node->mMeshes[k]];
+            for (unsigned v = 0; v < mesh->mNumVertices; ++v) out.push_back(apply(world, vec(mesh->mVertices[v])));
         }
-        return {local[0], local[0] * local[1], local[0] * local[2], local[3], local[3] * local[4], local[3] * local[5]};
+        return out;
     }
 };
 
-TEST(Obstacle, SixHullsFollowAndCoverTheTurningParts) {
-    const ObstacleRig rig;
-    ASSERT_TRUE(rig.ready()) << "the obstacle needs two children with two children each";
-    ASSERT_EQ(rig.hulls.size(), 6u);
+TEST(Obstacle, EveryPartStaysInsideItsHullAsTheGameTurnsIt) {
+    ObstacleRig rig;
+    ASSERT_TRUE(rig.ready) << "the obstacle needs two parts of two parts each, its bounds six hulls";
+    // The game places the hulls by the bounds file's root, the parts by the model's: they must agree.
     EXPECT_TRUE(nearlyEqual(toGlm(rig.model.scene->mRootNode->mTransformation),
-                            toGlm(rig.bounds.scene->mRootNode->mTransformation), 1e-7f));
-    const std::vector<glm::mat4> initial = rig.partProducts(0.0f);
-    for (int i = 0; i < 6; ++i) {
-        SCOPED_TRACE(rig.hulls[static_cast<std::size_t>(i)].name);
-        const Hull& hull = rig.hulls[static_cast<std::size_t>(i)];
-        EXPECT_TRUE(nearlyEqual(hull.transform, initial[static_cast<std::size_t>(i)], 1e-3f));
-        // Hull and part share a frame, so every drawn vertex of the part lies inside the hull.
-        const aiNode* part = rig.parts[i];
-        ASSERT_GT(part->mNumMeshes, 0u);
-        for (unsigned k = 0; k < part->mNumMeshes; ++k) {
-            const aiMesh* mesh = rig.model.scene->mMeshes[part->mMeshes[k]];
-            for (unsigned v = 0; v < mesh->mNumVertices; ++v) {
-                ASSERT_TRUE(hull.containsLocal(toGlm(mesh->mVertices[v]), 1e-2f)) << "vertex " << v;
+                            toGlm(rig.bounds.model.scene->mRootNode->mTransformation), 1e-7f));
+    std::array<std::vector<glm::vec3>, obstacleHullCount> start;
+    for (std::size_t i = 0; i < obstacleHullCount; ++i) start[i] = rig.drawnVertices(i);
+    // Frames of uneven length, past a full turn of the blades.
+    const float frames[] = {0.0f, 1.0f / 60.0f, 0.25f, 0.5f, 1.0f, 2.0f, 3.5f};
+    for (float deltaTime : frames) {
+        rig.turn(deltaTime);
+        for (std::size_t i = 0; i < obstacleHullCount; ++i) {
+            SCOPED_TRACE(rig.bounds.names[i] + " after a frame of " + std::to_string(deltaTime) + " s");
+            const std::vector<glm::vec3> vertices = rig.drawnVertices(i);
+            ASSERT_FALSE(vertices.empty());
+            for (std::size_t v = 0; v < vertices.size(); ++v) {
+                ASSERT_TRUE(rig.bounds.hulls[i].contains(vertices[v], 1e-2f)) << "vertex " << v;
             }
         }
+    }
+    // ... and they did turn: every part's farthest vertex from its axis has moved.
+    for (std::size_t i = 0; i < obstacleHullCount; ++i) {
+        float moved = 0.0f;
+        const std::vector<glm::vec3> now = rig.drawnVertices(i);
+        for (std::size_t v = 0; v < now.size(); ++v) moved = std::max(moved, glm::distance(now[v], start[i][v]));
+        EXPECT_GT(moved, 1.0f) << rig.bounds.names[i];
     }
 }
 
 // ---- The play volume: the start and every respawn place are free and enclosed ----
 
 TEST(PlayVolume, StartAndRespawnCubeAreClearOfEveryHullAtAnyTime) {
-    const glm::vec3 lo = kBallSpawn - glm::vec3(kSpawnSpread), hi = kBallSpawn + glm::vec3(kSpawnSpread);
-    const Model bounds = load(kStadiumDir + "bounds_4.dae");
-    ASSERT_NE(bounds.scene, nullptr);
-    for (const Hull& hull : loadHulls(bounds)) {
-        SCOPED_TRACE(hull.name);
-        EXPECT_FALSE(hull.contains(kCameraStart, kPlayerMargin));
-        EXPECT_FALSE(hull.touchesBox(lo, hi, kBallMargin));
+    const glm::vec3 lo = ballSpawnPoint - glm::vec3(kSpawnSpread), hi = ballSpawnPoint + glm::vec3(kSpawnSpread);
+    const Bounds walls = loadBounds(kStadiumDir + "bounds_4.dae");
+    ASSERT_FALSE(walls.hulls.empty());
+    for (std::size_t h = 0; h < walls.hulls.size(); ++h) {
+        SCOPED_TRACE(walls.names[h]);
+        EXPECT_FALSE(walls.hulls[h].contains(cameraStartPosition, playerHullMargin));
+        EXPECT_FALSE(touchesBox(walls.hulls[h], lo, hi, ballHullMargin));
     }
-    // The windmills turn: check a full turn of the hubs (4 pi seconds) in steps of 2 degrees of the blades.
+    // The windmills turn: a full turn of the hubs (4 pi seconds) in frames of 2 degrees of the blades.
     ObstacleRig rig;
-    ASSERT_TRUE(rig.ready());
-    ASSERT_EQ(rig.hulls.size(), 6u);
-    const float step = 2.0f * 3.14159265f / 180.0f;
-    for (float t = 0.0f; t < 4.0f * 3.14159265f; t += step) {
-        const std::vector<glm::mat4> products = rig.partProducts(t);
-        for (std::size_t i = 0; i < 6; ++i) {
-            Hull hull = rig.hulls[i];
-            hull.transform = products[i];
-            ASSERT_FALSE(hull.contains(kCameraStart, kPlayerMargin)) << hull.name << " at t = " << t;
-            ASSERT_FALSE(hull.touchesBox(lo, hi, kBallMargin)) << hull.name << " at t = " << t;
+    ASSERT_TRUE(rig.ready);
+    const float frame = glm::radians(2.0f) / bladeTurnRate;
+    const int frames = static_cast<int>(std::ceil(glm::two_pi<float>() / hubTurnRate / frame));
+    for (int n = 0; n <= frames; ++n) {
+        for (std::size_t i = 0; i < obstacleHullCount; ++i) {
+            const CollisionHull& hull = rig.bounds.hulls[i];
+            ASSERT_FALSE(hull.contains(cameraStartPosition, playerHullMargin)) << rig.bounds.names[i] << " after frame " << n;
+            ASSERT_FALSE(touchesBox(hull, lo, hi, ballHullMargin)) << rig.bounds.names[i] << " after frame " << n;
         }
+        rig.turn(frame);
     }
 }
 
 TEST(PlayVolume, BoundsEncloseTheStartAndRespawnPlacesInEveryDirection) {
-    const Model bounds = load(kStadiumDir + "bounds_4.dae");
-    ASSERT_NE(bounds.scene, nullptr);
-    const std::vector<Hull> walls = loadHulls(bounds);
+    const Bounds walls = loadBounds(kStadiumDir + "bounds_4.dae");
+    ASSERT_FALSE(walls.hulls.empty());
     std::vector<glm::vec3> points = respawnPoints();
-    points.push_back(kCameraStart);
+    points.push_back(cameraStartPosition);
     for (const glm::vec3& p : points) {
         for (const glm::vec3& d : rayDirections()) {
             bool hit = false;
-            for (const Hull& hull : walls) hit = hit || hull.hitBy(p, d);
+            for (const CollisionHull& hull : walls.hulls) hit = hit || hitBy(hull, p, d);
             ASSERT_TRUE(hit) << "open towards (" << d.x << ", " << d.y << ", " << d.z << ") from (" << p.x << ", "
                              << p.y << ", " << p.z << ")";
         }
@@ -529,19 +541,6 @@ TEST(PlayVolume, BoundsEncloseTheStartAndRespawnPlacesInEveryDirection) {
 }
 
 // ---- Sun, shadows and sky ----
-
-// The shadow pass's light-space matrix, built the way the renderer builds it.
-glm::mat4 lightSpace() {
-    const glm::vec3 d = glm::normalize(-kSun);
-    int k = 0;
-    if (std::abs(d[1]) > std::abs(d[k])) k = 1;
-    if (std::abs(d[2]) > std::abs(d[k])) k = 2;
-    const float t = -(d[(k + 1) % 3] + d[(k + 2) % 3]) / d[k];
-    const float s = 1.0f / std::sqrt(t * t + 2.0f);
-    glm::vec3 up(s);
-    up[k] = s * t;
-    return glm::ortho(-200.0f, 200.0f, -200.0f, 200.0f, 1.0f, 2000.0f) * glm::lookAt(kSun, kSun + d, up);
-}
 
 bool insideShadowBox(const glm::vec3& p) {
     const glm::vec4 c = lightSpace() * glm::vec4(p, 1.0f);
@@ -563,19 +562,18 @@ TEST(Sky, StadiumCastsShadowsAndTheSkyDoesNot) {
 
 TEST(Sky, DomeLiesBehindTheSunAndInsideTheFarPlaneFromEverywhereInPlay) {
     // How far the play volume reaches from the centre: the farthest first wall along 14 rays.
-    const Model bounds = load(kStadiumDir + "bounds_4.dae");
-    ASSERT_NE(bounds.scene, nullptr);
-    const std::vector<Hull> walls = loadHulls(bounds);
+    const Bounds walls = loadBounds(kStadiumDir + "bounds_4.dae");
+    ASSERT_FALSE(walls.hulls.empty());
     float reach = 0.0f;
     for (const glm::vec3& d : rayDirections()) {
         float step = 0.0f;
         while (step < 1000.0f) {
             bool inWall = false;
-            for (const Hull& hull : walls) inWall = inWall || hull.contains(kBallSpawn + d * step, 0.0f);
+            for (const CollisionHull& hull : walls.hulls) inWall = inWall || hull.contains(ballSpawnPoint + d * step, 0.0f);
             if (inWall) break;
             step += 1.0f;
         }
-        reach = std::max(reach, glm::length(kBallSpawn + d * step));
+        reach = std::max(reach, glm::length(ballSpawnPoint + d * step));
     }
     ASSERT_LT(reach, 1000.0f) << "the bounds do not close the play volume";
 
@@ -586,8 +584,8 @@ TEST(Sky, DomeLiesBehindTheSunAndInsideTheFarPlaneFromEverywhereInPlay) {
         nearest = std::min(nearest, glm::length(v));
         farthest = std::max(farthest, glm::length(v));
     }
-    EXPECT_GT(nearest - reach, glm::length(kSun) + reach + kSunSpriteReach) << "the sky could hide the sun";
-    EXPECT_LT(farthest + reach, kFar) << "the far plane could cut the sky";
+    EXPECT_GT(nearest - reach, glm::length(sunWorldPosition) + reach + sunSpriteReach()) << "the sky could hide the sun";
+    EXPECT_LT(farthest + reach, Camera(glm::mat4(1.0f)).farPlane) << "the far plane could cut the sky";
 }
 
 // ---- Images ----

@@ -18,17 +18,6 @@
 
 namespace {
 
-const char* shadowVertex = R"(#version 430 core
-layout(location = 0) in vec3 position;
-uniform mat4 lightSpaceMatrix;
-uniform mat4 model;
-void main() { gl_Position = lightSpaceMatrix * (model * vec4(position, 1.0)); }
-)";
-
-const char* emptyFragment = R"(#version 430 core
-void main() {}
-)";
-
 // The light volume is orthographic, so the shadow coordinates interpolate linearly.
 const char* sceneVertex = R"(#version 430 core
 layout(location = 0) in vec3 position;
@@ -166,7 +155,9 @@ void updateParticlesWith(ParticleSystem& particles, GLuint program, float timeSt
 }
 
 FloorRenderer::FloorRenderer(const SceneRenderer& renderer) : renderer_(renderer) {
-    shadowProgram_ = link({compile(GL_VERTEX_SHADER, shadowVertex), compile(GL_FRAGMENT_SHADER, emptyFragment)});
+    // The game's own depth-only program, already the minimum: the floor's map then holds the same
+    // bits as the game's, so the renderer's kept map stays true when the floor draws over it.
+    shadowProgram_ = renderer.shadowShader.program;
     shadowModel_ = glGetUniformLocation(shadowProgram_, "model");
     shadowLightSpace_ = glGetUniformLocation(shadowProgram_, "lightSpaceMatrix");
 
@@ -194,6 +185,8 @@ FloorRenderer::FloorRenderer(const SceneRenderer& renderer) : renderer_(renderer
     glUseProgram(0);
 
     shadowSampler_ = createShadowSampler();  // the scene pass's own
+    blurTargets_ = createBlurTargets(launchOptions.windowWidth, launchOptions.windowHeight, 1);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 void FloorRenderer::render(const std::list<RenderItem>& items, PassTimer* timer) {
@@ -285,10 +278,10 @@ void FloorRenderer::blurFloor() {
     const float stepY = 1.0f / static_cast<float>(launchOptions.windowHeight);
     bool horizontal = true;
     for (int step = 0; step < 4; ++step) {
-        glBindFramebuffer(GL_FRAMEBUFFER, renderer_.pingpongFramebuffers[horizontal ? 1 : 0]);
+        glBindFramebuffer(GL_FRAMEBUFFER, blurTargets_.framebuffers[horizontal ? 1 : 0]);
         glUniform2f(blurStep_, horizontal ? stepX : 0.0f, horizontal ? 0.0f : stepY);
         glBindTexture(GL_TEXTURE_2D,
-                      step == 0 ? renderer_.colorTextures[1] : renderer_.pingpongTextures[horizontal ? 0 : 1]);
+                      step == 0 ? renderer_.colorTextures[1] : blurTargets_.textures[horizontal ? 0 : 1]);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glDrawArrays(GL_TRIANGLES, 0, 6);
         horizontal = !horizontal;
@@ -306,7 +299,7 @@ void FloorRenderer::compositeFloor() {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, renderer_.colorTextures[0]);
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, renderer_.pingpongTextures[0]);
+    glBindTexture(GL_TEXTURE_2D, blurTargets_.textures[0]);
     glDrawArrays(GL_TRIANGLES, 0, 6);
     glBindTexture(GL_TEXTURE_2D, 0);
     glActiveTexture(GL_TEXTURE0);

@@ -5,6 +5,7 @@
 
 #include "render/pass_timer.h"
 #include "render/render_item.h"
+#include "render/scene_renderer.h"
 
 #include <GL/glew.h>
 #include <glm/mat4x4.hpp>
@@ -12,7 +13,6 @@
 #include <list>
 
 class ParticleSystem;
-class SceneRenderer;
 
 // A compute pass that only moves each record to the slot an atomic counter hands out: the floor
 // under any update of the particle list through the counter.
@@ -36,17 +36,19 @@ public:
     void particleFloor(ParticleSystem& particles, float timeStep, PassTimer* timer);
 
 private:
-    // Depth only, into the sun's 8192 x 8192 map.
+    // Depth only, into the sun's 8192 x 8192 map, cleared and drawn whole.
     void shadowFloor(const std::list<RenderItem>& items);
     // One diffuse fetch with the texture's own filtering, one hardware-filtered shadow
     // comparison and a Lambert term, writing both outputs of the bloom target.
     void sceneFloor(const std::list<RenderItem>& items);
-    // Four full-resolution passes of five bilinear taps through the ping-pong targets.
+    // Four full-resolution passes of five bilinear taps through ping-pong targets of the window's
+    // size (its own: the game's blur may run on a reduced chain).
     void blurFloor();
     // Two fetches and a tone curve onto the window.
     void compositeFloor();
 
     const SceneRenderer& renderer_;
+    BlurTargets blurTargets_;
     GLuint shadowProgram_ = 0, sceneProgram_ = 0, blurProgram_ = 0, compositeProgram_ = 0, bareCopy_ = 0;
     GLuint shadowSampler_ = 0;
     // Locations looked up once: the floor spends nothing on the CPU that it need not.

@@ -4,6 +4,7 @@
 // heap growth, start-up to the first frame; then the particle row at a full list.
 #include "floor.h"
 #include "audio_row.h"
+#include "levers.h"
 #include "particle_row.h"
 #include "timing.h"
 
@@ -69,8 +70,10 @@ double heapKilobytes() {
     return static_cast<double>(mallinfo2().uordblks) / 1024.0;
 }
 
-// The driver zeroes the 8192 x 8192 depth map and both particle lists when it creates them: the
-// floor of the start-up is writing that much fresh memory, page faults included.
+// The driver zeroes what it creates: the floor of the start-up is writing the fresh memory of the
+// 8192 x 8192 depth map and of both particle lists at their full size, as a set-up that claims
+// it all at once must, page faults included. (The game claims the lists' memory as particles fill
+// them.)
 const std::size_t startUpBytes = std::size_t{8192} * 8192 * sizeof(float) + 2 * particleBufferBytes;
 
 double millisecondsToZeroFreshMemory(std::size_t bytes) {
@@ -188,6 +191,30 @@ void printPassTable(BenchmarkTimer& timer, BenchmarkTimer& floorTimer) {
                  {&sums[4], floors ? &sums[5] : nullptr});
 }
 
+// The work behind the times: frames at ten points of the lap with the driver's counters
+// around each pass.
+void printWorkCounts(World& world, float timeStep, Game& game) {
+    SceneRenderer& renderer = *world.renderer;
+    WorkCounter counter;
+    const int points = 10;
+    for (int i = 0; i < points; ++i) {
+        gameWork(world, i * 20, timeStep, game, nullptr);
+        renderer.passTimer = &counter;
+        renderFrame(world, timeStep);
+        renderer.passTimer = nullptr;
+        glfwSwapBuffers(glfwGetCurrentContext());
+    }
+    const double pixels = static_cast<double>(launchOptions.windowWidth) * launchOptions.windowHeight;
+    std::printf("\nWork per frame, the mean of %d frames around the lap (driver counters):\n", points);
+    std::printf("%-13s %10s %10s %12s %12s %10s\n", "pass", "vertices", "triangles", "fragments", "samples",
+                "frag/pixel");
+    for (auto& [pass, counts] : counter.passes) {
+        const double n = counts.frames;
+        std::printf("%-13s %10.0f %10.0f %12.0f %12.0f %10.2f\n", passName(pass), counts.vertices / n,
+                    counts.triangles / n, counts.fragments / n, counts.samples / n, counts.fragments / n / pixels);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -195,6 +222,7 @@ int main(int argc, char** argv) {
     int frames = 200;
     int particleRounds = 10;
     bool floors = true;
+    int leverFrames = 0;  // frames per row of the levers' table; 0 for none
     static char noVsync[] = "--no-vsync";  // frames are measured uncapped
     std::vector<char*> gameArguments = {argv[0], noVsync};
     for (int i = 1; i < argc; ++i) {
@@ -205,6 +233,8 @@ int main(int argc, char** argv) {
             runtimeSettings.showHelp = true;  // the overlay's longest text
         } else if (argument == "--particle-rounds" && i + 1 < argc) {
             particleRounds = std::max(0, std::atoi(argv[++i]));
+        } else if (argument == "--levers" && i + 1 < argc) {
+            leverFrames = std::max(0, std::atoi(argv[++i]));
         } else if (argument == "--no-floors") {
             floors = false;  // a quicker run, for the heap over many frames
         } else {
@@ -327,7 +357,7 @@ int main(int argc, char** argv) {
     std::printf("machine: %u hardware threads, load average %s at the start, %s at the end\n",
                 std::thread::hardware_concurrency(), loadAtStart.c_str(), loadAverage().c_str());
     std::printf("start-up to the first frame: %.1f ms (window and context %.1f, world set-up %.1f, first frame %.1f);\n"
-                "  its floor, zeroing the %zu MiB of fresh memory the depth map and the particle lists take: %.1f ms\n\n",
+                "  its floor, zeroing the %zu MiB of fresh memory the depth map and two full particle lists take: %.1f ms\n\n",
                 startUpMs, windowMs, worldMs, firstFrameMs, startUpBytes >> 20, zeroingMs);
 
     std::printf("Each pass alone (glFinish on both sides), %zu frames. floor: the same targets and geometry drawn\n"
@@ -360,6 +390,11 @@ int main(int argc, char** argv) {
                 memory.back().frame - memory.front().frame);
 
     runAudioRow(*world, framesRun, timeStep, median(frameWall));
+    printWorkCounts(*world, timeStep, game);
+    if (leverFrames > 0) {
+        runLeverTable(*world, leverFrames, timeStep,
+                      [&](int frame) { gameWork(*world, frame, timeStep, game, nullptr); });
+    }
     if (particleRounds > 0) runParticleRow(*world, particleRounds, timeStep);
     glfwTerminate();
     world.reset();

@@ -67,3 +67,32 @@ std::vector<double> perFrameSum(const std::map<RenderPass, std::vector<double>>&
     }
     return sum;
 }
+
+namespace {
+
+const GLenum countedStatistics[4] = {GL_VERTEX_SHADER_INVOCATIONS_ARB, GL_CLIPPING_OUTPUT_PRIMITIVES_ARB,
+                                     GL_FRAGMENT_SHADER_INVOCATIONS_ARB, GL_SAMPLES_PASSED};
+
+// The sun pass counts its own samples for the flares, and one query of a kind runs at a time.
+int countedKinds(RenderPass pass) {
+    return pass == RenderPass::SunAndFlares ? 3 : 4;
+}
+
+}  // namespace
+
+void WorkCounter::begin(RenderPass pass) {
+    if (!queries_[0]) glGenQueries(4, queries_);
+    for (int i = 0; i < countedKinds(pass); ++i) glBeginQuery(countedStatistics[i], queries_[i]);
+}
+
+void WorkCounter::end(RenderPass pass) {
+    GLuint64 values[4] = {0, 0, 0, 0};
+    for (int i = 0; i < countedKinds(pass); ++i) glEndQuery(countedStatistics[i]);
+    for (int i = 0; i < countedKinds(pass); ++i) glGetQueryObjectui64v(queries_[i], GL_QUERY_RESULT, &values[i]);
+    WorkCounts& counts = passes[pass];
+    counts.vertices += static_cast<double>(values[0]);
+    counts.triangles += static_cast<double>(values[1]);
+    counts.fragments += static_cast<double>(values[2]);
+    counts.samples += static_cast<double>(values[3]);
+    ++counts.frames;
+}

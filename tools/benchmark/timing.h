@@ -65,3 +65,21 @@ double pairedRatio(const std::vector<double>& values, const std::vector<double>&
 
 // Per frame, the sum over the passes.
 std::vector<double> perFrameSum(const std::map<RenderPass, std::vector<double>>& passes);
+
+// What the driver did in each pass: vertices shaded, triangles after clipping, fragments shaded
+// and samples that passed the depth test (pipeline statistics), summed over the frames counted.
+struct WorkCounts {
+    double vertices = 0, triangles = 0, fragments = 0, samples = 0;
+    int frames = 0;
+};
+
+class WorkCounter : public PassTimer {
+public:
+    void begin(RenderPass pass) override;
+    void end(RenderPass pass) override;
+
+    std::map<RenderPass, WorkCounts> passes;
+
+private:
+    GLuint queries_[4] = {0, 0, 0, 0};
+};

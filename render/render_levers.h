@@ -1,0 +1,14 @@
+// Work the renderer leaves out where the picture does not show it. All are on in the game; the
+// benchmark turns them off one at a time to measure what each buys.
+#pragma once
+
+struct RenderLevers {
+    // Keep the shadow map from frame to frame and draw again only where a caster moved.
+    bool keptShadowMap = true;
+    // Blur the bright image at this fraction of the window's size (1: the window's own), with a
+    // kernel fitted to the same glow; the composite's linear filtering brings it back up.
+    int bloomDivisor = 4;
+    // Draw each kind of surface (unlit sky, untextured, diffuse map, diffuse and specular maps)
+    // with the scene program compiled for it, which fetches only what that kind uses.
+    bool surfacePrograms = true;
+};

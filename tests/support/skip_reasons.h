@@ -1,0 +1,29 @@
+// The reasons a test may skip on the CI machine too; any other skip fails a run under CI=true.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct AllowedSkip {
+    const char* reason;  // the skip message starts with this text
+    const char* why;     // why the CI machine may really have it
+};
+
+// CI runs on a developer's machine, where `cmake --install` as root may have put the game into
+// the prefix it was configured with; a lone copy of the executable then finds that data.
+inline constexpr AllowedSkip gameInstalledSkip{
+    "the game is installed in the configured prefix",
+    "CI shares the developers' machine, where the game may have been installed"};
+
+inline const std::vector<AllowedSkip>& allowedSkips() {
+    static const std::vector<AllowedSkip> skips{gameInstalledSkip};
+    return skips;
+}
+
+// Whether a skip with this message may happen under CI.
+inline bool skipAllowedUnderCi(const std::string& message) {
+    for (const AllowedSkip& skip : allowedSkips()) {
+        if (message.rfind(skip.reason, 0) == 0) return true;
+    }
+    return false;
+}

@@ -1,0 +1,97 @@
+// The levers' table.
+#include "levers.h"
+
+#include "timing.h"
+
+#include "app/frame.h"
+#include "app/world.h"
+#include "core/launch_options.h"
+#include "render/scene_renderer.h"
+
+#include <GLFW/glfw3.h>
+
+#include <cstdio>
+#include <utility>
+#include <vector>
+
+namespace {
+
+struct Step {
+    const char* name;
+    RenderLevers levers;
+};
+
+// Cumulative: each row adds one lever to the row above; the first is the design's work in full.
+std::vector<Step> steps() {
+    RenderLevers none;
+    none.keptShadowMap = false;
+    none.bloomDivisor = 1;
+    none.surfacePrograms = false;
+    std::vector<Step> rows = {{"the work in full every frame", none}};
+    RenderLevers l = none;
+    l.keptShadowMap = true;
+    rows.push_back({"+ shadow map kept, redrawn where moved", l});
+    l.bloomDivisor = 4;
+    rows.push_back({"+ bloom on a quarter-size chain", l});
+    l.surfacePrograms = true;
+    rows.push_back({"+ a scene program per kind of surface", l});
+    return rows;
+}
+
+struct Row {
+    std::vector<double> wholeWall, wholeWork;
+    BenchmarkTimer passes;
+};
+
+}  // namespace
+
+void runLeverTable(World& world, int framesPerStep, float timeStep, const std::function<void(int)>& gameFrame) {
+    SceneRenderer& renderer = *world.renderer;
+    const RenderLevers gameLevers = renderer.levers;
+    // The window-size blur targets for the rows without the reduced chain; swapped in and out.
+    BlurTargets windowSize = createBlurTargets(launchOptions.windowWidth, launchOptions.windowHeight, 1);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    const std::vector<Step> rows = steps();
+    std::vector<Row> results(rows.size());
+    GLFWwindow* window = glfwGetCurrentContext();
+    const int frames = framesPerStep * 2 * static_cast<int>(rows.size());
+    const int warmUp = 2 * static_cast<int>(rows.size());  // every program variant compiled once
+    for (int frame = 0; frame < warmUp + frames; ++frame) {
+        const size_t r = static_cast<size_t>(frame) % rows.size();
+        const bool passesTimed = (frame / rows.size()) % 2 == 1;
+        const bool measured = frame >= warmUp;
+        renderer.levers = rows[r].levers;
+        const bool reduced = rows[r].levers.bloomDivisor > 1;
+        if (reduced != (renderer.blurTargets.divisor > 1)) std::swap(renderer.blurTargets, windowSize);
+
+        glFinish();
+        const WallClock::time_point start = WallClock::now();
+        const double workStart = processMilliseconds();
+        gameFrame(frame);
+        renderer.passTimer = measured && passesTimed ? &results[r].passes : nullptr;
+        renderFrame(world, timeStep);
+        glfwSwapBuffers(window);
+        glFinish();
+        renderer.passTimer = nullptr;
+        if (measured && !passesTimed) {
+            results[r].wholeWall.push_back(millisecondsSince(start));
+            results[r].wholeWork.push_back(processMilliseconds() - workStart);
+        }
+    }
+    if (renderer.blurTargets.divisor != gameLevers.bloomDivisor) std::swap(renderer.blurTargets, windowSize);
+    renderer.levers = gameLevers;
+
+    std::printf("\nThe levers one after another, the rows taking turns frame by frame (%d frames each, whole\n"
+                "frames and frames timed pass by pass alternating); wall-clock medians in ms, the whole frame also\n"
+                "as processor time (work) and as a ratio to the first row, frame by frame:\n",
+                framesPerStep * 2);
+    std::printf("%-42s %8s %8s %8s %8s %8s %8s %6s\n", "lever", "shadow", "scene", "blur", "composite", "whole",
+                "work", "ratio");
+    for (size_t r = 0; r < rows.size(); ++r) {
+        auto pass = [&](RenderPass p) { return median(results[r].passes.passes[p].wall); };
+        std::printf("%-42s %8.2f %8.2f %8.2f %8.2f %8.2f %8.2f %6.2f\n", rows[r].name, pass(RenderPass::Shadow),
+                    pass(RenderPass::Scene), pass(RenderPass::Blur), pass(RenderPass::Composite),
+                    median(results[r].wholeWall), median(results[r].wholeWork),
+                    pairedRatio(results[r].wholeWall, results[0].wholeWall));
+    }
+}
