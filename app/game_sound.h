@@ -20,6 +20,9 @@ public:
     // state is now, and the world as it stands at time (game seconds).
     void frame(const World& world, const GameState& state, const GameEvents& events, double time,
                double timeLeftBefore);
+    // The game's pause: every sound holds where it stands and goes on from there.
+    void pauseAll() { engine_.pauseAll(); }
+    void resumeAll() { engine_.resumeAll(); }
     // The device's clock in seconds, -1 without a device (for the trace).
     double clock() const { return engine_.clockSeconds(); }
     // One-shot sounds playing right now.

@@ -142,12 +142,12 @@ void AudioEngine::refreshVoices() {
         if (!voiceStates_[i].busy) continue;
         ALint state = AL_STOPPED;
         alGetSourcei(voices_[i], AL_SOURCE_STATE, &state);
-        voiceStates_[i].busy = state == AL_PLAYING;
+        voiceStates_[i].busy = state == AL_PLAYING || state == AL_PAUSED;
     }
 }
 
 void AudioEngine::play(const SoundCue& cue, double now) {
-    if (!context_ || !loaded(cue.sound)) return;
+    if (!context_ || paused_ || !loaded(cue.sound)) return;
     refreshVoices();
     const std::size_t i = pickVoice(voiceStates_);
     const ALuint voice = voices_[i];
@@ -164,7 +164,7 @@ void AudioEngine::setLoop(LoopSlot slot, SoundId sound, float gain, float pitch,
     const std::size_t i = static_cast<std::size_t>(slot);
     const ALuint source = loops_[i];
     if (gain <= 0.0f || !loaded(sound)) {
-        if (loopPlaying_[i]) alSourcePause(source);
+        if (loopPlaying_[i] && !paused_) alSourcePause(source);
         loopPlaying_[i] = false;
         return;
     }
@@ -176,7 +176,7 @@ void AudioEngine::setLoop(LoopSlot slot, SoundId sound, float gain, float pitch,
         }
         // A loop sets its own loudness by distance (the windmills): OpenAL's fading is off.
         alSourcef(source, AL_ROLLOFF_FACTOR, 0.0f);
-        alSourcePlay(source);
+        if (!paused_) alSourcePlay(source);
         loopPlaying_[i] = true;
     }
     alSourcei(source, AL_SOURCE_RELATIVE, position ? AL_FALSE : AL_TRUE);
@@ -186,11 +186,53 @@ void AudioEngine::setLoop(LoopSlot slot, SoundId sound, float gain, float pitch,
     alSourcef(source, AL_PITCH, pitch);
 }
 
+void AudioEngine::pauseAll() {
+    if (!context_ || paused_) return;
+    paused_ = true;
+    pausedVoices_.clear();
+    for (ALuint voice : voices_) {
+        ALint state = AL_STOPPED;
+        alGetSourcei(voice, AL_SOURCE_STATE, &state);
+        if (state == AL_PLAYING) pausedVoices_.push_back(voice);
+    }
+    std::vector<ALuint> sources = pausedVoices_;
+    for (std::size_t i = 0; i < loops_.size(); ++i) {
+        if (loopPlaying_[i]) sources.push_back(loops_[i]);
+    }
+    // One call, so every sound stops at the same sample.
+    if (!sources.empty()) alSourcePausev(static_cast<ALsizei>(sources.size()), sources.data());
+}
+
+void AudioEngine::resumeAll() {
+    if (!context_ || !paused_) return;
+    paused_ = false;
+    std::vector<ALuint> sources = pausedVoices_;
+    pausedVoices_.clear();
+    // The loops that should play now, which may differ from those paused (setLoop while paused).
+    for (std::size_t i = 0; i < loops_.size(); ++i) {
+        if (loopPlaying_[i]) sources.push_back(loops_[i]);
+    }
+    if (!sources.empty()) alSourcePlayv(static_cast<ALsizei>(sources.size()), sources.data());
+}
+
 double AudioEngine::clockSeconds() const {
     if (!context_ || !clockQuery_) return -1.0;
     ALCint64SOFT nanoseconds = 0;
     reinterpret_cast<LPALCGETINTEGER64VSOFT>(clockQuery_)(device_, ALC_DEVICE_CLOCK_SOFT, 1, &nanoseconds);
     return static_cast<double>(nanoseconds) * 1e-9;
+}
+
+std::size_t AudioEngine::sourcesPlaying() const {
+    if (!context_) return 0;
+    std::vector<ALuint> sources = voices_;
+    sources.insert(sources.end(), loops_.begin(), loops_.end());
+    std::size_t playing = 0;
+    for (ALuint source : sources) {
+        ALint state = AL_STOPPED;
+        alGetSourcei(source, AL_SOURCE_STATE, &state);
+        playing += state == AL_PLAYING ? 1 : 0;
+    }
+    return playing;
 }
 
 std::size_t AudioEngine::busyVoices() {

@@ -56,10 +56,18 @@ public:
     // with gain 0 is paused.
     void setLoop(LoopSlot slot, SoundId sound, float gain, float pitch, const glm::vec3* position);
 
+    // Holds every sound where it stands (the game's pause) and lets it go on from there. While
+    // paused, new cues are dropped and a loop asked to start waits for resumeAll.
+    void pauseAll();
+    void resumeAll();
+    bool paused() const { return paused_; }
+
     // Seconds of sound the device has played since it opened; -1 without a device.
     double clockSeconds() const;
-    // Voices playing a one-shot right now.
+    // Voices holding a one-shot right now, playing or paused.
     std::size_t busyVoices();
+    // Sources (one-shots and loops) OpenAL is playing right now: 0 while paused.
+    std::size_t sourcesPlaying() const;
 
     static constexpr std::size_t voiceCount = 24;
 
@@ -74,5 +82,7 @@ private:
     std::vector<VoiceState> voiceStates_;
     std::array<unsigned, loopSlotCount> loops_{};
     std::array<bool, loopSlotCount> loopPlaying_{};
+    bool paused_ = false;
+    std::vector<unsigned> pausedVoices_;  // the one-shots pauseAll held, for resumeAll
     void* clockQuery_ = nullptr;  // alcGetInteger64vSOFT, where the device has a clock
 };

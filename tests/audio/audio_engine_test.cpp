@@ -1,6 +1,7 @@
 // The OpenAL layer without a sound card: OpenAL Soft's backends are chosen by ALSOFT_DRIVERS,
 // read once per process, so each case runs in a child process of its own. No device gives one
-// line and silence; a broken sound file one line naming it; the voice pool never grows.
+// line and silence; a broken sound file one line naming it; the voice pool never grows; a pause
+// holds every sound.
 #include "audio/audio_engine.h"
 
 #include <gtest/gtest.h>
@@ -53,11 +54,53 @@ TEST(NoDevice, OneLineAndEveryCallDoesNothing) {
             engine.play(cue, 0.0);
             engine.setLoop(LoopSlot::Wind, SoundId::Wind, 0.5f, 1.0f, nullptr);
             engine.setListener(Listener{});
+            engine.pauseAll();
+            engine.play(cue, 0.0);
+            engine.resumeAll();
             return log.str() + (engine.active() ? "active" : "inactive") + " " +
                    std::to_string(engine.clockSeconds()) + " " + std::to_string(engine.busyVoices());
         });
         EXPECT_EQ(result, "No audio device: playing without sound\ninactive -1.000000 0") << drivers;
     }
+}
+
+// The null device mixes in real time, so a one-shot that is not held ends on the wall clock.
+TEST(SilentOutput, PauseHoldsEverySoundAndResumeGoesOnFromWhereItStood) {
+    const std::string result = inChild("null", [] {
+        std::ostringstream log, errors;
+        const std::string previous = fs::current_path();
+        fs::current_path(VORTBALL_RUN_DIR);
+        AudioEngine engine(log, true);
+        engine.loadSounds(errors);
+        fs::current_path(previous);
+        std::string out = log.str() + errors.str();
+        auto playing = [&] {
+            return std::to_string(engine.sourcesPlaying()) + "/" + std::to_string(engine.busyVoices());
+        };
+        SoundCue cue;
+        cue.gain = 0.5f;
+        for (SoundId id : {SoundId::Beep, SoundId::Catch}) {  // 0.15 s and 0.25 s long
+            cue.sound = id;
+            engine.play(cue, 0.0);
+        }
+        engine.setLoop(LoopSlot::Murmur, SoundId::Murmur, 0.5f, 1.0f, nullptr);
+        out += "before " + playing();
+        engine.pauseAll();
+        engine.pauseAll();  // twice must not lose what the first one held
+        out += ", paused " + playing();
+        // While paused: a cue is dropped, a loop asked to start waits for the resume.
+        engine.play(cue, 0.1);
+        engine.setLoop(LoopSlot::Wind, SoundId::Wind, 0.5f, 1.0f, nullptr);
+        out += " " + playing();
+        usleep(500000);  // longer than both one-shots
+        engine.resumeAll();
+        out += ", resumed " + playing();
+        engine.resumeAll();
+        usleep(600000);
+        out += ", later " + playing();
+        return out;
+    });
+    EXPECT_EQ(result, "before 3/2, paused 0/2 0/2, resumed 4/2, later 2/0");
 }
 
 // A data folder with only some sound files, one of them damaged.
