@@ -120,6 +120,8 @@ CommandLineResult parseArguments(const std::vector<std::string>& arguments, Laun
             (argument == "--record" ? options.recordPath : options.replayPath) = arguments[++i];
         } else if (argument == "--check") {
             options.check = true;
+        } else if (argument == "--scores") {
+            options.listScores = true;
         } else if (argument == "-f" || argument == "--fullscreen") {
             options.fullscreen = true;
         } else if (argument == "--help") {
@@ -164,8 +166,8 @@ std::vector<std::string> commandLineOptions() {
         names.push_back(option.longName);
     }
     for (const Switch& s : switches) names.push_back(s.name);
-    for (const char* name :
-         {"-f", "--fullscreen", "--help", "--version", "--sensitivity", "--volume", "--record", "--replay", "--check"}) {
+    for (const char* name : {"-f", "--fullscreen", "--help", "--version", "--sensitivity", "--volume", "--record",
+                             "--replay", "--check", "--scores"}) {
         names.push_back(name);
     }
     return names;
@@ -194,6 +196,6 @@ void parseCommandLine(int argc, char** argv) {
         pauseAndExit();
     }
     launchOptions = result.options;
-    // A check opens no window, and its one line is all it prints.
-    if (!launchOptions.check) std::cout << startLine(launchOptions) << std::flush;
+    // A check and the scores' listing open no window, and their lines are all they print.
+    if (!launchOptions.check && !launchOptions.listScores) std::cout << startLine(launchOptions) << std::flush;
 }

@@ -20,6 +20,8 @@ public:
     // state is now, and the world as it stands at time (game seconds).
     void frame(const World& world, const GameState& state, const GameEvents& events, double time,
                double timeLeftBefore);
+    // A new game in the same window: its time starts again, the last game's waiting cues go.
+    void newGame() { soundscape_.restart(); }
     // The game's pause: every sound holds where it stands and goes on from there.
     void pauseAll() { engine_.pauseAll(); }
     void resumeAll() { engine_.resumeAll(); }

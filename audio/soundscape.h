@@ -27,6 +27,8 @@ public:
     // Without a device it returns at once: silence costs nothing.
     void update(const std::vector<SoundEvent>& events, const SoundFrame& frame);
     std::size_t waitingCues() const { return queue_.size(); }
+    // A new game's clock starts at 0 again: what waited for the last game's times is dropped.
+    void restart() { queue_.clear(); }
 
 private:
     AudioEngine& engine_;

@@ -23,6 +23,7 @@ public:
     // The cues whose time is at or before now, in the order of their times; they leave the queue.
     std::vector<SoundCue> takeDue(double now);
     std::size_t size() const { return cues_.size(); }
+    void clear() { cues_.clear(); }
 
 private:
     std::vector<SoundCue> cues_;

@@ -111,15 +111,18 @@ struct ReplayOptionCase {
     std::vector<std::string> arguments;
     std::string record, replay;
     bool check;
+    bool scores = false;
 };
 
-TEST(ReplayOptions, NameTheFilesAndTheCheck) {
+TEST(ReplayOptions, NameTheFilesTheCheckAndTheScores) {
     const ReplayOptionCase cases[] = {
         {{}, "", "", false},
         {{"--record", "my game.vbreplay", "-w", "640"}, "my game.vbreplay", "", false},
         {{"--replay", "a.vbreplay"}, "", "a.vbreplay", false},
         {{"--check", "--replay", "--check"}, "", "--check", true},  // the value is taken as it stands
         {{"--replay", "a", "--replay", "b", "--check"}, "", "b", true},
+        {{"--replay", "best", "--check"}, "", "best", true},  // the game resolves "best" in the store
+        {{"--scores"}, "", "", false, true},
     };
     for (const ReplayOptionCase& c : cases) {
         CommandLineResult result = parseArguments(c.arguments);
@@ -127,6 +130,7 @@ TEST(ReplayOptions, NameTheFilesAndTheCheck) {
         EXPECT_EQ(result.options.recordPath, c.record);
         EXPECT_EQ(result.options.replayPath, c.replay);
         EXPECT_EQ(result.options.check, c.check);
+        EXPECT_EQ(result.options.listScores, c.scores);
     }
 }
 

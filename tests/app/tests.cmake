@@ -53,3 +53,5 @@ vortball_test(app_unit_install_metadata_tests unit ${CMAKE_CURRENT_LIST_DIR}/ins
 target_compile_definitions(app_unit_install_metadata_tests PRIVATE VORTBALL_DIST_DIR="${VORTBALL_DIST_DIR}")
 vortball_test(app_sound_game_tests game ${CMAKE_CURRENT_LIST_DIR}/sound_game_test.cpp)
 target_link_libraries(app_sound_game_tests PRIVATE vortball_pilot_lib)
+vortball_test(app_unit_score_store_tests unit ${CMAKE_CURRENT_LIST_DIR}/score_store_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/kept_games_test.cpp)

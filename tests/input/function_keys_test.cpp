@@ -14,6 +14,7 @@ struct Actions {
     bool firework = false;
     bool blending = false;
     bool screenshot = false;
+    bool playAgain = false;
 };
 
 struct KeyCase {
@@ -165,6 +166,11 @@ std::vector<KeyCase> cases() {
              status(s, "Sound off");
          },
          {"F6 Effect #1 on/off TBD"}, {false, true, false, false}},
+        {"Enter pressed asks for a new game", nothing, {}, GLFW_KEY_ENTER, press, nothing, {},
+         {false, false, false, false, true}},
+        {"the keypad's Enter too", nothing, {}, GLFW_KEY_KP_ENTER, press, nothing, {},
+         {false, false, false, false, true}},
+        {"Enter repeated starts no more games", nothing, {}, GLFW_KEY_ENTER, repeat, nothing, {}, {}},
     };
 }
 
@@ -197,6 +203,7 @@ TEST_P(KeyTable, DecidesSettingsLinesAndActions) {
     EXPECT_EQ(out.launchFirework, c.actions.firework);
     EXPECT_EQ(out.switchBlending, c.actions.blending);
     EXPECT_EQ(out.takeScreenshot, c.actions.screenshot);
+    EXPECT_EQ(out.playAgain, c.actions.playAgain);
 }
 
 INSTANTIATE_TEST_SUITE_P(FunctionKeys, KeyTable, ::testing::ValuesIn(cases()));
