@@ -14,8 +14,9 @@ if [ -n "${DISPLAY:-}" ]; then
     exec "$VORTBALL_ROOT/build/vortball" "$@"
 fi
 
-# The demo's player: the autopilot that flies the game with real input.
-cmake --build "$VORTBALL_ROOT/build" --target vortball_pilot -j "$(nproc)"
+# The demo's player: the autopilot that flies the game with real input; the probe tells whether
+# its sound goes to a speaker or to a file.
+cmake --build "$VORTBALL_ROOT/build" --target vortball_pilot vortball_audio_probe -j "$(nproc)"
 trap stop_xvfb EXIT
 start_xvfb_if_needed
 "$VORTBALL_ROOT/scripts/demo.sh" "$@"

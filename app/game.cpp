@@ -9,6 +9,7 @@
 #include "app/fireworks.h"
 #include "app/frame.h"
 #include "app/frame_stats.h"
+#include "app/game_sound.h"
 #include "app/pause.h"
 #include "app/hud.h"
 #include "app/key_input.h"
@@ -39,7 +40,7 @@
 
 namespace {
 
-void traceFrame(const World& world, long frame, double t) {
+void traceFrame(const World& world, long frame, double t, double audioClock) {
     TraceFrame trace;
     trace.frame = frame;
     trace.time = t;
@@ -52,6 +53,7 @@ void traceFrame(const World& world, long frame, double t) {
     trace.score = gameState.score;
     trace.timeLeft = gameState.timeLeft;
     trace.particles = world.particles->particleCount;
+    trace.audio = audioClock;
     std::cerr << traceLine(trace) << '\n';
 }
 
@@ -82,6 +84,8 @@ struct Play {
     // A replay: its steps in order, then nothing, so the world runs on after the game's end.
     const Replay* replay = nullptr;
     std::size_t replayStep = 0;
+    // The viewer's own F6 fireworks in a replay: not the game's events, but heard like them.
+    GameEvents viewerFireworks;
 
     StepInput nextInput() {
         if (replay) return replayStep < replay->steps.size() ? replay->steps[replayStep++] : StepInput{};
@@ -181,7 +185,7 @@ void startNewGame(Games& games) {
     gameOverScores.playAgain = true;
 }
 
-void runMainLoop(GLFWwindow* window, Games& games) {
+void runMainLoop(GLFWwindow* window, Games& games, GameSound& sound) {
     World& world = games.world;
     SceneRenderer& renderer = *world.renderer;
     FrameStats stats = startFrameStats(GameClock::now());
@@ -190,10 +194,13 @@ void runMainLoop(GLFWwindow* window, Games& games) {
     GameEvents events;
 
     while (!glfwWindowShouldClose(window)) {
+        // Paused, every sound holds where it stands and plays on with the game.
         if (runtimeSettings.paused) {
+            sound.pauseAll();
             waitWhilePaused(window, world, stats);
             continue;
         }
+        sound.resumeAll();
         double t = GameClock::now();
         FrameTiming timing = beginFrame(stats, t);
         if (timing.refreshTitle) {
@@ -212,21 +219,33 @@ void runMainLoop(GLFWwindow* window, Games& games) {
         if (takePlayAgainRequest() && gameState.gameOver && games.current->recorder) {
             endGame(games);
             startNewGame(games);
+            sound.newGame();
         }
 
         Play& play = *games.current;
         events.clear();
+        const double timeLeftBefore = gameState.timeLeft;
         runFrameSteps(play.session, play.clock, timing.deltaTime, [&play] { return play.nextInput(); }, events);
         if (play.replay) takePendingInput();  // the viewer's mouse and clicks play no part
         printGoals(events, std::cout);
         launchFireworks(events, *world.particles);
+        // The sound hears the steps' events and, in a replay, the viewer's own fireworks.
+        const GameEvents* heard = &events;
+        GameEvents withViewer;
+        if (!play.viewerFireworks.empty()) {
+            withViewer = events;
+            withViewer.insert(withViewer.end(), play.viewerFireworks.begin(), play.viewerFireworks.end());
+            play.viewerFireworks.clear();
+            heard = &withViewer;
+        }
+        sound.frame(world, gameState, *heard, play.session.time(), timeLeftBefore);
         if (gameState.gameOver && !gameState.ballInFlight) endGame(games);
 
         // What is drawn is the state after the frame's last step.
         setCameraMatrices(renderer);
         if (traceEnabled()) {
             for (const GameEvent& e : events) std::cerr << traceEventLine(e) << '\n';
-            traceFrame(world, ++frame, t);
+            traceFrame(world, ++frame, t, sound.clock());
         }
 
         drawWorld(window, world, timing.deltaTime);
@@ -312,13 +331,27 @@ int runGame(int argc, char** argv) {
         world->camera->mouseSensitivity = replay->mouseSensitivity;
         // The viewer's F6 is a firework of its own: the replayed game's random sequence is not touched.
         ParticleSystem* particles = world->particles.get();
-        setFireworkRequestHandler(
-            [particles, &viewerRandom] { launchFirework(*particles, fireworkLaunch(viewerRandom.unit())); });
+        setFireworkRequestHandler([particles, &viewerRandom, &games] {
+            Play& play = *games.current;
+            const FireworkLaunch launch = fireworkLaunch(viewerRandom.unit());
+            launchFirework(*particles, launch);
+            GameEvent heard;
+            heard.kind = EventKind::Firework;
+            heard.step = play.session.steps();
+            heard.position = launch.position;
+            heard.velocity = launch.velocity;
+            heard.colour = launch.colour;
+            play.viewerFireworks.push_back(heard);
+        });
     } else {
         games.store = openScoreStore();
         startNewGame(games);
     }
-    runMainLoop(window, games);
+    runtimeSettings.muted = launchOptions.mute;
+    {
+        GameSound sound;
+        runMainLoop(window, games, sound);
+    }
     endGame(games);
     flushScores(games.store.get());
     setFireworkRequestHandler(nullptr);

@@ -95,5 +95,10 @@ KeyOutcome handleKeyEvent(const RuntimeSettings& settings, const HeldFunctionKey
     for (int n = 1; n <= 9; ++n) {
         if (held[static_cast<size_t>(n - 1)]) actFunctionKey(n, out);
     }
+    // The key pressed now has the last word on the status line.
+    if (key == GLFW_KEY_M && action == GLFW_PRESS) {
+        out.settings.muted = !out.settings.muted;
+        setStatus(out.settings, out.settings.muted ? "Sound off" : "Sound on");
+    }
     return out;
 }

@@ -24,6 +24,6 @@ struct KeyOutcome {
 };
 
 // One key event (GLFW key and action) with the function keys held at that moment. Escape acts on
-// its press only, and so do F11, F12, P and Enter (either one); F1 .. F9 act by their state, in order, on any event, so a held
+// its press only, and so do F11, F12, M (sound off and on), P and Enter (either one); F1 .. F9 act by their state, in order, on any event, so a held
 // function key acts on its own repeats and on other keys' events too.
 KeyOutcome handleKeyEvent(const RuntimeSettings& settings, const HeldFunctionKeys& held, int key, int action);

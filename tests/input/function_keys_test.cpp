@@ -157,6 +157,25 @@ std::vector<KeyCase> cases() {
         {"F11 switches the screen once per press", nothing, {}, GLFW_KEY_F11, press, nothing, {},
          {false, false, false, false, false, true}},
         {"F11 repeated does not", nothing, {}, GLFW_KEY_F11, repeat, nothing, {}, {}},
+        {"M turns the sound off", nothing, {}, GLFW_KEY_M, press,
+         [](RuntimeSettings& s) {
+             s.muted = true;
+             status(s, "Sound off");
+         },
+         {}, {}},
+        {"M turns it on again", [](RuntimeSettings& s) { s.muted = true; }, {}, GLFW_KEY_M, press,
+         [](RuntimeSettings& s) {
+             s.muted = false;
+             status(s, "Sound on");
+         },
+         {}, {}},
+        {"M held does not flicker the sound", nothing, {}, GLFW_KEY_M, repeat, nothing, {}, {}},
+        {"M with F6 held launches too", nothing, {6}, GLFW_KEY_M, press,
+         [](RuntimeSettings& s) {
+             s.muted = true;
+             status(s, "Sound off");
+         },
+         {"F6 Effect #1 on/off TBD"}, {false, true, false, false}},
         {"Enter pressed asks for a new game", nothing, {}, GLFW_KEY_ENTER, press, nothing, {},
          {false, false, false, false, false, false, true}},
         {"the keypad's Enter too", nothing, {}, GLFW_KEY_KP_ENTER, press, nothing, {},
@@ -186,6 +205,7 @@ TEST_P(KeyTable, DecidesSettingsLinesAndActions) {
     EXPECT_EQ(got.textureMinFilter, expected.textureMinFilter);
     EXPECT_EQ(got.frustumCulling, expected.frustumCulling);
     EXPECT_EQ(got.blending, expected.blending);
+    EXPECT_EQ(got.muted, expected.muted);
     EXPECT_EQ(got.statusMessage, expected.statusMessage);
     EXPECT_EQ(got.statusTimer, expected.statusTimer);
     EXPECT_EQ(got.paused, expected.paused);
