@@ -42,6 +42,7 @@ TextDraw rightAligned(const std::string& text, float x, float y, float scale, co
 // between the two big lines. Laid out for 1280 x 960 from the result's place, scaled by s.
 void addScores(std::vector<TextDraw>& draws, const GameOverScores& scores, float width, float height, float s,
                const MeasureText& measure) {
+    const std::size_t first = draws.size();
     const float x = width * 0.28f;
     const float resultY = height * 0.35f;
     if (scores.newBest) draws.push_back({HudFont::Hud, "NEW BEST!", x, resultY + 114.0f * s, 1.2f * s, hudGold});
@@ -69,6 +70,7 @@ void addScores(std::vector<TextDraw>& draws, const GameOverScores& scores, float
             y -= 36.0f * s;
         }
     }
+    for (std::size_t i = first; i < draws.size(); ++i) draws[i].shadowed = true;
 }
 
 }  // namespace

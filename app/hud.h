@@ -25,6 +25,9 @@ struct TextDraw {
     float y;
     float scale;
     glm::vec4 colour;
+    // Drawn over a dark copy of itself, a little down and right, to read on any background
+    // (the small lines of the game-over screen sit over the stands and the rings).
+    bool shadowed = false;
 };
 
 // A kept game's line in the game-over table.

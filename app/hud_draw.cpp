@@ -5,6 +5,8 @@
 #include "render/scene_renderer.h"
 #include "text/text_renderer.h"
 
+#include <algorithm>
+
 void drawHud(const Shader& textProgram, TextRenderer& hudFont, TextRenderer& helpTitleFont) {
     // No GL state of its own: blending (F9), depth test and target are as the frame left them.
     const float width = static_cast<float>(viewSize.width);
@@ -16,6 +18,11 @@ void drawHud(const Shader& textProgram, TextRenderer& hudFont, TextRenderer& hel
         layoutHud(runtimeSettings, gameState, renderedObjectCount, width, height, measure, gameOverScores);
     for (const TextDraw& draw : draws) {
         TextRenderer& font = draw.font == HudFont::HelpTitle ? helpTitleFont : hudFont;
+        if (draw.shadowed) {
+            const float offset = std::max(1.0f, 3.0f * draw.scale);
+            font.renderText(textProgram, draw.text, draw.x + offset, draw.y - offset, draw.scale,
+                            glm::vec4(0.0f, 0.0f, 0.0f, 0.8f * draw.colour.a));
+        }
         font.renderText(textProgram, draw.text, draw.x, draw.y, draw.scale, draw.colour);
     }
     runtimeSettings.statusTimer = fadeStatusTimer(runtimeSettings.statusTimer);

@@ -98,6 +98,9 @@ TEST(HudLayout, UnderTheResultPlayAgainAndTheBestGamesWithThisOneMarked) {
     EXPECT_EQ(draws[14].colour, gold);
     expectDraw(draws[15], HudFont::Hud, "this game", 748.4f, 108.0f, 0.75f, gold);
     EXPECT_EQ(draws[16].colour, white);
+    // The big result stands out by itself; the lines under it are drawn over a shadow.
+    EXPECT_FALSE(draws[1].shadowed);
+    for (std::size_t i = 2; i < draws.size(); ++i) EXPECT_TRUE(draws[i].shadowed) << draws[i].text;
     for (const TextDraw& d : draws) EXPECT_NE(d.text, "NEW BEST!");
 
     // First: "NEW BEST!" between the two big lines; lower than fifth: its row after the five.
