@@ -19,9 +19,12 @@ void drawHud(const Shader& textProgram, TextRenderer& hudFont, TextRenderer& hel
     for (const TextDraw& draw : draws) {
         TextRenderer& font = draw.font == HudFont::HelpTitle ? helpTitleFont : hudFont;
         if (draw.shadowed) {
+            // The shadow writes no depth, so the text over it passes the depth test.
             const float offset = std::max(1.0f, 3.0f * draw.scale);
+            glDepthMask(GL_FALSE);
             font.renderText(textProgram, draw.text, draw.x + offset, draw.y - offset, draw.scale,
                             glm::vec4(0.0f, 0.0f, 0.0f, 0.8f * draw.colour.a));
+            glDepthMask(GL_TRUE);
         }
         font.renderText(textProgram, draw.text, draw.x, draw.y, draw.scale, draw.colour);
     }
