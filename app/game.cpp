@@ -10,6 +10,7 @@
 #include "app/frame.h"
 #include "app/frame_stats.h"
 #include "app/game_sound.h"
+#include "app/pause.h"
 #include "app/hud.h"
 #include "app/key_input.h"
 #include "app/kept_games.h"
@@ -19,10 +20,12 @@
 #include "app/startup.h"
 #include "app/trace.h"
 #include "app/user_files.h"
+#include "app/window_mode.h"
 #include "app/world.h"
 #include "core/clock.h"
 #include "core/game_state.h"
 #include "core/launch_options.h"
+#include "core/view_size.h"
 #include "input/flight_controls.h"
 #include "scene/camera_math.h"
 
@@ -127,6 +130,27 @@ std::string saveReplay(const Play& play) {
     return path;
 }
 
+// The world as it stands, drawn and shown; particles move by deltaTime.
+void drawWorld(GLFWwindow* window, World& world, float deltaTime) {
+    if (followFramebuffer(window, world)) setCameraMatrices(*world.renderer);
+    sceneRoot->animate();
+    sceneRoot->collect(*world.renderer, glm::mat4(1.0f));
+    renderFrame(world, deltaTime);
+    glfwSwapBuffers(window);
+}
+
+// A paused game draws its picture only when something on it changed, and otherwise sleeps until
+// the window system has an event for it: it takes next to no processor time.
+void waitWhilePaused(GLFWwindow* window, World& world, FrameStats& stats) {
+    if (takePausedRedraw()) {
+        setCameraMatrices(*world.renderer);
+        drawWorld(window, world, 0.0f);
+    }
+    glfwWaitEvents();
+    // The time spent paused is no game time: the next frame's time starts now.
+    stats.lastFrameTime = GameClock::now();
+}
+
 // A played game's end, once: its replay written, its console line, and the game kept with the
 // replay's path; the game-over screen's table follows. A game whose countdown had not run out
 // was left early and is kept so marked.
@@ -170,6 +194,13 @@ void runMainLoop(GLFWwindow* window, Games& games, GameSound& sound) {
     GameEvents events;
 
     while (!glfwWindowShouldClose(window)) {
+        // Paused, every sound holds where it stands and plays on with the game.
+        if (runtimeSettings.paused) {
+            sound.pauseAll();
+            waitWhilePaused(window, world, stats);
+            continue;
+        }
+        sound.resumeAll();
         double t = GameClock::now();
         FrameTiming timing = beginFrame(stats, t);
         if (timing.refreshTitle) {
@@ -182,6 +213,7 @@ void runMainLoop(GLFWwindow* window, Games& games, GameSound& sound) {
 
         // The callbacks gather input for the next step; the held keys count for all of this frame's.
         glfwPollEvents();
+        if (runtimeSettings.paused) continue;  // P or a lost focus in this poll: not one more step
         readMovementKeys(window);
         // Enter counts once the game is over, and not in a replay.
         if (takePlayAgainRequest() && gameState.gameOver && games.current->recorder) {
@@ -216,11 +248,7 @@ void runMainLoop(GLFWwindow* window, Games& games, GameSound& sound) {
             traceFrame(world, ++frame, t, sound.clock());
         }
 
-        sceneRoot->animate();
-        sceneRoot->collect(renderer, glm::mat4(1.0f));
-        renderFrame(world, timing.deltaTime);
-
-        glfwSwapBuffers(window);
+        drawWorld(window, world, timing.deltaTime);
     }
 }
 
@@ -270,8 +298,7 @@ void setCameraMatrices(SceneRenderer& renderer) {
         renderer.projection = glm::mat4(1.0f);
         return;
     }
-    float aspect = static_cast<float>(launchOptions.windowWidth) / static_cast<float>(launchOptions.windowHeight);
-    renderer.projection = cameraProjection(camera->fov, aspect, camera->nearPlane, camera->farPlane);
+    renderer.projection = cameraProjection(camera->fov, viewSize.aspect(), camera->nearPlane, camera->farPlane);
     renderer.view = camera->viewMatrix();
 }
 

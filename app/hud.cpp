@@ -42,6 +42,7 @@ TextDraw rightAligned(const std::string& text, float x, float y, float scale, co
 // between the two big lines. Laid out for 1280 x 960 from the result's place, scaled by s.
 void addScores(std::vector<TextDraw>& draws, const GameOverScores& scores, float width, float height, float s,
                const MeasureText& measure) {
+    const std::size_t first = draws.size();
     const float x = width * 0.28f;
     const float resultY = height * 0.35f;
     if (scores.newBest) draws.push_back({HudFont::Hud, "NEW BEST!", x, resultY + 114.0f * s, 1.2f * s, hudGold});
@@ -69,6 +70,7 @@ void addScores(std::vector<TextDraw>& draws, const GameOverScores& scores, float
             y -= 36.0f * s;
         }
     }
+    for (std::size_t i = first; i < draws.size(); ++i) draws[i].shadowed = true;
 }
 
 }  // namespace
@@ -99,6 +101,15 @@ std::vector<TextDraw> layoutHud(const RuntimeSettings& settings, const GameState
         glm::vec4 colour(0.99f, 0.99f, 0.99f, settings.statusTimer);
         draws.push_back({HudFont::Hud, settings.statusMessage, 80.0f * s, height - 100.0f * s, 0.9f * s, colour});
     }
+    if (settings.paused) {
+        // In the middle, in place of the result after the end; the score and time stay in their corners.
+        const auto centred = [&](const std::string& text, float y, float scale) {
+            const TextBox box = measure(HudFont::Hud, text, scale);
+            draws.push_back({HudFont::Hud, text, (width - box.right - box.left) / 2.0f, y, scale, hudWhite});
+        };
+        centred("PAUSED", height * 0.5f, 2.5f * s);
+        centred("P or a click plays on", height * 0.5f - 60.0f * s, 0.8f * s);
+    }
     if (!game.gameOver) {
         draws.push_back({HudFont::Hud, "Score: " + std::to_string(game.score), width / 30.0f, height / 20.0f,
                          1.2f * s, hudWhite});
@@ -106,7 +117,7 @@ std::vector<TextDraw> layoutHud(const RuntimeSettings& settings, const GameState
         const float scale = 1.2f * s;
         const float rightMost = width - 8.0f * s - measure(HudFont::Hud, time, scale).right;
         draws.push_back({HudFont::Hud, time, std::min(width * 0.8f, rightMost), height * 0.9f, scale, hudWhite});
-    } else {
+    } else if (!settings.paused) {
         draws.push_back({HudFont::Hud, "GAME OVER!", width * 0.2f, height * 0.6f, 3.0f * s, hudWhite});
         draws.push_back({HudFont::Hud, "You scored " + std::to_string(game.score) + " goals.", width * 0.28f,
                          height * 0.35f, 2.0f * s, hudWhite});

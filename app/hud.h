@@ -25,6 +25,9 @@ struct TextDraw {
     float y;
     float scale;
     glm::vec4 colour;
+    // Drawn over a dark copy of itself, a little down and right, to read on any background
+    // (the small lines of the game-over screen sit over the stands and the rings).
+    bool shadowed = false;
 };
 
 // A kept game's line in the game-over table.
@@ -59,6 +62,7 @@ float hudScale(float width, float height);
 
 // What the overlay draws this frame, in drawing order, for a window of width x height pixels.
 // The time left keeps its place at 80 % of the width unless it would run off the right edge.
+// A paused game shows "PAUSED" in the middle, in place of the result once the game is over.
 // Once the game is over, the scores' lines go under the result.
 std::vector<TextDraw> layoutHud(const RuntimeSettings& settings, const GameState& game, int renderedObjects,
                                 float width, float height, const MeasureText& measure,

@@ -3,7 +3,9 @@
 
 #include "app/fireworks.h"
 #include "core/game_state.h"
+#include "app/pause.h"
 #include "app/screenshot.h"
+#include "app/window_mode.h"
 #include "input/function_keys.h"
 
 #include <GL/glew.h>
@@ -41,6 +43,10 @@ void applyKeyOutcome(GLFWwindow* window, const KeyOutcome& outcome) {
         }
     }
     if (outcome.takeScreenshot) requestScreenshot();
+    if (outcome.switchPause) setPaused(window, runtimeSettings.paused);
+    if (outcome.switchFullscreen) switchFullscreen(window);
+    // A key may change what the paused picture shows (the help page, a switch's message).
+    if (runtimeSettings.paused) requestPausedRedraw();
     if (outcome.playAgain) playAgainRequested = true;
 }
 

@@ -7,6 +7,8 @@
 #include "app/command_line.h"
 #include "input/flight_controls.h"
 #include "app/key_input.h"
+#include "app/pause.h"
+#include "core/view_size.h"
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
@@ -77,7 +79,9 @@ GLFWwindow* openGameWindow() {
     glfwSetKeyCallback(window, keyCallback);
     glfwSetCursorPosCallback(window, cursorPosCallback);
     glfwSetScrollCallback(window, scrollCallback);
-    glfwSetMouseButtonCallback(window, mouseButtonCallback);
+    glfwSetMouseButtonCallback(window, pausableMouseButtonCallback);
+    glfwSetWindowFocusCallback(window, focusCallback);
+    glfwSetWindowRefreshCallback(window, refreshCallback);
 
     // Mouse look needs unbounded cursor coordinates.
     glfwSetInputMode(window, GLFW_CURSOR, GLFW_CURSOR_DISABLED);
@@ -98,6 +102,8 @@ GLFWwindow* openGameWindow() {
     int framebufferHeight = 0;
     glfwGetFramebufferSize(window, &framebufferWidth, &framebufferHeight);
     glViewport(0, 0, framebufferWidth, framebufferHeight);
+    // The picture is drawn at the size the window really got.
+    if (framebufferWidth > 0 && framebufferHeight > 0) viewSize = ViewSize{framebufferWidth, framebufferHeight};
 
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glEnable(GL_DEPTH_TEST);

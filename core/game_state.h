@@ -27,6 +27,7 @@ struct RuntimeSettings {
     bool muted = false;    // M; starts as the launch options say
     std::string statusMessage;
     float statusTimer = 0.0f;
+    bool paused = false;  // P, or the window losing focus: no steps, no countdown, no fireworks
 };
 
 extern GameState gameState;

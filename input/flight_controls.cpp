@@ -43,6 +43,10 @@ void mouseButtonCallback(GLFWwindow* /*window*/, int button, int action, int /*m
     if (button == GLFW_MOUSE_BUTTON_LEFT && action == GLFW_PRESS) pendingInput.shoot = true;
 }
 
+void resetMouseReference() {
+    firstMouse = true;
+}
+
 void scrollCallback(GLFWwindow* /*window*/, double /*xOffset*/, double /*yOffset*/) {
     // Scrolling has no effect in the game.
 }

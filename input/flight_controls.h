@@ -9,5 +9,8 @@ void cursorPosCallback(GLFWwindow* window, double x, double y);
 void resetMouseLook();
 void mouseButtonCallback(GLFWwindow* window, int button, int action, int mods);
 void scrollCallback(GLFWwindow* window, double xOffset, double yOffset);
+// The next cursor event only sets the reference again, as the first one does (after the cursor
+// was free, its jump is no look).
+void resetMouseReference();
 // Reads W, S, A and D as they are held now into the pending input, once a frame.
 void readMovementKeys(GLFWwindow* window);

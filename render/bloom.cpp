@@ -1,7 +1,7 @@
 // Bloom: the off-screen target, the ping-pong Gaussian blur and the composite onto the window.
 #include "render/scene_renderer.h"
 
-#include "core/launch_options.h"
+#include "core/view_size.h"
 #include "render/opaque_drawing.h"
 #include "render/textured_quad.h"
 #include "render/uniforms.h"
@@ -60,7 +60,22 @@ void SceneRenderer::createBloomTargets(int width, int height) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
     blurTargets = createBlurTargets(width, height, levers.bloomDivisor);
-    createTexturedQuad(quadVao, quadVbo);  // stays bound
+}
+
+void deleteBlurTargets(BlurTargets& targets) {
+    glDeleteFramebuffers(2, targets.framebuffers);
+    glDeleteTextures(2, targets.textures);
+    targets = BlurTargets{};
+}
+
+void SceneRenderer::resize(int width, int height) {
+    glDeleteFramebuffers(1, &hdrFramebuffer);
+    glDeleteTextures(2, colorTextures);
+    glDeleteRenderbuffers(1, &depthRenderbuffer);
+    deleteBlurTargets(blurTargets);
+    createBloomTargets(width, height);
+    outputWidth = width;
+    outputHeight = height;
 }
 
 void SceneRenderer::blurStep(GLuint target, GLuint source, bool horizontalStep, const BlurKernel& kernel) {
@@ -120,7 +135,7 @@ void SceneRenderer::blurPass() {
         blurStep(targets.framebuffers[1], targets.textures[0], true, reducedKernel_);
         blurStep(targets.framebuffers[0], targets.textures[1], false, reducedKernel_);
         // The particles and the overlay draw into the scene's target next, at the window's size.
-        glViewport(0, 0, launchOptions.windowWidth, launchOptions.windowHeight);
+        glViewport(0, 0, viewSize.width, viewSize.height);
     }
     horizontal = true;  // the glow is in ping-pong 0
     glBindFramebuffer(GL_FRAMEBUFFER, hdrFramebuffer);

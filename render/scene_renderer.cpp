@@ -2,10 +2,11 @@
 #include "render/scene_renderer.h"
 
 #include "core/game_state.h"
-#include "core/launch_options.h"
+#include "core/view_size.h"
 #include "render/opaque_drawing.h"
 #include "render/sun_math.h"
 #include "render/texture_unit_cache.h"
+#include "render/textured_quad.h"
 #include "render/uniforms.h"
 #include "scene/camera.h"
 
@@ -19,11 +20,12 @@ SceneRenderer::SceneRenderer(Shader shadow, Shader sun, Shader flare)
     compositeShader = Shader("Shaders/gauss.vert", "Shaders/final.frag");
     downsampleShader = Shader("Shaders/gauss.vert", "Shaders/downsample.frag");
     glGetIntegerv(GL_MAX_TEXTURE_IMAGE_UNITS, &textureUnits);
-    createBloomTargets(launchOptions.windowWidth, launchOptions.windowHeight);
+    createTexturedQuad(quadVao, quadVbo);  // stays bound
+    createBloomTargets(viewSize.width, viewSize.height);
     shadowSampler = createShadowSampler();
     materialSampler = createMaterialSampler();
-    outputWidth = launchOptions.windowWidth;
-    outputHeight = launchOptions.windowHeight;
+    outputWidth = viewSize.width;
+    outputHeight = viewSize.height;
 }
 
 GLuint createShadowSampler() {
@@ -162,7 +164,7 @@ void SceneRenderer::drawVisibleItems() {
         if (std::shared_ptr<Camera> camera = Camera::activeCamera()) planes = camera->worldFrustumPlanes();
     }
 
-    glViewport(0, 0, launchOptions.windowWidth, launchOptions.windowHeight);
+    glViewport(0, 0, viewSize.width, viewSize.height);
     glBindFramebuffer(GL_FRAMEBUFFER, hdrFramebuffer);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     // Every scene fragment is opaque (alpha 1), so blending would only read the target back.

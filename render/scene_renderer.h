@@ -40,6 +40,7 @@ struct BlurTargets {
 // Both blur targets for a window of width x height, RGB16F with linear filtering; leaves the
 // second framebuffer bound.
 BlurTargets createBlurTargets(int width, int height, int divisor);
+void deleteBlurTargets(BlurTargets& targets);
 
 class SceneRenderer {
 public:
@@ -102,10 +103,12 @@ public:
     // and the textures keep their own parameters.
     GLuint materialSampler = 0;
 
-    // The window's real framebuffer size, which the composite fills; the off-screen targets
-    // keep the requested window size. Start-up sets it from the window.
+    // The window's framebuffer size, which the composite fills and the off-screen targets match.
     int outputWidth = 0;
     int outputHeight = 0;
+    // The off-screen targets and the output made again at a new framebuffer size.
+    void resize(int width, int height);
+
 
     RenderLevers levers;
 

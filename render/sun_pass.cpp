@@ -2,7 +2,7 @@
 #include "render/scene_renderer.h"
 
 #include "core/game_state.h"
-#include "core/launch_options.h"
+#include "core/view_size.h"
 #include "render/sun_math.h"
 #include "render/uniforms.h"
 #include "scene/camera.h"
@@ -63,7 +63,7 @@ void SceneRenderer::sunPass() {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 
     SunOnScreen sun = sunOnScreen(projection, view, model);
-    if (flaresVisible(sun, samples, launchOptions.windowWidth, launchOptions.windowHeight)) {
+    if (flaresVisible(sun, samples, viewSize.width, viewSize.height)) {
         glDisable(GL_DEPTH_TEST);
         glUseProgram(flareShader.program);
         setUniform(flareShader.program, "flareTexture", spriteUnit);

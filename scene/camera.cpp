@@ -1,7 +1,7 @@
 // The player camera.
 #include "scene/camera.h"
 
-#include "core/launch_options.h"
+#include "core/view_size.h"
 #include "scene/camera_math.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -11,7 +11,10 @@ std::shared_ptr<Camera> active;
 }
 
 Camera::Camera(const glm::mat4& transform) : SceneObject(transform) {
-    float aspect = static_cast<float>(launchOptions.windowWidth) / static_cast<float>(launchOptions.windowHeight);
+    fitView(viewSize.aspect());
+}
+
+void Camera::fitView(float aspect) {
     frustumPlanes = cameraFrustumPlanes(fov, aspect, nearPlane, farPlane);
 }
 

@@ -40,6 +40,9 @@ public:
     std::vector<Plane> frustumPlanes;
     glm::mat4 pitch{1.0f};
 
+    // The culling planes for a view of this width over height.
+    void fitView(float aspect);
+
 private:
     // The camera's world frame with the pitch: where the view and the held ball point.
     glm::mat4 viewFrame() const;

@@ -6,6 +6,7 @@
 #include "core/game_state.h"
 #include "app/hud.h"
 #include "core/launch_options.h"
+#include "core/view_size.h"
 #include "app/world.h"
 #include "input/function_keys.h"
 #include "app/key_input.h"
@@ -222,9 +223,9 @@ TEST_F(HudFrame, TimeLeftFitsInTheDefaultWindowWithTheRealFont) {
     EXPECT_EQ(time->text, "Time left: 40");
 
     const int wide = defaultWidth + 400, tall = defaultHeight + 200;
-    const LaunchOptions saved = launchOptions;
-    launchOptions.windowWidth = wide;
-    launchOptions.windowHeight = tall;
+    const ViewSize saved = viewSize;
+    viewSize.width = wide;
+    viewSize.height = tall;
     GLuint target = 0, colour = 0;
     glGenTextures(1, &colour);
     glBindTexture(GL_TEXTURE_2D, colour);
@@ -241,7 +242,7 @@ TEST_F(HudFrame, TimeLeftFitsInTheDefaultWindowWithTheRealFont) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDeleteFramebuffers(1, &target);
     glDeleteTextures(1, &colour);
-    launchOptions = saved;
+    viewSize = saved;
     glViewport(0, 0, width, height);
 
     int inside = 0, outside = 0, rightmost = 0;

@@ -98,6 +98,9 @@ TEST(HudLayout, UnderTheResultPlayAgainAndTheBestGamesWithThisOneMarked) {
     EXPECT_EQ(draws[14].colour, gold);
     expectDraw(draws[15], HudFont::Hud, "this game", 748.4f, 108.0f, 0.75f, gold);
     EXPECT_EQ(draws[16].colour, white);
+    // The big result stands out by itself; the lines under it are drawn over a shadow.
+    EXPECT_FALSE(draws[1].shadowed);
+    for (std::size_t i = 2; i < draws.size(); ++i) EXPECT_TRUE(draws[i].shadowed) << draws[i].text;
     for (const TextDraw& d : draws) EXPECT_NE(d.text, "NEW BEST!");
 
     // First: "NEW BEST!" between the two big lines; lower than fifth: its row after the five.
@@ -214,6 +217,10 @@ TEST(HudLayout, FitsOnScreenWithoutCoveringItselfAtAnySize) {
     waiting.table = GameOverScores::Table::Waiting;
     GameOverScores busy = notKept;
     busy.table = GameOverScores::Table::Busy;
+    RuntimeSettings paused = status;
+    paused.paused = true;
+    RuntimeSettings pausedWithHelp = help;
+    pausedWithHelp.paused = true;
     struct Screen {
         RuntimeSettings settings;
         GameState game;
@@ -225,7 +232,10 @@ TEST(HudLayout, FitsOnScreenWithoutCoveringItselfAtAnySize) {
                               {status, over, keptTable(rows, true)},
                               {RuntimeSettings{}, over, notKept},
                               {RuntimeSettings{}, over, waiting},
-                              {RuntimeSettings{}, over, busy}};
+                              {RuntimeSettings{}, over, busy},
+                              {paused, playing, {}},
+                              {paused, over, keptTable(rows, true)},
+                              {pausedWithHelp, playing, {}}};
     for (const auto& [w, h] : sizes) {
         for (const auto& [settings, game, scores] : screens) {
             std::vector<TextDraw> draws = layoutHud(settings, game, 188, w, h, scores);
@@ -242,6 +252,23 @@ TEST(HudLayout, FitsOnScreenWithoutCoveringItselfAtAnySize) {
             }
         }
     }
+}
+
+TEST(HudLayout, PausedShowsInTheMiddleInPlaceOfTheResult) {
+    RuntimeSettings paused;
+    paused.paused = true;
+    GameState over;
+    over.gameOver = true;
+    over.timeLeft = -3.0;
+    for (const GameState& game : {GameState{}, over}) {
+        std::vector<std::string> texts;
+        for (const TextDraw& d : layoutHud(paused, game, 0, W, H)) texts.push_back(d.text);
+        EXPECT_EQ(texts.front(), "PAUSED");
+        EXPECT_EQ(texts.size(), game.gameOver ? 2u : 4u);  // the score and the time stay while playing
+    }
+    const TextDraw banner = layoutHud(paused, GameState{}, 0, W, H).front();
+    const ScreenBox ink = inkOf(banner);
+    EXPECT_NEAR((ink.left + ink.right) / 2.0f, W / 2.0f, 2.0f);
 }
 
 TEST(HudLayout, TextKeepsItsSizeOnScreen) {

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -152,6 +153,41 @@ TEST_F(SoundInGame, BackgroundFireworkKickAndCheerStandWhereTheGameReportsThem) 
     EXPECT_GT(m.score, 0.3);
     EXPECT_GE(m.at - 0.25, frames[g].audio - 0.05);
     EXPECT_LE(m.at - 0.25, frames[g].audio + slack);
+}
+
+// P holds every sound, the firework's and the loops': the recording is silent for the pause and
+// the sound comes back with the game.
+TEST_F(SoundInGame, PausedTheSoundHoldsAndPlaysOn) {
+    ASSERT_NO_FATAL_FAILURE(start({}));
+    ASSERT_TRUE(waitForFrame([](const TraceFrame& f) { return f.time > 1.0; }));
+    ASSERT_EQ(xdotoolKey(window, "F6"), 0);
+    ASSERT_TRUE(waitForFrame([](const TraceFrame& f) { return f.particles > 0; }));
+    ASSERT_EQ(xdotoolKey(window, "p"), 0);
+    ASSERT_TRUE(waitForOutput("Game paused\n"));
+    std::this_thread::sleep_for(std::chrono::seconds(2));  // how long the pause lasts is no matter
+    ASSERT_EQ(xdotoolKey(window, "p"), 0);
+    ASSERT_TRUE(waitForOutput("Game resumed\n"));
+    ASSERT_TRUE(waitUntil([&] { return allFrames().size() > 3 && allFrames().back().audio > 0.0; }, 60.0));
+    const double resumedAtLeast = allFrames().back().audio;
+    ASSERT_TRUE(waitForFrame([&](const TraceFrame& f) { return f.audio > resumedAtLeast + 1.5; }));
+    endWithEscape();
+
+    std::optional<Recording> played = readRecording(wav);
+    ASSERT_TRUE(played);
+    // The pause is the longest gap between two frames on the device's clock.
+    const std::vector<TraceFrame> frames = allFrames();
+    std::size_t after = 1;
+    for (std::size_t i = 1; i < frames.size(); ++i) {
+        if (frames[i].audio - frames[i - 1].audio > frames[after].audio - frames[after - 1].audio) after = i;
+    }
+    const double pausedAt = frames[after - 1].audio, resumedAt = frames[after].audio;
+    ASSERT_GT(resumedAt - pausedAt, 1.5);
+    float peak = 0.0f;
+    const std::size_t from = static_cast<std::size_t>((pausedAt + 0.3) * played->rate);
+    const std::size_t to = static_cast<std::size_t>((resumedAt - 0.1) * played->rate);
+    for (std::size_t i = from; i < to && i < played->mono.size(); ++i) peak = std::max(peak, std::fabs(played->mono[i]));
+    EXPECT_EQ(peak, 0.0f) << "sound while paused, " << pausedAt << " s to " << resumedAt << " s";
+    EXPECT_GT(levelDb(*played, resumedAt + 0.2, resumedAt + 1.2), -60.0) << "no sound after the pause";
 }
 
 TEST_F(SoundInGame, MutedTheWholeRecordingIsSilent) {

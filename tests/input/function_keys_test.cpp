@@ -14,6 +14,8 @@ struct Actions {
     bool firework = false;
     bool blending = false;
     bool screenshot = false;
+    bool pause = false;
+    bool fullscreen = false;
     bool playAgain = false;
 };
 
@@ -147,6 +149,14 @@ std::vector<KeyCase> cases() {
         {"F12 pressed asks for a screenshot", nothing, {}, GLFW_KEY_F12, press, nothing, {},
          {false, false, false, true}},
         {"F12 repeated takes no more", nothing, {}, GLFW_KEY_F12, repeat, nothing, {}, {}},
+        {"P pauses", nothing, {}, GLFW_KEY_P, press, [](RuntimeSettings& s) { s.paused = true; }, {},
+         {false, false, false, false, true}},
+        {"P plays on", [](RuntimeSettings& s) { s.paused = true; }, {}, GLFW_KEY_P, press,
+         [](RuntimeSettings& s) { s.paused = false; }, {}, {false, false, false, false, true}},
+        {"P held does not flicker", nothing, {}, GLFW_KEY_P, repeat, nothing, {}, {}},
+        {"F11 switches the screen once per press", nothing, {}, GLFW_KEY_F11, press, nothing, {},
+         {false, false, false, false, false, true}},
+        {"F11 repeated does not", nothing, {}, GLFW_KEY_F11, repeat, nothing, {}, {}},
         {"M turns the sound off", nothing, {}, GLFW_KEY_M, press,
          [](RuntimeSettings& s) {
              s.muted = true;
@@ -167,9 +177,9 @@ std::vector<KeyCase> cases() {
          },
          {"F6 Effect #1 on/off TBD"}, {false, true, false, false}},
         {"Enter pressed asks for a new game", nothing, {}, GLFW_KEY_ENTER, press, nothing, {},
-         {false, false, false, false, true}},
+         {false, false, false, false, false, false, true}},
         {"the keypad's Enter too", nothing, {}, GLFW_KEY_KP_ENTER, press, nothing, {},
-         {false, false, false, false, true}},
+         {false, false, false, false, false, false, true}},
         {"Enter repeated starts no more games", nothing, {}, GLFW_KEY_ENTER, repeat, nothing, {}, {}},
     };
 }
@@ -198,11 +208,14 @@ TEST_P(KeyTable, DecidesSettingsLinesAndActions) {
     EXPECT_EQ(got.muted, expected.muted);
     EXPECT_EQ(got.statusMessage, expected.statusMessage);
     EXPECT_EQ(got.statusTimer, expected.statusTimer);
+    EXPECT_EQ(got.paused, expected.paused);
     EXPECT_EQ(out.consoleLines, c.lines);
     EXPECT_EQ(out.closeWindow, c.actions.close);
     EXPECT_EQ(out.launchFirework, c.actions.firework);
     EXPECT_EQ(out.switchBlending, c.actions.blending);
     EXPECT_EQ(out.takeScreenshot, c.actions.screenshot);
+    EXPECT_EQ(out.switchPause, c.actions.pause);
+    EXPECT_EQ(out.switchFullscreen, c.actions.fullscreen);
     EXPECT_EQ(out.playAgain, c.actions.playAgain);
 }
 

@@ -2,6 +2,7 @@
 // record, and the composite filling the real framebuffer.
 #include "core/game_state.h"
 #include "core/launch_options.h"
+#include "core/view_size.h"
 #include "render/scene_renderer.h"
 #include "scene/camera.h"
 #include "scene/geometry_object.h"
@@ -34,8 +35,8 @@ class SceneRendererTest : public GLTest {
 protected:
     void SetUp() override {
         GLTest::SetUp();
-        launchOptions.windowWidth = 160;
-        launchOptions.windowHeight = 120;
+        viewSize.width = 160;
+        viewSize.height = 120;
         glEnable(GL_DEPTH_TEST);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -62,7 +63,7 @@ protected:
     }
 
     void TearDown() override {
-        launchOptions = LaunchOptions{};
+        viewSize = ViewSize{};
         shadingPrograms.clear();
         GLTest::TearDown();
     }
@@ -277,8 +278,8 @@ TEST_F(SceneRendererTest, EachKindOfSurfaceLooksTheSameWithItsOwnProgram) {
 
 TEST_F(SceneRendererTest, CompositeFillsTheRealFramebuffer) {
     // The game asked for 32 x 24, but the window's framebuffer (the hidden test window) is larger.
-    launchOptions.windowWidth = 32;
-    launchOptions.windowHeight = 24;
+    viewSize.width = 32;
+    viewSize.height = 24;
     renderer = std::make_unique<SceneRenderer>(renderer->shadowShader, renderer->sunShader, renderer->flareShader);
     glfwGetFramebufferSize(window, &renderer->outputWidth, &renderer->outputHeight);
     ASSERT_GT(renderer->outputWidth, 32);

@@ -2,6 +2,7 @@
 
 #include "app/game.h"
 #include "core/launch_options.h"
+#include "core/view_size.h"
 #include "app/world.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -11,8 +12,8 @@
 World* WorldTest::world = nullptr;
 
 void WorldTest::setUpWorldWindow(int width, int height) {
-    launchOptions.windowWidth = width;
-    launchOptions.windowHeight = height;
+    viewSize.width = width;
+    viewSize.height = height;
     requestWindowSize(width, height);
     GLTest::SetUpTestSuite();
     glEnable(GL_DEPTH_TEST);
@@ -34,5 +35,5 @@ std::vector<unsigned char> WorldTest::drawFrame(float deltaTime, const FrameHook
     sceneRoot->collect(renderer, glm::mat4(1.0f));
     renderFrame(*world, deltaTime, hooks);
     glReadBuffer(GL_BACK);
-    return readPixels(0, 0, launchOptions.windowWidth, launchOptions.windowHeight);
+    return readPixels(0, 0, viewSize.width, viewSize.height);
 }

@@ -108,6 +108,35 @@ void X11Session::requestClose(unsigned long window) {
     XFlush(display);
 }
 
+void X11Session::focusAnotherWindow() {
+    Display* display = dpy(display_);
+    if (!otherWindow_) {
+        otherWindow_ = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 16, 16, 0, 0, 0);
+        XMapWindow(display, otherWindow_);
+        XSync(display, False);
+        // Focus goes only to a window that is viewable.
+        for (int i = 0; i < 100; ++i) {
+            XWindowAttributes attributes;
+            if (XGetWindowAttributes(display, otherWindow_, &attributes) && attributes.map_state == IsViewable) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+    XSetInputFocus(display, otherWindow_, RevertToParent, CurrentTime);
+    XFlush(display);
+}
+
+X11Session::Geometry X11Session::geometry(unsigned long window) {
+    Display* display = dpy(display_);
+    Geometry g;
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, window, &attributes)) return g;
+    Window child = 0;
+    XTranslateCoordinates(display, window, attributes.root, 0, 0, &g.x, &g.y, &child);
+    g.width = attributes.width;
+    g.height = attributes.height;
+    return g;
+}
+
 ScreenImage X11Session::capture(unsigned long window) {
     Display* display = dpy(display_);
     ScreenImage image;
@@ -145,6 +174,19 @@ int xdotoolMouseMove(unsigned long window, int dx, int dy, int steps) {
         command += " && xdotool mousemove_relative --sync -- " + std::to_string(dx / steps) + " " +
                    std::to_string(dy / steps) + " && sleep 0.05";
     }
+    return std::system(command.c_str());
+}
+
+int xdotoolClick(unsigned long window) {
+    const std::string w = std::to_string(window);
+    const std::string command =
+        "xdotool windowfocus --sync " + w + " mousemove --window " + w + " --sync 20 20 click 1";
+    return std::system(command.c_str());
+}
+
+int xdotoolResize(unsigned long window, int width, int height) {
+    const std::string command =
+        "xdotool windowsize " + std::to_string(window) + " " + std::to_string(width) + " " + std::to_string(height);
     return std::system(command.c_str());
 }
 

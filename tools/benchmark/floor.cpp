@@ -3,6 +3,7 @@
 
 #include "core/game_state.h"
 #include "core/launch_options.h"
+#include "core/view_size.h"
 #include "particles/particle_system.h"
 #include "render/opaque_drawing.h"
 #include "render/scene_renderer.h"
@@ -185,7 +186,7 @@ FloorRenderer::FloorRenderer(const SceneRenderer& renderer) : renderer_(renderer
     glUseProgram(0);
 
     shadowSampler_ = createShadowSampler();  // the scene pass's own
-    blurTargets_ = createBlurTargets(launchOptions.windowWidth, launchOptions.windowHeight, 1);
+    blurTargets_ = createBlurTargets(viewSize.width, viewSize.height, 1);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
@@ -246,7 +247,7 @@ void FloorRenderer::sceneFloor(const std::list<RenderItem>& items) {
     glBindSampler(1, shadowSampler_);
     glActiveTexture(GL_TEXTURE0);
 
-    glViewport(0, 0, launchOptions.windowWidth, launchOptions.windowHeight);
+    glViewport(0, 0, viewSize.width, viewSize.height);
     glBindFramebuffer(GL_FRAMEBUFFER, renderer_.hdrFramebuffer);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     for (const RenderItem& item : items) {
@@ -274,8 +275,8 @@ void FloorRenderer::sceneFloor(const std::list<RenderItem>& items) {
 void FloorRenderer::blurFloor() {
     glUseProgram(blurProgram_);
     glBindVertexArray(renderer_.quadVao);
-    const float stepX = 1.0f / static_cast<float>(launchOptions.windowWidth);
-    const float stepY = 1.0f / static_cast<float>(launchOptions.windowHeight);
+    const float stepX = 1.0f / static_cast<float>(viewSize.width);
+    const float stepY = 1.0f / static_cast<float>(viewSize.height);
     bool horizontal = true;
     for (int step = 0; step < 4; ++step) {
         glBindFramebuffer(GL_FRAMEBUFFER, blurTargets_.framebuffers[horizontal ? 1 : 0]);

@@ -6,6 +6,7 @@
 #include "app/frame.h"
 #include "app/world.h"
 #include "core/launch_options.h"
+#include "core/view_size.h"
 #include "render/scene_renderer.h"
 
 #include <GLFW/glfw3.h>
@@ -49,7 +50,7 @@ void runLeverTable(World& world, int framesPerStep, float timeStep, const std::f
     SceneRenderer& renderer = *world.renderer;
     const RenderLevers gameLevers = renderer.levers;
     // The window-size blur targets for the rows without the reduced chain; swapped in and out.
-    BlurTargets windowSize = createBlurTargets(launchOptions.windowWidth, launchOptions.windowHeight, 1);
+    BlurTargets windowSize = createBlurTargets(viewSize.width, viewSize.height, 1);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     const std::vector<Step> rows = steps();
     std::vector<Row> results(rows.size());

@@ -15,6 +15,7 @@
 #include "app/simulation.h"
 #include "core/game_state.h"
 #include "core/launch_options.h"
+#include "core/view_size.h"
 #include "app/startup.h"
 #include "app/world.h"
 #include "particles/particle.h"
@@ -204,7 +205,7 @@ void printWorkCounts(World& world, float timeStep, Game& game) {
         renderer.passTimer = nullptr;
         glfwSwapBuffers(glfwGetCurrentContext());
     }
-    const double pixels = static_cast<double>(launchOptions.windowWidth) * launchOptions.windowHeight;
+    const double pixels = static_cast<double>(viewSize.width) * viewSize.height;
     std::printf("\nWork per frame, the mean of %d frames around the lap (driver counters):\n", points);
     std::printf("%-13s %10s %10s %12s %12s %10s\n", "pass", "vertices", "triangles", "fragments", "samples",
                 "frag/pixel");
@@ -352,7 +353,7 @@ int main(int argc, char** argv) {
 
     std::printf("Vortball Academy benchmark: %d frames at %dx%d, fixed step %.4f s, %d frames of warm-up,\n"
                 "a firework every %d frames (at most %u particles)\n",
-                framesRun, launchOptions.windowWidth, launchOptions.windowHeight, timeStep, warmUp,
+                framesRun, viewSize.width, viewSize.height, timeStep, warmUp,
                 framesBetweenFireworks, mostParticles);
     std::printf("machine: %u hardware threads, load average %s at the start, %s at the end\n",
                 std::thread::hardware_concurrency(), loadAtStart.c_str(), loadAverage().c_str());
