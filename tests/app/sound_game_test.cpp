@@ -164,7 +164,7 @@ TEST_F(SoundInGame, PausedTheSoundHoldsAndPlaysOn) {
     ASSERT_TRUE(waitForFrame([](const TraceFrame& f) { return f.particles > 0; }));
     ASSERT_EQ(xdotoolKey(window, "p"), 0);
     ASSERT_TRUE(waitForOutput("Game paused\n"));
-    std::this_thread::sleep_for(std::chrono::seconds(2));  // how long the pause lasts is no matter
+    std::this_thread::sleep_for(std::chrono::seconds(3));  // how long the pause lasts is no matter
     ASSERT_EQ(xdotoolKey(window, "p"), 0);
     ASSERT_TRUE(waitForOutput("Game resumed\n"));
     ASSERT_TRUE(waitUntil([&] { return allFrames().size() > 3 && allFrames().back().audio > 0.0; }, 60.0));
@@ -181,12 +181,19 @@ TEST_F(SoundInGame, PausedTheSoundHoldsAndPlaysOn) {
         if (frames[i].audio - frames[i - 1].audio > frames[after].audio - frames[after - 1].audio) after = i;
     }
     const double pausedAt = frames[after - 1].audio, resumedAt = frames[after].audio;
-    ASSERT_GT(resumedAt - pausedAt, 1.5);
+    // The last frame before the pause is still drawn, and P is seen in the next frame's events:
+    // the silence starts within two frames of it.
+    double frame = 0.0;
+    for (std::size_t j = (after > 3 ? after - 3 : 1); j < after; ++j) {
+        frame = std::max(frame, frames[j].audio - frames[j - 1].audio);
+    }
+    const double holdFrom = pausedAt + 2.0 * frame + 0.2;
+    ASSERT_GT(resumedAt - 0.1 - holdFrom, 0.5) << "too short a pause to measure, frames of " << frame << " s";
     float peak = 0.0f;
-    const std::size_t from = static_cast<std::size_t>((pausedAt + 0.3) * played->rate);
+    const std::size_t from = static_cast<std::size_t>(holdFrom * played->rate);
     const std::size_t to = static_cast<std::size_t>((resumedAt - 0.1) * played->rate);
     for (std::size_t i = from; i < to && i < played->mono.size(); ++i) peak = std::max(peak, std::fabs(played->mono[i]));
-    EXPECT_EQ(peak, 0.0f) << "sound while paused, " << pausedAt << " s to " << resumedAt << " s";
+    EXPECT_EQ(peak, 0.0f) << "sound while paused, " << holdFrom << " s to " << resumedAt << " s";
     EXPECT_GT(levelDb(*played, resumedAt + 0.2, resumedAt + 1.2), -60.0) << "no sound after the pause";
 }
 
