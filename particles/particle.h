@@ -67,4 +67,4 @@ ParticleBufferRoles particleBufferRoles(bool useBuf1, unsigned int particleBuffe
 
 // The drawn shape: an octahedron 0.2 across, 8 triangles of x, y, z corners.
 inline constexpr int particleShapeVertexCount = 24;
-std::array<float, particleShapeVertexCount * 3> particleShape();
+std::array<float, static_cast<std::size_t>(particleShapeVertexCount) * 3> particleShape();
