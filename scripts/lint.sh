@@ -57,8 +57,16 @@ changed_files() {
             return
         fi
     fi
-    # Committed and uncommitted changes alike.
-    changed="$( (git diff --name-only --diff-filter=d "$base" -- '*.cpp' '*.h'
+    # Committed and uncommitted changes alike. A file whose change is only layout (the same
+    # text once every space and line break is taken out, as a formatting commit leaves it) is
+    # not linted again.
+    changed="$( (git diff --name-only --diff-filter=d "$base" -- '*.cpp' '*.h' | while read -r file; do
+            if git cat-file -e "$base:$file" 2>/dev/null &&
+                [ "$(git show "$base:$file" | tr -d ' \t\n')" = "$(tr -d ' \t\n' <"$file")" ]; then
+                continue
+            fi
+            echo "$file"
+        done
         git ls-files --others --exclude-standard -- '*.cpp' '*.h') | sort -u)"
     local all
     all="$(database_files)"

@@ -25,6 +25,7 @@ TEST(ObstacleParts, AreTheFirstTwoChildrenAndTheirFirstTwoChildren) {
     std::array<std::shared_ptr<GeometryObject>, 6> parts;
     ASSERT_TRUE(findObstacleParts(*obstacle, parts));
     std::vector<std::string> names;
+    names.reserve(parts.size());
     for (const auto& part : parts) names.push_back(part->name);
     EXPECT_EQ(names, (std::vector<std::string>{"A", "A0", "A1", "B", "B0", "B1"}));
 }

@@ -65,9 +65,9 @@ Ended play(double frameSeconds, int seed = 11, int seconds = 10) {
     Ended ended;
     GameEvents events;
     int second = 0;
-    while (session.steps() < seconds * stepsPerSecond) {
+    while (session.steps() < static_cast<long>(seconds) * stepsPerSecond) {
         // Frames of every length tried here meet at each whole second.
-        if (session.steps() == second * stepsPerSecond) scriptedInput(second++);
+        if (session.steps() == static_cast<long>(second) * stepsPerSecond) scriptedInput(second++);
         runFrameSteps(session, clock, frameSeconds, [&ended] {
             ended.inputs.push_back(takePendingInput());
             return ended.inputs.back();
