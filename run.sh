@@ -15,8 +15,9 @@ if [ -n "${DISPLAY:-}" ]; then
     exec "$VORTBALL_ROOT/build/vortball" "$@"
 fi
 
-# The demo's player: the autopilot that flies the game with real input.
-build_only game --target vortball_pilot
+# The demo's player: the autopilot that flies the game with real input; the probe tells whether
+# its sound goes to a speaker or to a file.
+build_only game --target vortball_pilot vortball_audio_probe
 trap stop_xvfb EXIT
 start_xvfb_if_needed
 "$VORTBALL_ROOT/scripts/demo.sh" "$@"

@@ -39,6 +39,7 @@ const Switch switches[] = {
     {"--invert-look", &LaunchOptions::invertLook, true},
     {"--no-invert-look", &LaunchOptions::invertLook, false},
     {"--windowed", &LaunchOptions::fullscreen, false},
+    {"--mute", &LaunchOptions::mute, true},
 };
 
 CommandLineResult failure(const LaunchOptions& options, std::string text) {
@@ -58,6 +59,16 @@ bool parseSensitivity(const std::string& text, float& out) {
     const float value = std::strtof(text.c_str(), &end);
     if (end == text.c_str() || *end != '\0' || !(value > 0.0f) || value > 10.0f) return false;
     out = value;
+    return true;
+}
+
+// A volume as the settings file takes it: a whole number from 0 to 100, nothing after it.
+bool parseVolume(const std::string& text, int& out) {
+    errno = 0;
+    char* end = nullptr;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    if (end == text.c_str() || *end != '\0' || errno != 0 || value < 0 || value > 100) return false;
+    out = static_cast<int>(value);
     return true;
 }
 
@@ -109,6 +120,8 @@ CommandLineResult parseArguments(const std::vector<std::string>& arguments, Laun
             (argument == "--record" ? options.recordPath : options.replayPath) = arguments[++i];
         } else if (argument == "--check") {
             options.check = true;
+        } else if (argument == "--scores") {
+            options.listScores = true;
         } else if (argument == "-f" || argument == "--fullscreen") {
             options.fullscreen = true;
         } else if (argument == "--help") {
@@ -124,6 +137,14 @@ CommandLineResult parseArguments(const std::vector<std::string>& arguments, Laun
             if (!parseSensitivity(arguments[++i], options.mouseSensitivity)) {
                 return failure(options, "--sensitivity option requires one number from 0.01 to 10, not " +
                                             arguments[i] + "\n");
+            }
+        } else if (argument == "--volume") {
+            if (i + 1 >= arguments.size()) {
+                return failure(options, "--volume option requires one whole number from 0 to 100!\n");
+            }
+            if (!parseVolume(arguments[++i], options.volume)) {
+                return failure(options,
+                               "--volume option requires one whole number from 0 to 100, not " + arguments[i] + "\n");
             }
         } else {
             return failure(options, "unknown argument:" + argument + "\n");
@@ -145,7 +166,8 @@ std::vector<std::string> commandLineOptions() {
         names.push_back(option.longName);
     }
     for (const Switch& s : switches) names.push_back(s.name);
-    for (const char* name : {"-f", "--fullscreen", "--help", "--version", "--sensitivity", "--record", "--replay", "--check"}) {
+    for (const char* name : {"-f", "--fullscreen", "--help", "--version", "--sensitivity", "--volume", "--record",
+                             "--replay", "--check", "--scores"}) {
         names.push_back(name);
     }
     return names;
@@ -174,6 +196,6 @@ void parseCommandLine(int argc, char** argv) {
         pauseAndExit();
     }
     launchOptions = result.options;
-    // A check opens no window, and its one line is all it prints.
-    if (!launchOptions.check) std::cout << startLine(launchOptions) << std::flush;
+    // A check and the scores' listing open no window, and their lines are all they print.
+    if (!launchOptions.check && !launchOptions.listScores) std::cout << startLine(launchOptions) << std::flush;
 }

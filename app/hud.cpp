@@ -6,6 +6,7 @@
 namespace {
 
 const glm::vec4 hudWhite(0.99f, 0.99f, 0.99f, 1.0f);
+const glm::vec4 hudGold(1.0f, 0.7f, 0.1f, 1.0f);
 
 // The help column: the title, then one line per key 40 pixels apart (F7 does nothing to show),
 // and the object count 60 pixels under the last key.
@@ -30,7 +31,49 @@ void addHelpPage(std::vector<TextDraw>& draws, int renderedObjects, float height
                      scale, hudWhite});
 }
 
+// A number whose right edge stands at x, so the table's columns line up in a face whose digits
+// differ in width.
+TextDraw rightAligned(const std::string& text, float x, float y, float scale, const glm::vec4& colour,
+                      const MeasureText& measure) {
+    return {HudFont::Hud, text, x - measure(HudFont::Hud, text, scale).right, y, scale, colour};
+}
+
+// Under the result: how to go again, then the table (or why there is none); "NEW BEST!" goes
+// between the two big lines. Laid out for 1280 x 960 from the result's place, scaled by s.
+void addScores(std::vector<TextDraw>& draws, const GameOverScores& scores, float width, float height, float s,
+               const MeasureText& measure) {
+    const float x = width * 0.28f;
+    const float resultY = height * 0.35f;
+    if (scores.newBest) draws.push_back({HudFont::Hud, "NEW BEST!", x, resultY + 114.0f * s, 1.2f * s, hudGold});
+    if (scores.playAgain) {
+        draws.push_back({HudFont::Hud, "Press Enter to play again", x, resultY - 64.0f * s, 1.0f * s, hudWhite});
+    }
+    const float scale = 0.75f * s;
+    const float firstRow = resultY - 120.0f * s;
+    if (scores.table == GameOverScores::Table::NotKept) {
+        draws.push_back({HudFont::Hud, "Scores are not kept this time", x, firstRow, scale, hudWhite});
+    } else if (scores.table == GameOverScores::Table::Waiting) {
+        draws.push_back({HudFont::Hud, "The scores are in use: this game is kept later", x, firstRow, scale, hudWhite});
+    } else if (scores.table == GameOverScores::Table::Busy) {
+        draws.push_back({HudFont::Hud, "Kept; the scores are in use by another game", x, firstRow, scale, hudWhite});
+    } else if (scores.table == GameOverScores::Table::Kept) {
+        float y = firstRow;
+        for (const ScoreRow& row : scores.rows) {
+            const glm::vec4& colour = row.thisGame ? hudGold : hudWhite;
+            // Room for a rank of five digits left of the score; the face's arrows are too small
+            // to mark a row, so this game's says so in words.
+            draws.push_back(rightAligned(std::to_string(row.rank) + ".", x + 60.0f * s, y, scale, colour, measure));
+            draws.push_back(rightAligned(std::to_string(row.score), x + 140.0f * s, y, scale, colour, measure));
+            draws.push_back({HudFont::Hud, row.date, x + 170.0f * s, y, scale, colour});
+            if (row.thisGame) draws.push_back({HudFont::Hud, "this game", x + 390.0f * s, y, scale, colour});
+            y -= 36.0f * s;
+        }
+    }
+}
+
 }  // namespace
+
+GameOverScores gameOverScores;
 
 std::string timeLeftText(double timeLeft) {
     return std::to_string(static_cast<long long>(timeLeft));
@@ -46,7 +89,8 @@ float hudScale(float width, float height) {
 }
 
 std::vector<TextDraw> layoutHud(const RuntimeSettings& settings, const GameState& game, int renderedObjects,
-                                float width, float height, const MeasureText& measure) {
+                                float width, float height, const MeasureText& measure,
+                                const GameOverScores& scores) {
     const float s = hudScale(width, height);
     std::vector<TextDraw> draws;
     if (settings.showHelp) addHelpPage(draws, renderedObjects, height, s);
@@ -66,6 +110,7 @@ std::vector<TextDraw> layoutHud(const RuntimeSettings& settings, const GameState
         draws.push_back({HudFont::Hud, "GAME OVER!", width * 0.2f, height * 0.6f, 3.0f * s, hudWhite});
         draws.push_back({HudFont::Hud, "You scored " + std::to_string(game.score) + " goals.", width * 0.28f,
                          height * 0.35f, 2.0f * s, hudWhite});
+        addScores(draws, scores, width, height, s, measure);
     }
     return draws;
 }

@@ -1,5 +1,6 @@
-// The overlay: help page, fading status message, score and time or the final result, as a list of
-// text draws decided from plain values, and the step of the frame that draws them.
+// The overlay: help page, fading status message, score and time or the final result with the
+// best games, as a list of text draws decided from plain values, and the step of the frame that
+// draws them.
 #pragma once
 
 #include "core/game_state.h"
@@ -26,6 +27,29 @@ struct TextDraw {
     glm::vec4 colour;
 };
 
+// A kept game's line in the game-over table.
+struct ScoreRow {
+    int rank = 0;  // 1 is the best
+    int score = 0;
+    std::string date;  // when it ended, "2026-12-16 22:05"
+    bool thisGame = false;
+};
+
+// What the game-over screen shows under the result besides it.
+struct GameOverScores {
+    enum class Table {
+        Pending,  // the game is not over yet (a last ball may still score): no table
+        Kept,     // the rows
+        Waiting,  // another game holds the store: this one is written later
+        Busy,     // kept, but another game holds the store and it cannot be read back now
+        NotKept,  // no store this time
+    };
+    bool playAgain = false;  // Enter starts a new game
+    Table table = Table::Pending;
+    bool newBest = false;
+    std::vector<ScoreRow> rows;  // the best first; this game's row last when it ranks lower
+};
+
 // The room a text takes in a font at a scale, with the pen at (0, 0).
 using MeasureText = std::function<TextBox(HudFont font, const std::string& text, float scale)>;
 
@@ -35,8 +59,13 @@ float hudScale(float width, float height);
 
 // What the overlay draws this frame, in drawing order, for a window of width x height pixels.
 // The time left keeps its place at 80 % of the width unless it would run off the right edge.
+// Once the game is over, the scores' lines go under the result.
 std::vector<TextDraw> layoutHud(const RuntimeSettings& settings, const GameState& game, int renderedObjects,
-                                float width, float height, const MeasureText& measure);
+                                float width, float height, const MeasureText& measure,
+                                const GameOverScores& scores = {});
+
+// What the game-over screen shows of the kept games; the game loop sets it, the overlay reads it.
+extern GameOverScores gameOverScores;
 
 // The time left as the HUD writes it: whole seconds, truncated toward zero.
 std::string timeLeftText(double timeLeft);

@@ -12,7 +12,9 @@ void drawHud(const Shader& textProgram, TextRenderer& hudFont, TextRenderer& hel
     const MeasureText measure = [&](HudFont font, const std::string& text, float scale) {
         return measureText((font == HudFont::HelpTitle ? helpTitleFont : hudFont).glyphs, text, scale);
     };
-    for (const TextDraw& draw : layoutHud(runtimeSettings, gameState, renderedObjectCount, width, height, measure)) {
+    const std::vector<TextDraw> draws =
+        layoutHud(runtimeSettings, gameState, renderedObjectCount, width, height, measure, gameOverScores);
+    for (const TextDraw& draw : draws) {
         TextRenderer& font = draw.font == HudFont::HelpTitle ? helpTitleFont : hudFont;
         font.renderText(textProgram, draw.text, draw.x, draw.y, draw.scale, draw.colour);
     }

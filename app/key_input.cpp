@@ -13,6 +13,8 @@
 
 namespace {
 
+bool playAgainRequested = false;
+
 HeldFunctionKeys heldFunctionKeys(GLFWwindow* window) {
     HeldFunctionKeys held{};
     for (int n = 0; n < 9; ++n) held[static_cast<size_t>(n)] = glfwGetKey(window, GLFW_KEY_F1 + n) == GLFW_PRESS;
@@ -39,4 +41,11 @@ void applyKeyOutcome(GLFWwindow* window, const KeyOutcome& outcome) {
         }
     }
     if (outcome.takeScreenshot) requestScreenshot();
+    if (outcome.playAgain) playAgainRequested = true;
+}
+
+bool takePlayAgainRequest() {
+    const bool requested = playAgainRequested;
+    playAgainRequested = false;
+    return requested;
 }

@@ -10,7 +10,7 @@
 namespace {
 const char* const format =
     "trace frame=%ld time=%lf camera=%f,%f,%f front=%f,%f,%f speed=%f ball=%f,%f,%f held=%d flying=%d score=%d "
-    "timeLeft=%lf particles=%u";
+    "timeLeft=%lf particles=%u audio=%lf";
 }
 
 bool traceEnabled() {
@@ -26,9 +26,9 @@ std::string traceLine(const TraceFrame& f) {
     // Written with a fixed number of decimals, enough for steering and far within float.
     std::snprintf(line, sizeof line,
                   "trace frame=%ld time=%.4f camera=%.4f,%.4f,%.4f front=%.5f,%.5f,%.5f speed=%.4f "
-                  "ball=%.4f,%.4f,%.4f held=%d flying=%d score=%d timeLeft=%.3f particles=%u",
+                  "ball=%.4f,%.4f,%.4f held=%d flying=%d score=%d timeLeft=%.3f particles=%u audio=%.4f",
                   f.frame, f.time, f.camera.x, f.camera.y, f.camera.z, f.front.x, f.front.y, f.front.z, f.speed,
-                  f.ball.x, f.ball.y, f.ball.z, f.held ? 1 : 0, f.flying ? 1 : 0, f.score, f.timeLeft, f.particles);
+                  f.ball.x, f.ball.y, f.ball.z, f.held ? 1 : 0, f.flying ? 1 : 0, f.score, f.timeLeft, f.particles, f.audio);
     return line;
 }
 
@@ -37,8 +37,8 @@ std::optional<TraceFrame> parseTraceLine(const std::string& line) {
     int held = 0, flying = 0;
     const int read = std::sscanf(line.c_str(), format, &f.frame, &f.time, &f.camera.x, &f.camera.y, &f.camera.z,
                                  &f.front.x, &f.front.y, &f.front.z, &f.speed, &f.ball.x, &f.ball.y, &f.ball.z, &held,
-                                 &flying, &f.score, &f.timeLeft, &f.particles);
-    if (read != 17) return std::nullopt;
+                                 &flying, &f.score, &f.timeLeft, &f.particles, &f.audio);
+    if (read != 18) return std::nullopt;
     f.held = held != 0;
     f.flying = flying != 0;
     return f;

@@ -20,12 +20,13 @@ struct TraceFrame {
     int score = 0;
     double timeLeft = 0.0;
     unsigned particles = 0;
+    double audio = -1.0;  // the audio device's clock in seconds, -1 without a device
 };
 
 bool traceEnabled();
 
 // One line: "trace frame=N time=T camera=x,y,z front=x,y,z speed=S ball=x,y,z held=0|1
-// flying=0|1 score=N timeLeft=T particles=N".
+// flying=0|1 score=N timeLeft=T particles=N audio=S".
 std::string traceLine(const TraceFrame& frame);
 
 // A trace line read back, or nothing for any other line.

@@ -68,6 +68,17 @@ void loadHulls(World& world) {
     world.hulls.insert(world.hulls.end(), obstacleHulls.begin(), obstacleHulls.end());
 }
 
+void rememberStart(World& world) {
+    const Camera& camera = *world.camera;
+    world.start.cameraTransform = camera.transform;
+    world.start.cameraPrevious = camera.previousTransform;
+    world.start.cameraPitch = camera.pitch;
+    world.start.cameraVelocity = camera.velocity;
+    world.start.ballTransform = world.ball->transform;
+    world.start.hullTransforms.clear();
+    for (const CollisionHull& hull : world.hulls) world.start.hullTransforms.push_back(hull.transform);
+}
+
 // The scene in the rules' order; import decides whether the models carry their meshes.
 void buildScene(World& world, Importer import) {
     sceneRoot = requireModel(stadiumPath, import);
@@ -96,6 +107,7 @@ void buildScene(World& world, Importer import) {
 
     sceneRoot->addChild(world.camera);
     sceneRoot->addChild(world.ball);
+    rememberStart(world);
 }
 
 void buildSun(World& world) {
@@ -113,6 +125,21 @@ void buildSun(World& world) {
 }
 
 }  // namespace
+
+void restartWorld(World& world) {
+    Camera& camera = *world.camera;
+    camera.transform = world.start.cameraTransform;
+    camera.previousTransform = world.start.cameraPrevious;
+    camera.pitch = world.start.cameraPitch;
+    camera.velocity = world.start.cameraVelocity;
+    // A held ball hangs below the camera; the stadium takes it back.
+    sceneRoot->addChild(world.ball);
+    world.ball->transform = world.start.ballTransform;
+    for (std::size_t i = 0; i < world.obstacleParts.size(); ++i) world.obstacleParts[i]->transform = world.obstacleStart[i];
+    for (std::size_t i = 0; i < world.hulls.size() && i < world.start.hullTransforms.size(); ++i) {
+        world.hulls[i].transform = world.start.hullTransforms[i];
+    }
+}
 
 bool findObstacleParts(const GeometryObject& obstacle, std::array<std::shared_ptr<GeometryObject>, 6>& parts) {
     std::shared_ptr<GeometryObject> a = childAt(obstacle, 0);

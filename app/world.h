@@ -18,6 +18,16 @@
 inline constexpr glm::vec3 cameraStartPosition{15.0f, 15.0f, 0.0f};
 inline constexpr glm::vec3 sunWorldPosition{360.0f, 675.0f, 600.0f};
 
+// Where everything the rules move stood when the world was set up: every game starts from it.
+struct WorldStart {
+    glm::mat4 cameraTransform{1.0f};
+    glm::mat4 cameraPrevious{1.0f};
+    glm::mat4 cameraPitch{1.0f};
+    glm::vec3 cameraVelocity{0.0f};
+    glm::mat4 ballTransform{1.0f};
+    std::vector<glm::mat4> hullTransforms;
+};
+
 // What the set-up leaves for the frame loop. The scene tree itself hangs below sceneRoot.
 struct World {
     World() = default;
@@ -39,6 +49,7 @@ struct World {
     std::shared_ptr<Camera> camera;
     std::shared_ptr<GeometryObject> ball;
     std::shared_ptr<DirectionalLight> sun;
+    WorldStart start;  // the rules' objects as set up
 };
 
 // Builds the world in the working directory's data; a model that does not import, an
@@ -50,6 +61,11 @@ std::unique_ptr<World> setUpWorld();
 // from the working directory's data without meshes, textures or a GL context: a replay's check
 // runs on it. The same failures as setUpWorld end the program.
 std::unique_ptr<World> setUpRulesWorld();
+
+// Puts the player, the ball (back in the stadium, in no one's hands), the windmills and their
+// hulls where the set-up left them, to the bit, so a new game in the same window plays as a game
+// in a new world would, and its replay plays back exactly. Fireworks are not touched.
+void restartWorld(World& world);
 
 // The six turning parts of the obstacle model, or false when it lacks two parts of two parts each.
 bool findObstacleParts(const GeometryObject& obstacle, std::array<std::shared_ptr<GeometryObject>, 6>& parts);

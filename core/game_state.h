@@ -24,6 +24,7 @@ struct RuntimeSettings {
     GLenum textureMinFilter = GL_LINEAR;
     bool frustumCulling = true;
     bool blending = true;  // mirrors whether GL_BLEND is enabled
+    bool muted = false;    // M; starts as the launch options say
     std::string statusMessage;
     float statusTimer = 0.0f;
 };

@@ -17,6 +17,7 @@ struct LaunchOptions {
     std::string recordPath{};  // --record: the game's replay goes here instead of the replay folder
     std::string replayPath{};  // --replay: a recorded game is played instead of a new one
     bool check = false;        // --check: the replay runs without a window and prints its end
+    bool listScores = false;   // --scores: the kept games are listed instead of a game
 };
 
 // Written only at start (settings file, then command line), read for the rest of the run.

@@ -18,9 +18,10 @@ struct KeyOutcome {
     bool launchFirework = false;
     bool switchBlending = false;  // set GL_BLEND to settings.blending now
     bool takeScreenshot = false;
+    bool playAgain = false;  // Enter: a new game, once this one is over
 };
 
 // One key event (GLFW key and action) with the function keys held at that moment. Escape acts on
-// its press only, and so does F12; F1 .. F9 act by their state, in order, on any event, so a held
+// its press only, and so do F12, M (sound off and on) and Enter (either one); F1 .. F9 act by their state, in order, on any event, so a held
 // function key acts on its own repeats and on other keys' events too.
 KeyOutcome handleKeyEvent(const RuntimeSettings& settings, const HeldFunctionKeys& held, int key, int action);

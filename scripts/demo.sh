@@ -3,7 +3,9 @@
 # the autopilot turns to the ball, flies to it and catches it, flies around the windmill to a
 # ring and shoots until it scores, and looks up at the goal's firework. A screenshot is saved at
 # each stop, and Escape ends the game. The game's replay is saved as build/screenshots/demo.vbreplay
-# and checked: --check replays it without a window and prints its score and end state.
+# and checked: --check replays it without a window and prints its score and end state. Without an
+# audio device the game's sound is written to build/screenshots/demo.wav (OpenAL Soft's wave
+# writer), with a spectrogram of the goal.
 # Options are passed to the game.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
@@ -13,12 +15,21 @@ REPLAY="$SHOTS/demo.vbreplay"
 mkdir -p "$SHOTS"
 rm -f "$REPLAY"
 
+# No audio device: OpenAL Soft writes what the game plays to a file instead.
+if ! "$ROOT/build/tools/vortball_audio_probe" >/dev/null 2>&1; then
+    SOUND_CONF="$(mktemp /tmp/vortball-alsoft.XXXXXX)"
+    printf '[general]\ndrivers = wave\n[wave]\nfile = %s\n' "$SHOTS/demo.wav" >"$SOUND_CONF"
+    export ALSOFT_CONF="$SOUND_CONF"
+    unset ALSOFT_DRIVERS
+    rm -f "$SHOTS/demo.wav"
+fi
+
 cd "$ROOT/build/run"
 # The game's per-frame trace goes to a file for the pilot; its other lines stay on the console.
 VORTBALL_TRACE=1 "$ROOT/build/vortball" --record "$REPLAY" "$@" 2> >(tee "$TRACE" | grep --line-buffered -v '^trace ' >&2) &
 GAME=$!
 # Never leave the game running, or a key held down, when the demo stops early.
-trap 'kill "$GAME" 2>/dev/null || true; xdotool keyup w s a d 2>/dev/null || true; rm -f "$TRACE"' EXIT
+trap 'kill "$GAME" 2>/dev/null || true; xdotool keyup w s a d 2>/dev/null || true; rm -f "$TRACE" ${SOUND_CONF:-}' EXIT
 
 window=""
 for _ in $(seq 600); do
@@ -97,6 +108,19 @@ fi
 xdotool key Escape
 status=0
 wait "$GAME" || status=$?
+
+# The goal as it sounded: from a second before it (the trace's audio clock places it in the
+# file), six seconds of the recording as a spectrogram.
+if [ -n "${SOUND_CONF:-}" ] && [ -s "$SHOTS/demo.wav" ]; then
+    echo "Sound saved: $SHOTS/demo.wav"
+    goal_at=$(sed -n 's/^trace .* score=1 .* audio=\([0-9.]*\).*/\1/p' "$TRACE" | head -n 1)
+    if [ -n "$goal_at" ]; then
+        start=$(awk -v t="$goal_at" 'BEGIN { s = t - 1; if (s < 0) s = 0; printf "%.3f", s }')
+        sox "$SHOTS/demo.wav" -n remix - trim "$start" 6 spectrogram -x 900 -y 300 -z 90 \
+            -t "Vortball Academy: the goal (kick, horn, cheer, rocket, bang, crackle)" -o "$SHOTS/goal-sound.png" &&
+            echo "Spectrogram saved: $SHOTS/goal-sound.png"
+    fi
+fi
 [ "$scored" -eq 1 ] || status=1
 if [ -f "$REPLAY" ]; then
     echo "Replay saved: $REPLAY"

@@ -74,7 +74,29 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{{"--sensitivity", "0"},
                                   "--sensitivity option requires one number from 0.01 to 10, not 0\n"},
                       FailureCase{{"--sensitivity", "nan"},
-                                  "--sensitivity option requires one number from 0.01 to 10, not nan\n"}));
+                                  "--sensitivity option requires one number from 0.01 to 10, not nan\n"},
+                      FailureCase{{"--volume"}, "--volume option requires one whole number from 0 to 100!\n"},
+                      FailureCase{{"--volume", "101"},
+                                  "--volume option requires one whole number from 0 to 100, not 101\n"},
+                      FailureCase{{"--volume", "-1"},
+                                  "--volume option requires one whole number from 0 to 100, not -1\n"},
+                      FailureCase{{"--volume", "50%"},
+                                  "--volume option requires one whole number from 0 to 100, not 50%\n"}));
+
+// The sound options over what the settings file gave.
+TEST(SoundOptions, VolumeAndMuteOverTheStartValues) {
+    LaunchOptions start;
+    start.volume = 30;
+    CommandLineResult kept = parseArguments({}, start);
+    EXPECT_EQ(kept.options.volume, 30);
+    EXPECT_FALSE(kept.options.mute);
+    for (const auto& [text, volume] : {std::pair{"0", 0}, {"100", 100}, {"75", 75}}) {
+        CommandLineResult result = parseArguments({"--volume", text, "--mute"}, start);
+        ASSERT_TRUE(result.ok) << result.errorText;
+        EXPECT_EQ(result.options.volume, volume);
+        EXPECT_TRUE(result.options.mute);
+    }
+}
 
 TEST(Version, PrintsTheGameAndItsVersionAndEndsWell) {
     CommandLineResult result = parseArguments({"-w", "800", "--version", "--bogus"});
@@ -89,15 +111,18 @@ struct ReplayOptionCase {
     std::vector<std::string> arguments;
     std::string record, replay;
     bool check;
+    bool scores = false;
 };
 
-TEST(ReplayOptions, NameTheFilesAndTheCheck) {
+TEST(ReplayOptions, NameTheFilesTheCheckAndTheScores) {
     const ReplayOptionCase cases[] = {
         {{}, "", "", false},
         {{"--record", "my game.vbreplay", "-w", "640"}, "my game.vbreplay", "", false},
         {{"--replay", "a.vbreplay"}, "", "a.vbreplay", false},
         {{"--check", "--replay", "--check"}, "", "--check", true},  // the value is taken as it stands
         {{"--replay", "a", "--replay", "b", "--check"}, "", "b", true},
+        {{"--replay", "best", "--check"}, "", "best", true},  // the game resolves "best" in the store
+        {{"--scores"}, "", "", false, true},
     };
     for (const ReplayOptionCase& c : cases) {
         CommandLineResult result = parseArguments(c.arguments);
@@ -105,6 +130,7 @@ TEST(ReplayOptions, NameTheFilesAndTheCheck) {
         EXPECT_EQ(result.options.recordPath, c.record);
         EXPECT_EQ(result.options.replayPath, c.replay);
         EXPECT_EQ(result.options.check, c.check);
+        EXPECT_EQ(result.options.listScores, c.scores);
     }
 }
 

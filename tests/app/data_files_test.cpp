@@ -176,4 +176,16 @@ INSTANTIATE_TEST_SUITE_P(
                      {"VORTBALL_GL_DEBUG=1"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A broken sound is named in one line and only that sound is silent, with a device or without
+// one (as here: the one line that says so comes too).
+INSTANTIATE_TEST_SUITE_P(
+    Sounds, DataFile,
+    ::testing::Values(DataFileCase{"MissingKick", "_Sounds/kick.wav", Damage::Missing, Outcome::Plays,
+                                   {"ERROR::SOUND:: could not load \"_Sounds/kick.wav\": ",
+                                    "No audio device: playing without sound"}},
+                      DataFileCase{"GarbageMurmur", "_Sounds/murmur.wav", Damage::Garbage, Outcome::Plays,
+                                   {"ERROR::SOUND:: could not load \"_Sounds/murmur.wav\": ",
+                                    "No audio device: playing without sound"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

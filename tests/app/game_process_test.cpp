@@ -49,7 +49,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FailingRun{{"--help"}, {}, "", usage},
                       FailingRun{{"-w", "800", "--help"}, {}, "", usage},
                       FailingRun{{"-w"}, {}, "", "--width option requires one integer value!\n" + usage},
-                      FailingRun{{"-x"}, {}, "", "unknown argument:-x\n"}));
+                      FailingRun{{"-x"}, {}, "", "unknown argument:-x\n"},
+                      FailingRun{{"--replay", "best", "--check"},
+                                 {"XDG_DATA_HOME=/nonexistent/vortball-test"},
+                                 "",
+                                 "No games kept yet in /nonexistent/vortball-test/vortball/scores.sqlite\n"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Window, FailingStart,

@@ -1,6 +1,7 @@
 // The HUD and the function keys on the real game with real keys: F1 shows and hides the help
-// page, every function key prints its line, and after the countdown the result shows and F12
-// saves exactly what the window shows, and the game's replay is kept in the player's data folder.
+// page, every function key prints its line, and after the countdown the result and the table of
+// kept games show, F12 saves exactly what the window shows, Enter plays again, and the games are
+// kept with their replays in the player's data folder.
 #include "tests/support/game_window.h"
 #include "tests/support/png_file.h"
 
@@ -76,23 +77,31 @@ TEST_F(HudGame, EachFunctionKeyPrintsItsLine) {
     endWithEscape();
 }
 
-TEST_F(HudGame, AfterTheCountdownTheResultShowsAndF12SavesIt) {
+// One whole game, the long part of this suite: after the countdown the result and the kept
+// game's table show, F12 saves exactly what the window shows, Enter starts a new game; after
+// Escape --scores lists both games, and --replay best --check plays the finished one.
+TEST_F(HudGame, AfterTheCountdownTheResultShowsTheGameIsKeptAndEnterPlaysAgain) {
     ScreenImage playing = x11.capture(window);
     // The 40 seconds are the game's: below 4 frames per second (the sanitizer build on a busy
     // machine) a frame runs at most a quarter second of steps, and they take longer.
     ASSERT_TRUE(waitUntil([&] { return x11.title(window).find("time left: -") != std::string::npos; }, 480.0))
         << x11.title(window);
+    // No ball flies: the game ends at once, and its table is drawn from the frame after the line.
+    ASSERT_TRUE(waitForOutput("Game 1 over: score 0\n")) << game->standardOutput();
 
-    // "GAME OVER!" at (256, 576) and the result line at (358.4, 336), baselines from the bottom.
+    // "GAME OVER!" at (256, 576), the result line at (358.4, 336), "Press Enter to play again"
+    // at (358.4, 272) and the table's first row at 216, baselines from the bottom.
     ScreenImage over;
     EXPECT_TRUE(waitUntil(
         [&] {
             over = x11.capture(window);
             return changedPixels(playing, over, 256, 290, 1000, 390) > 3000 &&
-                   changedPixels(playing, over, 358, 560, 1100, 635) > 2000;
+                   changedPixels(playing, over, 358, 560, 1100, 635) > 2000 &&
+                   changedPixels(playing, over, 358, 655, 760, 700) > 1000 &&
+                   changedPixels(playing, over, 380, 718, 760, 746) > 300;
         },
         30.0))
-        << "no result on screen";
+        << "no result, no offer to play again or no table on screen";
 
     ASSERT_EQ(xdotoolKey(window, "F12"), 0);
     const std::string saved = "Screenshot saved: ";
@@ -120,22 +129,39 @@ TEST_F(HudGame, AfterTheCountdownTheResultShowsAndF12SavesIt) {
     }
     EXPECT_GT(close, png.rgb.size() / 3 * 99 / 100);
 
-    // The game is over and no ball flies: its replay is in the player's data folder, named by
-    // the game's start and its score, written once, and it checks out.
-    const std::filesystem::path replays = std::filesystem::path(game->dataHome()) / "vortball" / "replays";
-    auto replayFiles = [&] {
-        std::vector<std::string> names;
-        std::error_code none;
-        for (const auto& entry : std::filesystem::directory_iterator(replays, none)) names.push_back(entry.path().filename());
-        return names;
-    };
-    EXPECT_TRUE(waitUntil([&] { return !replayFiles().empty(); }, 30.0)) << "no replay in " << replays;
+    // Enter: a new game in the same window, from score 0 and the full 40 seconds.
+    ASSERT_EQ(xdotoolKey(window, "Return"), 0);
+    EXPECT_TRUE(waitForTitle(
+        [](const std::string& t) { return std::regex_search(t, std::regex(R"(score: 0  time left: (40|3\d) )")); },
+        60.0))
+        << title;
+    // Left early, the second game is kept too.
     endWithEscape();
-    const std::vector<std::string> names = replayFiles();
-    ASSERT_EQ(names.size(), 1u);
-    EXPECT_TRUE(std::regex_match(names[0], std::regex(R"(vortball-\d{4}-\d\d-\d\d_\d\d-\d\d-\d\d-score-0\.vbreplay)")))
-        << names[0];
-    const ProcessResult check = runGameProcess({"--replay", (replays / names[0]).string(), "--check"}, 120.0);
+    EXPECT_NE(game->standardOutput().find("Game 2 over: score 0\n"), std::string::npos) << game->standardOutput();
+
+    // Each game's replay is in the player's data folder, named by its start and its score.
+    const std::filesystem::path replays = std::filesystem::path(game->dataHome()) / "vortball" / "replays";
+    std::vector<std::string> names;
+    std::error_code none;
+    for (const auto& entry : std::filesystem::directory_iterator(replays, none)) names.push_back(entry.path());
+    std::sort(names.begin(), names.end());
+    ASSERT_EQ(names.size(), 2u) << replays;
+    for (const std::string& name : names) {
+        EXPECT_TRUE(std::regex_search(name, std::regex(R"(/vortball-\d{4}-\d\d-\d\d_\d\d-\d\d-\d\d-score-0(-2)?\.vbreplay$)")))
+            << name;
+    }
+
+    // The finished game first, then the one left early, each with its replay.
+    const std::vector<std::string> dataHome = {"XDG_DATA_HOME=" + game->dataHome()};
+    const ProcessResult scores = runGameProcess({"--scores"}, 60.0, dataHome);
+    EXPECT_EQ(scores.exitStatus, 0) << scores.err;
+    const std::regex row(R"(\n   1      0  \d{4}-\d\d-\d\d \d\d:\d\d:\d\d  time up     (\S.*)\n   2      0  .{19}  left early  (\S.*)\n$)");
+    std::smatch rows;
+    ASSERT_TRUE(std::regex_search(scores.out, rows, row)) << scores.out;
+    EXPECT_NE(rows[1].str(), rows[2].str());
+    for (int i : {1, 2}) EXPECT_TRUE(std::count(names.begin(), names.end(), rows[i].str())) << rows[i];
+
+    const ProcessResult check = runGameProcess({"--replay", "best", "--check"}, 120.0, dataHome);
     EXPECT_EQ(check.exitStatus, 0) << check.err;
     EXPECT_EQ(check.out.rfind("replay: score 0, state ", 0), 0u) << check.out;
 }

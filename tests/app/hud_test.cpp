@@ -25,8 +25,26 @@ TextBox measureWithGameFonts(HudFont font, const std::string& text, float scale)
 }
 
 std::vector<TextDraw> layoutHud(const RuntimeSettings& settings, const GameState& game, int renderedObjects,
-                                float width, float height) {
-    return ::layoutHud(settings, game, renderedObjects, width, height, measureWithGameFonts);
+                                float width, float height, const GameOverScores& scores = {}) {
+    return ::layoutHud(settings, game, renderedObjects, width, height, measureWithGameFonts, scores);
+}
+
+GameState overWith(int score) {
+    GameState game;
+    game.score = score;
+    game.timeLeft = -1.0;
+    game.gameOver = true;
+    return game;
+}
+
+// The table as the game-over screen gets it: ranks from first, this game's row marked.
+GameOverScores keptTable(std::vector<ScoreRow> rows, bool newBest) {
+    GameOverScores scores;
+    scores.playAgain = true;
+    scores.table = GameOverScores::Table::Kept;
+    scores.newBest = newBest;
+    scores.rows = std::move(rows);
+    return scores;
 }
 
 void expectDraw(const TextDraw& d, HudFont font, const std::string& text, float x, float y, float scale,
@@ -59,6 +77,57 @@ TEST(HudLayout, ResultReplacesScoreAndTimeOnceTheGameIsOver) {
     ASSERT_EQ(draws.size(), 2u);
     expectDraw(draws[0], HudFont::Hud, "GAME OVER!", 256.0f, 576.0f, 3.0f);
     expectDraw(draws[1], HudFont::Hud, "You scored 1 goals.", 358.4f, 336.0f, 2.0f);
+}
+
+TEST(HudLayout, UnderTheResultPlayAgainAndTheBestGamesWithThisOneMarked) {
+    const glm::vec4 gold(1.0f, 0.7f, 0.1f, 1.0f);
+    // Fourth of five: marked in its place; "NEW BEST!" only for a first.
+    std::vector<ScoreRow> rows;
+    for (int rank = 1; rank <= 5; ++rank) rows.push_back({rank, 10 - rank, "2026-12-16 22:0" + std::to_string(rank), rank == 4});
+    std::vector<TextDraw> draws = layoutHud(RuntimeSettings{}, overWith(6), 0, W, H, keptTable(rows, false));
+    ASSERT_EQ(draws.size(), 2u + 1u + 5u * 3u + 1u);
+    expectDraw(draws[1], HudFont::Hud, "You scored 6 goals.", 358.4f, 336.0f, 2.0f);
+    expectDraw(draws[2], HudFont::Hud, "Press Enter to play again", 358.4f, 272.0f, 1.0f);
+    expectDraw(draws[3], HudFont::Hud, "1.", draws[3].x, 216.0f, 0.75f);
+    expectDraw(draws[5], HudFont::Hud, "2026-12-16 22:01", 528.4f, 216.0f, 0.75f);
+    // Ranks and scores are right-aligned: their ink ends in one column whatever the digits.
+    const TextBox one = measureWithGameFonts(HudFont::Hud, "1.", 0.75f);
+    EXPECT_NEAR(draws[3].x + one.right, 418.4f, 0.01f);
+    EXPECT_EQ(draws[12].text, "4.");
+    EXPECT_EQ(draws[12].colour, gold);
+    EXPECT_EQ(draws[14].colour, gold);
+    expectDraw(draws[15], HudFont::Hud, "this game", 748.4f, 108.0f, 0.75f, gold);
+    EXPECT_EQ(draws[16].colour, white);
+    for (const TextDraw& d : draws) EXPECT_NE(d.text, "NEW BEST!");
+
+    // First: "NEW BEST!" between the two big lines; lower than fifth: its row after the five.
+    rows[3].thisGame = false;
+    rows[0].thisGame = true;
+    draws = layoutHud(RuntimeSettings{}, overWith(9), 0, W, H, keptTable(rows, true));
+    expectDraw(draws[2], HudFont::Hud, "NEW BEST!", 358.4f, 450.0f, 1.2f, gold);
+    rows[0].thisGame = false;
+    rows.push_back({23, 0, "2026-12-16 23:59", true});
+    draws = layoutHud(RuntimeSettings{}, overWith(0), 0, W, H, keptTable(rows, false));
+    ASSERT_EQ(draws.size(), 2u + 1u + 6u * 3u + 1u);
+    EXPECT_EQ(draws[18].text, "23.");
+    EXPECT_NEAR(draws[18].y, 36.0f, 0.01f);
+    EXPECT_EQ(draws[21].text, "this game");
+
+    // Without a table: why, in its place; in a replay nothing is offered.
+    const std::pair<GameOverScores::Table, const char*> without[] = {
+        {GameOverScores::Table::NotKept, "Scores are not kept this time"},
+        {GameOverScores::Table::Waiting, "The scores are in use: this game is kept later"},
+        {GameOverScores::Table::Busy, "Kept; the scores are in use by another game"}};
+    for (const auto& [table, line] : without) {
+        GameOverScores scores;
+        scores.playAgain = true;
+        scores.table = table;
+        draws = layoutHud(RuntimeSettings{}, overWith(2), 0, W, H, scores);
+        ASSERT_EQ(draws.size(), 4u);
+        EXPECT_EQ(draws[2].text, "Press Enter to play again");
+        expectDraw(draws[3], HudFont::Hud, line, 358.4f, 216.0f, 0.75f);
+    }
+    EXPECT_EQ(layoutHud(RuntimeSettings{}, overWith(2), 0, W, H, GameOverScores{}).size(), 2u);
 }
 
 TEST(HudLayout, HelpPageThenStatusOnTheTitlesSpotThenScore) {
@@ -133,13 +202,33 @@ TEST(HudLayout, FitsOnScreenWithoutCoveringItselfAtAnySize) {
     GameState playing;
     playing.score = 88;
     playing.timeLeft = 40.0;
-    GameState over = playing;
-    over.timeLeft = -1.0;
-    over.gameOver = true;
-    const std::pair<RuntimeSettings, GameState> screens[] = {{help, playing}, {status, playing}, {status, over}};
+    const GameState over = overWith(88);
+    // The widest table: a first with "NEW BEST!", then a rank of five digits with a big score.
+    std::vector<ScoreRow> rows;
+    for (int rank = 1; rank <= 5; ++rank) rows.push_back({rank, 88, "2026-12-16 22:05", rank == 1});
+    rows.push_back({99999, 888, "2026-12-31 23:59", true});
+    GameOverScores notKept;
+    notKept.playAgain = true;
+    notKept.table = GameOverScores::Table::NotKept;
+    GameOverScores waiting = notKept;
+    waiting.table = GameOverScores::Table::Waiting;
+    GameOverScores busy = notKept;
+    busy.table = GameOverScores::Table::Busy;
+    struct Screen {
+        RuntimeSettings settings;
+        GameState game;
+        GameOverScores scores;
+    };
+    const Screen screens[] = {{help, playing, {}},
+                              {status, playing, {}},
+                              {status, over, {}},
+                              {status, over, keptTable(rows, true)},
+                              {RuntimeSettings{}, over, notKept},
+                              {RuntimeSettings{}, over, waiting},
+                              {RuntimeSettings{}, over, busy}};
     for (const auto& [w, h] : sizes) {
-        for (const auto& [settings, game] : screens) {
-            std::vector<TextDraw> draws = layoutHud(settings, game, 188, w, h);
+        for (const auto& [settings, game, scores] : screens) {
+            std::vector<TextDraw> draws = layoutHud(settings, game, 188, w, h, scores);
             for (size_t i = 0; i < draws.size(); ++i) {
                 ScreenBox a = inkOf(draws[i]);
                 SCOPED_TRACE(std::to_string(int(w)) + "x" + std::to_string(int(h)) + " " + draws[i].text);

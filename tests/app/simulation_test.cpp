@@ -50,17 +50,18 @@ void scriptedInput(int second) {
 struct Ended {
     std::uint64_t hash = 0;
     int score = 0;
+    bool held = false;
+    bool flying = false;
     std::vector<std::pair<long, EventKind>> events;
     std::vector<StepInput> inputs;
 };
 
-// Seconds of the script (ten unless said) in frames of the given length, each frame's steps
-// through the game's own frame function with the input the callbacks would have gathered.
-Ended play(double frameSeconds, int seed = 11, int seconds = 10) {
+// Seconds of the script on the world in frames of the given length, each frame's steps through
+// the game's own frame function with the input the callbacks would have gathered.
+Ended playOn(World& world, double frameSeconds, int seed, int seconds) {
     pendingInput = StepInput{};
-    std::unique_ptr<World> world = setUpRulesWorld();
     GameState state;
-    GameSession session(*world, state, seed);
+    GameSession session(world, state, seed);
     StepClock clock;
     Ended ended;
     GameEvents events;
@@ -76,9 +77,18 @@ Ended play(double frameSeconds, int seed = 11, int seconds = 10) {
     for (const GameEvent& e : events) ended.events.emplace_back(e.step, e.kind);
     ended.hash = session.stateHash();
     ended.score = state.score;
+    ended.held = state.ballHeld;
+    ended.flying = state.ballInFlight;
+    pendingInput = StepInput{};
+    return ended;
+}
+
+// The same in a world of its own (ten seconds unless said).
+Ended play(double frameSeconds, int seed = 11, int seconds = 10) {
+    std::unique_ptr<World> world = setUpRulesWorld();
+    const Ended ended = playOn(*world, frameSeconds, seed, seconds);
     world.reset();
     sceneRoot.reset();
-    pendingInput = StepInput{};
     return ended;
 }
 
@@ -114,6 +124,30 @@ TEST(FixedStep, FramesRunTheStepsTheirTimeHoldsCarryTheRestAndStopAtAQuarterSeco
     int steps = 0;
     for (int i = 0; i < 144 * 30; ++i) steps += clock.stepsFor(1.0 / 144);
     EXPECT_EQ(steps, 240 * 30);
+}
+
+// Play again: a game after another in the same world, once the world is restarted, plays to the
+// bit as in a world just set up, whether the game before ended with the ball held or flying.
+TEST(FixedStep, ANewGameInTheSameWorldPlaysAsInANewWorld) {
+    const Ended fresh = play(1.0 / 60.0);
+    struct Before {
+        int seconds;
+        bool held;
+        bool flying;
+    };
+    for (const Before before : {Before{3, true, false}, Before{5, false, true}}) {
+        SCOPED_TRACE(before.seconds);
+        std::unique_ptr<World> world = setUpRulesWorld();
+        const Ended first = playOn(*world, 1.0 / 60.0, 5, before.seconds);
+        ASSERT_EQ(first.held, before.held);
+        ASSERT_EQ(first.flying, before.flying);
+        restartWorld(*world);
+        const Ended again = playOn(*world, 1.0 / 60.0, 11, 10);
+        EXPECT_EQ(hashText(again.hash), hashText(fresh.hash));
+        EXPECT_EQ(again.events, fresh.events);
+        world.reset();
+        sceneRoot.reset();
+    }
 }
 
 // A game's replay, written and read back, played by a new session and by the real executable's

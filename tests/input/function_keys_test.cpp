@@ -14,6 +14,7 @@ struct Actions {
     bool firework = false;
     bool blending = false;
     bool screenshot = false;
+    bool playAgain = false;
 };
 
 struct KeyCase {
@@ -146,6 +147,30 @@ std::vector<KeyCase> cases() {
         {"F12 pressed asks for a screenshot", nothing, {}, GLFW_KEY_F12, press, nothing, {},
          {false, false, false, true}},
         {"F12 repeated takes no more", nothing, {}, GLFW_KEY_F12, repeat, nothing, {}, {}},
+        {"M turns the sound off", nothing, {}, GLFW_KEY_M, press,
+         [](RuntimeSettings& s) {
+             s.muted = true;
+             status(s, "Sound off");
+         },
+         {}, {}},
+        {"M turns it on again", [](RuntimeSettings& s) { s.muted = true; }, {}, GLFW_KEY_M, press,
+         [](RuntimeSettings& s) {
+             s.muted = false;
+             status(s, "Sound on");
+         },
+         {}, {}},
+        {"M held does not flicker the sound", nothing, {}, GLFW_KEY_M, repeat, nothing, {}, {}},
+        {"M with F6 held launches too", nothing, {6}, GLFW_KEY_M, press,
+         [](RuntimeSettings& s) {
+             s.muted = true;
+             status(s, "Sound off");
+         },
+         {"F6 Effect #1 on/off TBD"}, {false, true, false, false}},
+        {"Enter pressed asks for a new game", nothing, {}, GLFW_KEY_ENTER, press, nothing, {},
+         {false, false, false, false, true}},
+        {"the keypad's Enter too", nothing, {}, GLFW_KEY_KP_ENTER, press, nothing, {},
+         {false, false, false, false, true}},
+        {"Enter repeated starts no more games", nothing, {}, GLFW_KEY_ENTER, repeat, nothing, {}, {}},
     };
 }
 
@@ -170,6 +195,7 @@ TEST_P(KeyTable, DecidesSettingsLinesAndActions) {
     EXPECT_EQ(got.textureMinFilter, expected.textureMinFilter);
     EXPECT_EQ(got.frustumCulling, expected.frustumCulling);
     EXPECT_EQ(got.blending, expected.blending);
+    EXPECT_EQ(got.muted, expected.muted);
     EXPECT_EQ(got.statusMessage, expected.statusMessage);
     EXPECT_EQ(got.statusTimer, expected.statusTimer);
     EXPECT_EQ(out.consoleLines, c.lines);
@@ -177,6 +203,7 @@ TEST_P(KeyTable, DecidesSettingsLinesAndActions) {
     EXPECT_EQ(out.launchFirework, c.actions.firework);
     EXPECT_EQ(out.switchBlending, c.actions.blending);
     EXPECT_EQ(out.takeScreenshot, c.actions.screenshot);
+    EXPECT_EQ(out.playAgain, c.actions.playAgain);
 }
 
 INSTANTIATE_TEST_SUITE_P(FunctionKeys, KeyTable, ::testing::ValuesIn(cases()));

@@ -10,7 +10,8 @@ class GameProcess {
 public:
     // Starts the executable with the arguments in the working directory; extraEnv holds
     // "NAME=value" entries added to the environment ("NAME=" alone removes NAME). The game gets
-    // private, empty XDG config and data folders unless extraEnv names others.
+    // private, empty XDG config and data folders unless extraEnv names others, and no audio
+    // device (ALSOFT_DRIVERS=null) unless extraEnv chooses one.
     GameProcess(const std::string& executable, const std::vector<std::string>& arguments,
                 const std::string& workingDir, const std::vector<std::string>& extraEnv = {});
     ~GameProcess();

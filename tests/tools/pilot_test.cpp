@@ -25,6 +25,7 @@ TEST(Trace, TheLineReadsBackAsWritten) {
     f.score = 2;
     f.timeLeft = -0.5;
     f.particles = 1048576;
+    f.audio = 12.5;
     const std::string line = traceLine(f);
     EXPECT_EQ(line.rfind("trace frame=12 time=3.2500 camera=-33.5000,8.2500,7.0000 ", 0), 0u) << line;
     std::optional<TraceFrame> back = parseTraceLine(line);
@@ -38,6 +39,7 @@ TEST(Trace, TheLineReadsBackAsWritten) {
     EXPECT_EQ(back->score, 2);
     EXPECT_EQ(back->timeLeft, -0.5);
     EXPECT_EQ(back->particles, 1048576u);
+    EXPECT_EQ(back->audio, 12.5);
     for (const char* other : {"F1 Help", "trace frame=1 time=2", "GOAL!!!!!!", ""}) EXPECT_FALSE(parseTraceLine(other));
 
     const TraceReplay replay{3, "00ff00ff00ff00ff", 9612, "/tmp/a folder/game.vbreplay"};

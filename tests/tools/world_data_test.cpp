@@ -1,7 +1,10 @@
-// Reads the generated world data back as the game would: models, hulls, goal markers, images, fonts, determinism.
+// Reads the generated world data back as the game would: models, hulls, goal markers, images, fonts, sounds,
+// determinism.
 #include "app/game_rules.h"
 #include "app/world.h"
 #include "assets/model_import.h"
+#include "audio/sound_catalog.h"
+#include "audio/sound_file.h"
 #include "core/game_state.h"
 #include "render/sun_math.h"
 #include "scene/camera.h"
@@ -702,6 +705,31 @@ ProcessResult runGenerator(const std::string& output) {
     result.exitStatus = process.exitStatus();
     result.err = process.standardError();
     return result;
+}
+
+// Every sound the game asks for, as the game reads it: mono at the mixing rate, loud but not
+// clipped, and a loop that runs into its own start without a click.
+TEST(Sounds, EverySoundTheGameNamesIsAMonoFileAndLoopsJoinWithoutAClick) {
+    for (const SoundFile& file : soundFiles()) {
+        const SoundData data = readSoundFile(kRun + "/" + file.path);
+        ASSERT_TRUE(data.problem.empty()) << file.path << ": " << data.problem;
+        EXPECT_EQ(data.channels, 1) << file.path;
+        EXPECT_EQ(data.rate, 44100) << file.path;
+        int peak = 0;
+        double jump = 0.0, meanJump = 0.0;
+        for (std::size_t i = 0; i < data.samples.size(); ++i) {
+            peak = std::max(peak, std::abs(static_cast<int>(data.samples[i])));
+            if (i > 0) meanJump += std::abs(data.samples[i] - data.samples[i - 1]);
+        }
+        meanJump /= static_cast<double>(data.samples.size() - 1);
+        EXPECT_GT(peak, 20000) << file.path << " is too quiet";
+        EXPECT_LT(peak, 32000) << file.path << " clips";
+        if (file.loop) {
+            jump = std::abs(data.samples.front() - data.samples.back());
+            EXPECT_LT(jump, 4.0 * meanJump + 50.0) << file.path << " clicks where the loop joins";
+            EXPECT_GE(data.samples.size(), 44100u * 3) << file.path << " repeats too soon to pass unnoticed";
+        }
+    }
 }
 
 TEST(Generator, WritesTheSameBytesOnEveryRun) {

@@ -3,6 +3,7 @@
 // same frames (the same targets and geometry drawn with minimal shaders); our CPU time per frame,
 // heap growth, start-up to the first frame; then the particle row at a full list.
 #include "floor.h"
+#include "audio_row.h"
 #include "levers.h"
 #include "particle_row.h"
 #include "timing.h"
@@ -388,6 +389,7 @@ int main(int argc, char** argv) {
     std::printf("\nheap growth after the warm-up: %+.0f KiB over %d frames\n", memory.back().heapKiB - memory.front().heapKiB,
                 memory.back().frame - memory.front().frame);
 
+    runAudioRow(*world, framesRun, timeStep, median(frameWall));
     printWorkCounts(*world, timeStep, game);
     if (leverFrames > 0) {
         runLeverTable(*world, leverFrames, timeStep,

@@ -1,7 +1,8 @@
-// Writes every model, texture and sprite the game reads into the run folder given on the command line,
+// Writes every model, texture, sprite and sound the game reads into the run folder given on the command line,
 // or with --icon the desktop icon.
 #include "worldgen/icon.h"
 #include "worldgen/models.h"
+#include "worldgen/sounds.h"
 #include "worldgen/sprites.h"
 #include "worldgen/textures.h"
 
@@ -26,5 +27,6 @@ int main(int argc, char** argv) {
     ok = writeCollada(run + "/_3D/sphere.dae", ballModel()) && ok;
     ok = textures::writeModelTextures(run + "/_3D/vortballStadium", run + "/_3D") && ok;
     ok = writeSprites(run) && ok;
+    ok = writeSounds(run) && ok;
     return ok ? 0 : 1;
 }

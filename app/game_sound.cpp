@@ -1,0 +1,47 @@
+// The game's sound from the world and the state.
+#include "app/game_sound.h"
+
+#include "app/game_rules.h"
+#include "app/sound_events.h"
+#include "app/world.h"
+#include "core/game_state.h"
+#include "core/launch_options.h"
+
+#include <glm/gtc/matrix_inverse.hpp>
+
+#include <iostream>
+
+namespace {
+
+Listener cameraListener(const Camera& camera) {
+    Listener l;
+    l.position = camera.worldPosition();
+    l.front = camera.front();
+    l.up = glm::vec3(glm::inverse(camera.viewMatrix())[1]);
+    // The camera flies along its view; its velocity is kept in its own frame.
+    l.velocity = l.front * camera.velocity.z;
+    return l;
+}
+
+}  // namespace
+
+GameSound::GameSound(bool acceptSilentOutput) : engine_(std::cout, acceptSilentOutput), soundscape_(engine_) {
+    engine_.loadSounds(std::cerr);
+}
+
+void GameSound::frame(const World& world, const GameState& state, const GameEvents& events, double time,
+                      double timeLeftBefore) {
+    if (!engine_.active()) return;
+    SoundFrame f;
+    f.time = time;
+    f.listener = cameraListener(*world.camera);
+    f.flightSpeed = world.camera->velocity.z;
+    f.timeLeftBefore = timeLeftBefore;
+    f.timeLeftAfter = state.timeLeft;
+    f.windmills = {world.obstacleParts[0]->worldPosition(), world.obstacleParts[3]->worldPosition()};
+    f.volume = launchOptions.volume;
+    f.muted = runtimeSettings.muted;
+    // Each event happened at its own step; one without a step at the frame's time.
+    soundscape_.update(
+        soundEvents(events, [time](const GameEvent& e) { return e.step > 0 ? stepTime(e.step) : time; }), f);
+}

@@ -1,0 +1,76 @@
+// The best games kept: an SQLite store of every finished game (score, when, how long, whether the
+// countdown ran out, its replay), safe against a second game writing at the same moment, a lost
+// write and a damaged file.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+
+struct KeptGame {
+    std::int64_t id = 0;       // given by the store
+    int score = 0;
+    std::string endedAt;       // local date and time the game ended, "YYYY-MM-DD HH:MM:SS"
+    double secondsPlayed = 0.0;
+    bool ranOut = true;        // the countdown ran out; false: the game was left early
+    std::string replayPath;    // empty when no replay was written
+};
+
+class ScoreStore {
+public:
+    // Opens the store at path, creating it and its folder. A file that is not a store, fails
+    // its integrity check or stands where the store should (a folder) is renamed aside, never
+    // overwritten, and a new store is started. Each thing done about it is one line in notes.
+    // Empty when no store can be had here (a folder that cannot be written): scores are not
+    // kept this time, and notes says why. ReadOnly is for looking: a store that exists is read
+    // without being written to, so a folder the player cannot write still lists its games.
+    enum class Access { ReadWrite, ReadOnly };
+    static std::unique_ptr<ScoreStore> open(const std::string& path, std::vector<std::string>& notes,
+                                            int busyTimeoutMs = 1500, Access access = Access::ReadWrite);
+    ~ScoreStore();
+    ScoreStore(const ScoreStore&) = delete;
+    ScoreStore& operator=(const ScoreStore&) = delete;
+
+    // Keeps the game. While another game holds the store locked longer than the busy timeout,
+    // the game waits in memory and is written with the next one (or by flush); returns whether
+    // everything waiting is now in the store.
+    bool add(const KeptGame& game);
+    bool flush();
+    std::size_t waiting() const { return waiting_.size(); }
+    // How long a write waits for another game's before it gives up for now.
+    void setBusyTimeout(int milliseconds);
+
+    // The best games first: higher score, then a game that ran out before one left early, then
+    // the earlier game.
+    std::vector<KeptGame> top(int count);
+    std::optional<KeptGame> best();
+    // Whether the last top or best could not read the store (another game held it past the
+    // busy timeout), so an empty answer does not mean that no game is kept.
+    bool readFailed() const { return readFailed_; }
+    // Where game id ranks (1 is the best), or 0 when it is not in the store.
+    int rankOf(std::int64_t id);
+    // The id the last game written got.
+    std::int64_t lastId() const { return lastId_; }
+
+    const std::string& path() const { return path_; }
+
+private:
+    ScoreStore(sqlite3* db, std::string path);
+    bool write(KeptGame& game);
+
+    sqlite3* db_;
+    std::string path_;
+    std::vector<KeptGame> waiting_;
+    std::int64_t lastId_ = 0;
+    bool readFailed_ = false;
+};
+
+// "scores.sqlite.damaged-20261216-220531" beside the store, from the local date and time.
+std::string damagedStoreName(const std::string& path, const std::string& stamp);
+// The local date and time now as the store writes it, and as a file-name stamp.
+std::string localDateTime();
+std::string fileStamp();

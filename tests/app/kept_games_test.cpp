@@ -1,0 +1,126 @@
+// The kept games as the player meets them, on a real store in a temporary folder: the game-over
+// table, the --scores listing and the best game's replay.
+#include "app/kept_games.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class KeptGames : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("vortball-kept-" + std::to_string(getpid()));
+        fs::remove_all(dir);
+        path = (dir / "vortball" / "scores.sqlite").string();
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    std::unique_ptr<ScoreStore> open() {
+        std::vector<std::string> notes;
+        return ScoreStore::open(path, notes);
+    }
+    // Adds the game as the game loop does; returns it with its id.
+    static KeptGame keep(ScoreStore& store, int score, const std::string& endedAt, bool ranOut = true,
+                         const std::string& replay = "") {
+        KeptGame game;
+        game.score = score;
+        game.endedAt = endedAt;
+        game.ranOut = ranOut;
+        game.secondsPlayed = ranOut ? 40.0 : 7.0;
+        game.replayPath = replay.empty() ? "/r/" + std::to_string(score) + ".vbreplay" : replay;
+        if (replay == "-") game.replayPath.clear();
+        EXPECT_TRUE(store.add(game));
+        game.id = store.lastId();
+        return game;
+    }
+
+    fs::path dir;
+    std::string path;
+};
+
+std::vector<std::string> rowTexts(const GameOverScores& scores) {
+    std::vector<std::string> texts;
+    for (const ScoreRow& r : scores.rows) {
+        texts.push_back(std::to_string(r.rank) + " " + std::to_string(r.score) + " " + r.date + (r.thisGame ? " <" : ""));
+    }
+    return texts;
+}
+
+TEST_F(KeptGames, TheGameOverTableListsTheBestFiveAndMarksThisGame) {
+    auto store = open();
+    ASSERT_TRUE(store);
+    const GameOverScores first = keptGameScores(store.get(), keep(*store, 0, "2026-12-16 09:00:00"), true);
+    EXPECT_FALSE(first.newBest) << "a first place at 0";
+    EXPECT_EQ(rowTexts(first), std::vector<std::string>{"1 0 2026-12-16 09:00 <"});
+    for (int score : {4, 7, 2, 9, 5, 3}) keep(*store, score, "2026-12-16 10:0" + std::to_string(score) + ":30");
+
+    const KeptGame best = keep(*store, 11, "2026-12-16 11:00:00");
+    GameOverScores scores = keptGameScores(store.get(), best, true);
+    EXPECT_EQ(scores.table, GameOverScores::Table::Kept);
+    EXPECT_TRUE(scores.newBest);
+    EXPECT_EQ(rowTexts(scores), (std::vector<std::string>{"1 11 2026-12-16 11:00 <", "2 9 2026-12-16 10:09",
+                                                          "3 7 2026-12-16 10:07", "4 5 2026-12-16 10:05",
+                                                          "5 4 2026-12-16 10:04"}));
+
+    // A tie ranks after the earlier game: no new best. Below the five: its own row with its rank.
+    scores = keptGameScores(store.get(), keep(*store, 11, "2026-12-16 11:01:00"), true);
+    EXPECT_FALSE(scores.newBest);
+    EXPECT_EQ(rowTexts(scores)[1], "2 11 2026-12-16 11:01 <");
+    scores = keptGameScores(store.get(), keep(*store, 0, "2026-12-16 11:02:00"), true);
+    EXPECT_EQ(scores.rows.size(), 6u);
+    EXPECT_EQ(rowTexts(scores)[5], "10 0 2026-12-16 11:02 <");
+
+    EXPECT_EQ(keptGameScores(store.get(), best, false).table, GameOverScores::Table::Waiting);
+    EXPECT_EQ(keptGameScores(nullptr, best, false).table, GameOverScores::Table::NotKept);
+}
+
+TEST_F(KeptGames, ScoresListsEveryGameBestFirstWithItsReplay) {
+    std::ostringstream out, err;
+    EXPECT_EQ(listScores(path, out, err), 0);
+    EXPECT_EQ(out.str(), "No games kept yet in " + path + "\n");
+    EXPECT_FALSE(fs::exists(dir)) << "looking made the store";
+
+    {
+        auto store = open();
+        ASSERT_TRUE(store);
+        keep(*store, 3, "2026-12-16 10:00:00", false, "-");
+        keep(*store, 12, "2026-12-16 10:01:00", true, "/home/p/.local/share/vortball/replays/a b.vbreplay");
+    }
+    out.str("");
+    EXPECT_EQ(listScores(path, out, err), 0);
+    EXPECT_EQ(out.str(),
+              "rank  score  date                 ended       replay\n"
+              "   1     12  2026-12-16 10:01:00  time up     /home/p/.local/share/vortball/replays/a b.vbreplay\n"
+              "   2      3  2026-12-16 10:00:00  left early  -\n");
+    EXPECT_EQ(err.str(), "");
+
+    // A damaged store is set aside, said so, and the new one is empty.
+    std::ofstream(path, std::ios::trunc) << "not a store";
+    out.str("");
+    EXPECT_EQ(listScores(path, out, err), 0);
+    EXPECT_NE(err.str().find("is damaged"), std::string::npos) << err.str();
+    EXPECT_EQ(out.str(), "No games kept yet in " + path + "\n");
+}
+
+TEST_F(KeptGames, TheBestReplayIsTheBestGamesFileOrWhyThereIsNone) {
+    std::ostringstream err;
+    EXPECT_EQ(bestReplay(path, err).problem, "No games kept yet in " + path);
+    auto store = open();
+    ASSERT_TRUE(store);
+    EXPECT_EQ(bestReplay(path, err).problem, "No games kept yet in " + path);
+    keep(*store, 4, "2026-12-16 10:00:00", true, "/r/four.vbreplay");
+    EXPECT_EQ(bestReplay(path, err).path, "/r/four.vbreplay");
+    keep(*store, 6, "2026-12-16 10:01:00", true, "-");
+    const BestReplay none = bestReplay(path, err);
+    EXPECT_EQ(none.path, "");
+    EXPECT_EQ(none.problem, "The best game (score 6, 2026-12-16 10:01:00) has no replay: it could not be written");
+}
+
+}  // namespace
