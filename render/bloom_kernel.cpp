@@ -116,15 +116,13 @@ std::vector<double> reducedGlow(const BlurKernel& kernel, int divisor, int phase
     // Reduced texel b covers window texels b * divisor .. (b + 1) * divisor - 1, counting from the
     // bright texel's block; its tent reaches the blocks on either side.
     const int blocks = (2 * half) / divisor + 4;
-    const int reducedSize = 2 * blocks + 1;
-    Signal reduced(static_cast<size_t>(reducedSize), 0.0);
+    Signal reduced(static_cast<size_t>(2 * blocks + 1), 0.0);
     for (int b = -1; b <= 1; ++b) {
         const double fromCentre = (phase + 0.5) - (b + 0.5) * divisor;
         reduced[static_cast<size_t>(blocks + b)] = std::max(0.0, 1.0 - std::fabs(fromCentre) / divisor) / divisor;
     }
     reduced = blurOnce(reduced, kernel);
-    const int outSize = 2 * half + 1;
-    Signal out(static_cast<size_t>(outSize));
+    Signal out(static_cast<size_t>(2 * half + 1));
     for (int n = -half; n <= half; ++n) {
         // The full-size texel's centre in reduced texels, where reduced texel b's centre is b.
         const double centre = (static_cast<double>(n + phase) + 0.5) / divisor - 0.5;
