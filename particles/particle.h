@@ -17,8 +17,8 @@ struct Particle {
     glm::vec4 color;
     glm::vec4 paramsA;
     glm::vec4 paramsB;
-    std::int32_t intParam;
-    std::int32_t reserved[3];
+    std::int32_t intParam = 0;
+    std::int32_t reserved[3] = {};
 };
 
 static_assert(sizeof(Particle) == 96, "the GPU record is 96 bytes");

@@ -74,9 +74,8 @@ changed_files() {
         printf '%s\n' "$changed" | grep '\.cpp$' || true
         for header in $(printf '%s\n' "$changed" | grep '\.h$' || true); do
             # Included by its path from the root ("render/x.h") or, in tools, by its file name.
-            for source in $all; do
-                grep -qE "#include \"($header|$(basename "$header"))\"" "$source" && echo "$source"
-            done
+            # shellcheck disable=SC2086
+            grep -lE "#include \"($header|${header##*/})\"" $all || true
         done
     } | sort -u | grep -Fxf <(printf '%s\n' "$all") || true
 }

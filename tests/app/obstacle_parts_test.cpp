@@ -11,7 +11,7 @@ std::shared_ptr<GeometryObject> node(const std::string& name) {
     return object;
 }
 
-std::shared_ptr<GeometryObject> withChildren(const std::string& name, std::vector<std::string> children) {
+std::shared_ptr<GeometryObject> withChildren(const std::string& name, const std::vector<std::string>& children) {
     auto parent = node(name);
     for (const std::string& child : children) parent->addChild(node(child));
     return parent;

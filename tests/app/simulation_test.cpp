@@ -86,7 +86,7 @@ Ended playOn(World& world, double frameSeconds, int seed, int seconds) {
 // The same in a world of its own (ten seconds unless said).
 Ended play(double frameSeconds, int seed = 11, int seconds = 10) {
     std::unique_ptr<World> world = setUpRulesWorld();
-    const Ended ended = playOn(*world, frameSeconds, seed, seconds);
+    Ended ended = playOn(*world, frameSeconds, seed, seconds);
     world.reset();
     sceneRoot.reset();
     return ended;
