@@ -26,8 +26,9 @@ else
 fi
 phase "build"
 build_preset game
-# clang-tidy over the whole tree takes about 14 minutes on 2 cores, more than the rest of this
-# run can spare: here it checks what the branch changed since main (scripts/lint.sh for all).
+# clang-tidy over the whole tree takes far longer than the rest of this run can spare (3-15 s a
+# file per core, 157 files): here it checks what the branch changed since main (scripts/lint.sh
+# for all).
 phase "lint of the files changed since main"
 if "$VORTBALL_ROOT/scripts/lint.sh" --changed; then checks+=("lint: passed"); else checks+=("lint: FAILED"); fi
 phase "sanitizer build"

@@ -2,7 +2,7 @@
 # Checks that includes run downward through the rooms, then runs clang-tidy (.clang-tidy's checks)
 # over the game's sources on every core and prints the time it took; status 1 on any finding.
 #
-#   scripts/lint.sh                 every source file of the build (about 14 minutes on 2 cores)
+#   scripts/lint.sh                 every source file of the build (long: 3-15 s a file per core)
 #   scripts/lint.sh --changed       only what changed since the branch left main (test.sh's run)
 #   scripts/lint.sh FILE...         the given source files
 #
