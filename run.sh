@@ -7,7 +7,8 @@ VORTBALL_ROOT="$(cd "$(dirname "$0")" && pwd)"
 . "$VORTBALL_ROOT/scripts/common.sh"
 
 install_packages
-build_game build
+configure_preset game
+build_only play
 
 # The game finds its data in build/run by itself, so it starts in the player's folder.
 if [ -n "${DISPLAY:-}" ]; then
@@ -16,7 +17,7 @@ fi
 
 # The demo's player: the autopilot that flies the game with real input; the probe tells whether
 # its sound goes to a speaker or to a file.
-cmake --build "$VORTBALL_ROOT/build" --target vortball_pilot vortball_audio_probe -j "$(nproc)"
+build_only game --target vortball_pilot vortball_audio_probe
 trap stop_xvfb EXIT
 start_xvfb_if_needed
 "$VORTBALL_ROOT/scripts/demo.sh" "$@"

@@ -13,12 +13,28 @@ unset VORTBALL_WRITE_REFERENCE VORTBALL_SKIP_LOG
 while read -r name; do unset "$name"; done < <(compgen -e | grep '^GTEST_' || true)
 
 install_packages
+# The quick checks come first and do not stop the run: their results are summed up at the end.
+phase "format and the frame picture"
+checks=()
+if "$VORTBALL_ROOT/scripts/format.sh" --check; then checks+=("format: passed"); else checks+=("format: FAILED"); fi
+# docs/frame.svg is drawn from docs/frame.dot; a change to one alone fails.
+if dot -Tsvg "$VORTBALL_ROOT/docs/frame.dot" | cmp -s - "$VORTBALL_ROOT/docs/frame.svg"; then
+    checks+=("frame picture: passed")
+else
+    echo "docs/frame.svg does not match docs/frame.dot; redraw it with: dot -Tsvg docs/frame.dot -o docs/frame.svg"
+    checks+=("frame picture: FAILED")
+fi
 phase "build"
-build_tree build
+build_preset game
+# clang-tidy over the whole tree takes far longer than the rest of this run can spare (3-15 s a
+# file per core, 157 files): here it checks what the branch changed since main (scripts/lint.sh
+# for all).
+phase "lint of the files changed since main"
+if "$VORTBALL_ROOT/scripts/lint.sh" --changed; then checks+=("lint: passed"); else checks+=("lint: FAILED"); fi
 phase "sanitizer build"
 # Unoptimised: it compiles in half the time, and the tests spend their time in the GL driver and
 # waiting for the game, not in our code.
-build_tree build-asan -DVORTBALL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+build_preset asan
 
 # The three runs go side by side, each on its own private X server (real input must not cross
 # between games, nor reach a desktop): much of their time is spent waiting for the game's
@@ -84,6 +100,10 @@ soak >"$LOGS/soak.log" 2>&1 &
 soak_pid=$!
 
 status=0
+for check in "${checks[@]}"; do
+    echo "== $check =="
+    if [[ "$check" == *FAILED ]]; then status=1; fi
+done
 for run in "tests:$tests_pid" "sanitizer_tests:$sanitizer_pid" "soak:$soak_pid"; do
     name="${run%%:*}"
     if wait "${run##*:}"; then result=passed; else result=FAILED; status=1; fi

@@ -17,8 +17,8 @@ struct CommandLineResult {
     std::string outputText;
 };
 
-// The arguments over the start options (the defaults with the settings file read over them).
-CommandLineResult parseArguments(const std::vector<std::string>& arguments, LaunchOptions start = {});
+// The arguments over the given options (the defaults with the settings file read over them).
+CommandLineResult parseArguments(const std::vector<std::string>& arguments, LaunchOptions options = {});
 
 // Every option the command line takes, as written on it (both names of those that have two).
 std::vector<std::string> commandLineOptions();

@@ -11,7 +11,7 @@ void pauseAndExit() {
     // to press a key, so it must not hang.
     if (isatty(STDIN_FILENO)) {
         std::cerr << "Press Enter to continue . . ." << std::endl;
-        int c;
+        int c = 0;
         while ((c = std::getchar()) != '\n' && c != EOF) {
         }
     }

@@ -48,7 +48,7 @@ public:
     void u32(std::uint32_t v) { little(v, 4); }
     void u64(std::uint64_t v) { little(v, 8); }
     void f32(float f) {
-        std::uint32_t bits;
+        std::uint32_t bits = 0;
         std::memcpy(&bits, &f, sizeof bits);
         u32(bits);
     }
@@ -88,7 +88,7 @@ public:
         return true;
     }
     bool f32(float& f) {
-        std::uint32_t bits;
+        std::uint32_t bits = 0;
         if (!little(bits)) return false;
         std::memcpy(&f, &bits, sizeof f);
         return true;
@@ -98,7 +98,7 @@ public:
         v = 0;
         overlong = false;
         for (int shift = 0;; shift += 7) {
-            std::uint8_t b;
+            std::uint8_t b = 0;
             if (!byte(b)) return false;
             if (shift > 28 || (shift == 28 && (b & 0x70))) overlong = true;
             if (!overlong) v |= static_cast<std::uint32_t>(b & 0x7F) << shift;
@@ -297,7 +297,7 @@ void ReplayRecorder::add(const StepInput& input) {
 std::string ReplayRecorder::save(const std::string& path) const {
     const std::filesystem::path target(path);
     if (target.has_parent_path()) {
-        const std::string failure = makeFolders(target.parent_path().string());
+        std::string failure = makeFolders(target.parent_path().string());
         if (!failure.empty()) return failure;
     }
     return writeFileAtomically(path, encodeReplay(replay_));

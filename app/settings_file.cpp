@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 namespace {
 
@@ -155,7 +156,7 @@ SettingsRead parseSettings(const std::string& text, const std::string& fileName,
     Reader reader;
     reader.text = &text;
     reader.fileName = fileName;
-    reader.options = start;
+    reader.options = std::move(start);
     ini_parse_stream(readLine, &reader, handle, &reader);
     return {reader.options, reader.warnings};
 }

@@ -33,6 +33,7 @@ struct World {
     World() = default;
     World(const World&) = delete;
     World& operator=(const World&) = delete;
+    ~World() = default;
 
     std::unique_ptr<SceneRenderer> renderer;
     std::unique_ptr<ParticleSystem> particles;  // the fireworks; the firework events reach it

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <utility>
 
 namespace {
 
@@ -44,7 +45,7 @@ Mesh::Mesh(const std::vector<Vertex>& vertices, const std::vector<std::uint32_t>
            const std::vector<MeshTexture>& textures, std::int32_t shadingModel, float shininess,
            DefaultMaterial defaultMaterial)
     : textures(textures),
-      defaultMaterial(defaultMaterial),
+      defaultMaterial(std::move(defaultMaterial)),
       indexCount(static_cast<std::int32_t>(indices.size())),
       shininess(shininess),
       shadingModel(shadingModel),

@@ -39,7 +39,7 @@ ParticleBufferRoles particleBufferRoles(bool useBuf1, unsigned int particleBuffe
     return {particleBuffer1, particleBuffer0};
 }
 
-std::array<float, particleShapeVertexCount * 3> particleShape() {
+std::array<float, static_cast<std::size_t>(particleShapeVertexCount) * 3> particleShape() {
     // Equator corners and apexes before scaling; each triangle by its three corners.
     const float h = 0.5f;
     const float corners[particleShapeVertexCount][3] = {
@@ -47,7 +47,7 @@ std::array<float, particleShapeVertexCount * 3> particleShape() {
         {h, 0, h},   {-h, 0, h},  {0, h, 0},  {-h, 0, h},  {-h, 0, -h}, {0, h, 0},
         {-h, 0, -h}, {0, -h, 0},  {h, 0, -h}, {h, 0, -h},  {0, -h, 0}, {h, 0, h},
         {h, 0, h},   {0, -h, 0},  {-h, 0, h}, {-h, 0, h},  {0, -h, 0}, {-h, 0, -h}};
-    std::array<float, particleShapeVertexCount * 3> shape{};
+    std::array<float, static_cast<std::size_t>(particleShapeVertexCount) * 3> shape{};
     for (int v = 0; v < particleShapeVertexCount; ++v) {
         for (int c = 0; c < 3; ++c) shape[v * 3 + c] = corners[v][c] * 0.2f;
     }

@@ -17,8 +17,8 @@ struct Particle {
     glm::vec4 color;
     glm::vec4 paramsA;
     glm::vec4 paramsB;
-    std::int32_t intParam;
-    std::int32_t reserved[3];
+    std::int32_t intParam = 0;
+    std::int32_t reserved[3] = {};
 };
 
 static_assert(sizeof(Particle) == 96, "the GPU record is 96 bytes");
@@ -67,4 +67,4 @@ ParticleBufferRoles particleBufferRoles(bool useBuf1, unsigned int particleBuffe
 
 // The drawn shape: an octahedron 0.2 across, 8 triangles of x, y, z corners.
 inline constexpr int particleShapeVertexCount = 24;
-std::array<float, particleShapeVertexCount * 3> particleShape();
+std::array<float, static_cast<std::size_t>(particleShapeVertexCount) * 3> particleShape();

@@ -58,7 +58,6 @@ ParticleSystem::ParticleSystem()
       counterBuffer(createCounterBuffer()),
       particleBuffer1(createParticleBuffer()),
       particleBuffer0(createParticleBuffer()),
-      emitterShader(),
       particleShader("Shaders/particle.vert", "Shaders/particle.frag"),
       listRoom(initialListRoom) {
     glGenBuffers(1, &shapeBuffer);

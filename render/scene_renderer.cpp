@@ -11,11 +11,12 @@
 #include "scene/camera.h"
 
 #include <string>
+#include <utility>
 
 int renderedObjectCount = 0;
 
 SceneRenderer::SceneRenderer(Shader shadow, Shader sun, Shader flare)
-    : shadowShader(shadow), sunShader(sun), flareShader(flare) {
+    : shadowShader(std::move(shadow)), sunShader(std::move(sun)), flareShader(std::move(flare)) {
     blurShader = Shader("Shaders/gauss.vert", "Shaders/gauss.frag");
     compositeShader = Shader("Shaders/gauss.vert", "Shaders/final.frag");
     downsampleShader = Shader("Shaders/gauss.vert", "Shaders/downsample.frag");

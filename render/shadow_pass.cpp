@@ -10,7 +10,7 @@ namespace {
 
 // A region of the map costs one more pass over the casters that reach it; merging two regions
 // pays while the texels it adds cost less than that (about a fortieth of the map here).
-const long long texelsPerPass = 1600 * 1000;
+const long long texelsPerPass = 1600LL * 1000;
 
 // Past this share of the map, clearing and drawing it whole costs no more.
 const double wholeMapShare = 0.5;

@@ -17,7 +17,7 @@ const float sameDirection = 0.9999f;
 const float farthestContact = 1000000.0f;
 
 struct HullFile {
-    const aiScene* scene;
+    const aiScene* scene = nullptr;
     glm::mat4 root;
     const std::string& path;
 };

@@ -8,7 +8,7 @@ VORTBALL_ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 . "$VORTBALL_ROOT/scripts/common.sh"
 
 install_packages
-build_tree build
+build_preset benchmark
 trap stop_xvfb EXIT
 start_xvfb_if_needed
 cd "$VORTBALL_ROOT/build/run"

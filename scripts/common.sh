@@ -19,21 +19,24 @@ install_packages() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# build_tree <dir> [cmake options...]
-build_tree() {
-    local dir="$1"
-    shift
-    # The tests are always built: a VORTBALL_TESTS=OFF cached in the tree would leave ctest nothing to run.
-    cmake -S "$VORTBALL_ROOT" -B "$VORTBALL_ROOT/$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORTBALL_TESTS=ON "$@" >/dev/null
-    cmake --build "$VORTBALL_ROOT/$dir" -j "$(nproc)"
+# The builds are CMakePresets.json's, so that "cmake --preset asan" by hand configures what
+# CI configures: game (optimised, in build/), asan (sanitizers, in build-asan/), benchmark.
+# Both commands read the presets of the folder they start in.
+configure_preset() {
+    (cd "$VORTBALL_ROOT" && cmake --preset "$1" >/dev/null)
 }
 
-# build_game <dir>: only what playing needs (the game, the world-data generator, the run
-# folder), not the tests.
-build_game() {
-    local dir="$1"
-    cmake -S "$VORTBALL_ROOT" -B "$VORTBALL_ROOT/$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-    cmake --build "$VORTBALL_ROOT/$dir" --target vortball -j "$(nproc)"
+# build_only <build preset> [cmake --build options...]: builds a configured tree, on every core.
+build_only() {
+    local preset="$1"
+    shift
+    (cd "$VORTBALL_ROOT" && cmake --build --preset "$preset" -j "$(nproc)" "$@")
+}
+
+# build_preset <preset> [cmake --build options...]: configures and builds (game, asan, benchmark).
+build_preset() {
+    configure_preset "$1"
+    build_only "$@"
 }
 
 # Starts Xvfb on a free display number when there is no display; sets DISPLAY.

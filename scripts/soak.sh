@@ -32,9 +32,9 @@ echo "soak: seed $seed, $minutes min (replay: scripts/soak.sh --minutes $minutes
 BUILD="$VORTBALL_ROOT/build-asan"
 if [ ! -f "$BUILD/CMakeCache.txt" ]; then
     install_packages
-    cmake -S "$VORTBALL_ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORTBALL_SANITIZE=ON >/dev/null
+    configure_preset asan
 fi
-cmake --build "$BUILD" --target vortball -j "$(nproc)" >/dev/null
+build_only asan --target vortball >/dev/null
 
 # Random input must never reach a desktop: always a private server.
 unset DISPLAY

@@ -130,7 +130,7 @@ TEST_F(HudFrame, F3DrawsTheSameFrameAsLinesAndF3AgainFills) {
     // Between the lines the cleared background shows through.
     EXPECT_GT(lines - filled, width * height / 4) << "filled " << filled << ", lines " << lines;
     EXPECT_EQ(press(3), "F3 Wireframemode switched to GL_FILL\n");
-    EXPECT_NEAR(darkPixels(frame()), filled, width * height / 100);
+    EXPECT_NEAR(darkPixels(frame()), filled, width * height / 100.0);
 }
 
 TEST_F(HudFrame, F9SwitchesBlendingAtOnceAndTheOverlayTextFollows) {

@@ -20,8 +20,8 @@ Output run(const std::string& command) {
     Output out;
     FILE* pipe = popen((command + " 2>&1").c_str(), "r");
     if (!pipe) return out;
-    std::array<char, 4096> buffer;
-    for (size_t n; (n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0;) out.text.append(buffer.data(), n);
+    std::array<char, 4096> buffer{};
+    for (size_t n = 0; (n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0;) out.text.append(buffer.data(), n);
     out.status = pclose(pipe);
     return out;
 }

@@ -11,7 +11,7 @@ std::shared_ptr<GeometryObject> node(const std::string& name) {
     return object;
 }
 
-std::shared_ptr<GeometryObject> withChildren(const std::string& name, std::vector<std::string> children) {
+std::shared_ptr<GeometryObject> withChildren(const std::string& name, const std::vector<std::string>& children) {
     auto parent = node(name);
     for (const std::string& child : children) parent->addChild(node(child));
     return parent;
@@ -25,6 +25,7 @@ TEST(ObstacleParts, AreTheFirstTwoChildrenAndTheirFirstTwoChildren) {
     std::array<std::shared_ptr<GeometryObject>, 6> parts;
     ASSERT_TRUE(findObstacleParts(*obstacle, parts));
     std::vector<std::string> names;
+    names.reserve(parts.size());
     for (const auto& part : parts) names.push_back(part->name);
     EXPECT_EQ(names, (std::vector<std::string>{"A", "A0", "A1", "B", "B0", "B1"}));
 }

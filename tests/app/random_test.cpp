@@ -28,7 +28,7 @@ TEST(GameRandom, ManyDrawsStayInTheUnitIntervalAndCoverIt) {
         EXPECT_LT(lowest, 0.001f);
         EXPECT_GT(highest, 0.999f);
         EXPECT_NEAR(sum / draws, 0.5, 0.01);
-        EXPECT_NEAR(aboveHalf, draws / 2, draws / 50);
+        EXPECT_NEAR(aboveHalf, draws / 2.0, draws / 50.0);
     }
 }
 

@@ -208,7 +208,7 @@ TEST_F(ScoreStoreTest, AStoreLockedByAnotherGameIsWaitedForThenWrittenWithTheNex
         sqlite3_close(db);
         return 0;
     });
-    char c;
+    char c = 0;
     ASSERT_EQ(read(locked[0], &c, 1), 1);
 
     auto store = open(100);
@@ -282,7 +282,7 @@ TEST_F(ScoreStoreTest, TwoGamesEndingAtOnceAreBothKept) {
         games.push_back(child([&, score] {
             std::vector<std::string> childNotes;
             auto store = ScoreStore::open(file, childNotes);
-            char c;
+            char c = 0;
             if (!store || read(go[0], &c, 1) != 1) return 1;
             return store->add(game(score, "2026-12-16 14:00:00")) ? 0 : 2;
         }));

@@ -10,7 +10,7 @@
 
 namespace {
 
-const int size = DirectionalLight::shadowMapSize;
+constexpr int size = DirectionalLight::shadowMapSize;
 
 class KeptShadowMap : public WorldTest {
 protected:

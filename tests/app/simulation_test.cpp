@@ -66,9 +66,9 @@ Ended playOn(World& world, double frameSeconds, int seed, int seconds) {
     Ended ended;
     GameEvents events;
     int second = 0;
-    while (session.steps() < seconds * stepsPerSecond) {
+    while (session.steps() < static_cast<long>(seconds) * stepsPerSecond) {
         // Frames of every length tried here meet at each whole second.
-        if (session.steps() == second * stepsPerSecond) scriptedInput(second++);
+        if (session.steps() == static_cast<long>(second) * stepsPerSecond) scriptedInput(second++);
         runFrameSteps(session, clock, frameSeconds, [&ended] {
             ended.inputs.push_back(takePendingInput());
             return ended.inputs.back();
@@ -86,7 +86,7 @@ Ended playOn(World& world, double frameSeconds, int seed, int seconds) {
 // The same in a world of its own (ten seconds unless said).
 Ended play(double frameSeconds, int seed = 11, int seconds = 10) {
     std::unique_ptr<World> world = setUpRulesWorld();
-    const Ended ended = playOn(*world, frameSeconds, seed, seconds);
+    Ended ended = playOn(*world, frameSeconds, seed, seconds);
     world.reset();
     sceneRoot.reset();
     return ended;

@@ -23,7 +23,7 @@ struct Image {
     double meanLuminance() const {
         double sum = 0;
         for (size_t i = 0; i < rgba.size(); i += 4) sum += 0.3 * rgba[i] + 0.59 * rgba[i + 1] + 0.11 * rgba[i + 2];
-        return sum / (rgba.size() / 4);
+        return sum / (static_cast<double>(rgba.size()) / 4);  // over the pixels
     }
 };
 

@@ -34,6 +34,7 @@ protected:
 
 TEST_F(TextureTest, FivePixelWideRgbImageUploadsWithoutSkew) {
     std::vector<unsigned char> rgb;
+    rgb.reserve(30);
     for (int i = 0; i < 5 * 2 * 3; ++i) rgb.push_back(static_cast<unsigned char>(10 + 7 * i));
     writePng("images/five.png", 5, 2, rgb);
 

@@ -35,7 +35,7 @@ std::string inChild(const std::string& drivers, const std::function<std::string(
     close(pipeEnds[1]);
     std::string out;
     char buffer[512];
-    ssize_t n;
+    ssize_t n = 0;
     while ((n = read(pipeEnds[0], buffer, sizeof buffer)) > 0) out.append(buffer, static_cast<std::size_t>(n));
     close(pipeEnds[0]);
     int status = 0;

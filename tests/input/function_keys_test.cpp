@@ -34,7 +34,7 @@ void PrintTo(const KeyCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-void nothing(RuntimeSettings&) {}
+void nothing(RuntimeSettings& /*settings*/) {}
 
 void status(RuntimeSettings& s, const char* message) {
     s.statusMessage = message;

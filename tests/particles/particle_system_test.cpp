@@ -186,6 +186,8 @@ TEST_F(ParticleSystemTest, LaunchesLandSideBySideInTheCurrentListAndTheUpdateRea
     std::vector<Particle> landed = read(particles->particleBuffer0, 1, 2);
     for (int i = 0; i < 2; ++i) {
         Particle expected = launchRecord({1.0f + i, 10, 0}, {0, 71.0f + i, 0}, warmWhite);
+        // Bit for bit: the record the program wrote is the one the CPU made.
+        // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison)
         EXPECT_EQ(std::memcmp(&landed[i], &expected, sizeof(Particle)), 0) << "launch " << i;
     }
 

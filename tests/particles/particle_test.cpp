@@ -18,7 +18,8 @@ T at(const unsigned char* bytes, size_t offset) {
 TEST(ParticleRecord, LaunchRecordBytesMatchTheComputeProgramsLayout) {
     Particle record = launchRecord({1.5f, 10.0f, -2.0f}, {0.0f, 73.5f, 0.25f}, {1.0f, 0.9f, 0.85f});
     unsigned char bytes[sizeof(Particle)];
-    std::memcpy(bytes, &record, sizeof bytes);
+    // The record's bytes are what the compute program reads, whatever glm's constructors say.
+    std::memcpy(bytes, &record, sizeof bytes);  // NOLINT(bugprone-undefined-memory-manipulation)
 
     const float expected[20] = {1.5f, 10.0f, -2.0f, 1.0f,  0.0f, 73.5f, 0.25f, 0.0f, 1.0f, 0.9f,
                                 0.85f, 1.0f, 4.0f, -1.0f, -1.0f, -1.0f, 0.0f, -1.0f, -1.0f, -1.0f};
@@ -72,7 +73,7 @@ TEST(ParticleRecord, ShapeIsEightTrianglesOfAnOctahedronScaledToAFifth) {
     for (int t = 0; t < 8; ++t) {
         int apexes = 0, equator = 0;
         for (int c = 0; c < 3; ++c) {
-            const float* v = &shape[(t * 3 + c) * 3];
+            const float* v = &shape[static_cast<std::size_t>((t * 3 + c) * 3)];
             apexes += v[0] == 0 && v[2] == 0 && std::abs(v[1]) == 0.1f;
             equator += v[1] == 0 && std::abs(v[0]) == 0.1f && std::abs(v[2]) == 0.1f;
         }

@@ -265,7 +265,7 @@ TEST_F(SceneRendererTest, EachKindOfSurfaceLooksTheSameWithItsOwnProgram) {
             renderer->scenePass();
             for (int attachment = 0; attachment < 2; ++attachment) {
                 glReadBuffer(GL_COLOR_ATTACHMENT0 + attachment);
-                outputs[variants][attachment].resize(160 * 120 * 3 * sizeof(float));
+                outputs[variants][attachment].resize(sizeof(float) * 160 * 120 * 3);
                 glReadPixels(0, 0, 160, 120, GL_RGB, GL_FLOAT, outputs[variants][attachment].data());
             }
         }

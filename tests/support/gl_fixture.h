@@ -30,6 +30,9 @@ class TempDir {
 public:
     TempDir();
     ~TempDir();
+    // The destructor removes the folder: one owner only.
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
     const std::string& path() const { return path_; }
     // Writes a file below the folder, creating folders as needed; returns its full path.
     std::string write(const std::string& relativePath, const std::string& contents) const;

@@ -15,6 +15,9 @@ public:
     GameProcess(const std::string& executable, const std::vector<std::string>& arguments,
                 const std::string& workingDir, const std::vector<std::string>& extraEnv = {});
     ~GameProcess();
+    // The destructor ends the game and removes its files: one owner only.
+    GameProcess(const GameProcess&) = delete;
+    GameProcess& operator=(const GameProcess&) = delete;
 
     pid_t pid() const { return pid_; }
     std::string standardOutput() const;

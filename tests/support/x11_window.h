@@ -18,6 +18,9 @@ class X11Session {
 public:
     X11Session();  // opens $DISPLAY
     ~X11Session();
+    // The destructor closes the display: one owner only.
+    X11Session(const X11Session&) = delete;
+    X11Session& operator=(const X11Session&) = delete;
     bool connected() const { return display_ != nullptr; }
 
     // The top-level window whose _NET_WM_PID is pid; 0 when none appeared within the timeout.

@@ -48,6 +48,9 @@ class XTestControls : public Controls {
 public:
     explicit XTestControls(unsigned long window);  // opens $DISPLAY and focuses the window
     ~XTestControls() override;
+    // The destructor closes the display: one owner only.
+    XTestControls(const XTestControls&) = delete;
+    XTestControls& operator=(const XTestControls&) = delete;
     bool connected() const { return display_ != nullptr; }
     void moveMouse(int dx, int dy) override;
     void setKey(const std::string& key, bool down) override;  // a key name such as "w"
