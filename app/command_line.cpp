@@ -84,18 +84,16 @@ int parseIntegerValue(const std::string& text) {
 }
 
 std::string usageText() {
-    return std::string("Usage:\n") +
-           "\t-h, --height\t integer value: define height of screen\n" +
+    return std::string("Usage:\n") + "\t-h, --height\t integer value: define height of screen\n" +
            "\t-w, --width\t integer value: define width of screen\n" +
-           "\t-r, --refresh-rate\t integer value: define refreshrate of monitor\n " +
-           "\t-f, --fullscreen ";
+           "\t-r, --refresh-rate\t integer value: define refreshrate of monitor\n " + "\t-f, --fullscreen ";
 }
 
 std::string startLine(const LaunchOptions& options) {
     return "Starting game with resolution " + std::to_string(options.windowWidth) + "x" +
            std::to_string(options.windowHeight) + ", " + "Monitor refresh-rate set to " +
-           std::to_string(options.refreshRate) + ", " + (options.fullscreen ? "fullscreen" : "window") +
-           "-mode\n" + "\n";
+           std::to_string(options.refreshRate) + ", " + (options.fullscreen ? "fullscreen" : "window") + "-mode\n" +
+           "\n";
 }
 
 CommandLineResult parseArguments(const std::vector<std::string>& arguments, LaunchOptions options) {
@@ -135,8 +133,8 @@ CommandLineResult parseArguments(const std::vector<std::string>& arguments, Laun
                 return failure(options, "--sensitivity option requires one number from 0.01 to 10!\n");
             }
             if (!parseSensitivity(arguments[++i], options.mouseSensitivity)) {
-                return failure(options, "--sensitivity option requires one number from 0.01 to 10, not " +
-                                            arguments[i] + "\n");
+                return failure(options,
+                               "--sensitivity option requires one number from 0.01 to 10, not " + arguments[i] + "\n");
             }
         } else if (argument == "--volume") {
             if (i + 1 >= arguments.size()) {

@@ -78,8 +78,8 @@ std::string dataNotFoundMessage(const std::vector<std::string>& candidates) {
 void enterDataFolder() {
     launchDir = currentDirectory();
     std::vector<std::string> candidates =
-        dataFolderCandidates(launchDir, executablePath(), VORTBALL_RUN_FROM_EXECUTABLE,
-                             VORTBALL_DATA_FROM_EXECUTABLE, VORTBALL_INSTALLED_DATA_DIR);
+        dataFolderCandidates(launchDir, executablePath(), VORTBALL_RUN_FROM_EXECUTABLE, VORTBALL_DATA_FROM_EXECUTABLE,
+                             VORTBALL_INSTALLED_DATA_DIR);
     std::string dataDir = findDataFolder(candidates);
     if (dataDir.empty()) fatalError(dataNotFoundMessage(candidates));
     std::error_code error;

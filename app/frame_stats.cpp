@@ -55,11 +55,10 @@ std::string initialTitle(const std::string& baseTitle) {
     return baseTitle + "    fps: ";
 }
 
-std::string statisticsTitle(const std::string& baseTitle, int score, double timeLeft,
-                            std::uint32_t particleCount, double fps, std::int32_t numUpdate,
-                            float meanFrameTime) {
-    return baseTitle + "  score: " + std::to_string(score) + "  time left: " +
-           std::to_string(static_cast<int>(timeLeft)) + "   numParticles: " +
-           std::to_string(particleCount) + "    fps: " + fixed6(fps) + "      numUpdate: " +
-           std::to_string(numUpdate) + "  mean: " + fixed6(meanFrameTime);
+std::string statisticsTitle(const std::string& baseTitle, int score, double timeLeft, std::uint32_t particleCount,
+                            double fps, std::int32_t numUpdate, float meanFrameTime) {
+    return baseTitle + "  score: " + std::to_string(score) +
+           "  time left: " + std::to_string(static_cast<int>(timeLeft)) +
+           "   numParticles: " + std::to_string(particleCount) + "    fps: " + fixed6(fps) +
+           "      numUpdate: " + std::to_string(numUpdate) + "  mean: " + fixed6(meanFrameTime);
 }

@@ -15,10 +15,10 @@ struct FrameStats {
 
 // What one frame's timing step produced.
 struct FrameTiming {
-    float deltaTime = 0.0f;       // the previous frame's duration
-    double fps = 0.0;             // of this single frame
-    float meanFrameTime = 0.0f;   // over the current statistics window
-    bool refreshTitle = false;    // at least 0.5 s since the last refresh
+    float deltaTime = 0.0f;      // the previous frame's duration
+    double fps = 0.0;            // of this single frame
+    float meanFrameTime = 0.0f;  // over the current statistics window
+    bool refreshTitle = false;   // at least 0.5 s since the last refresh
 };
 
 FrameStats startFrameStats(double loopEntryTime);
@@ -30,6 +30,5 @@ FrameTiming beginFrame(FrameStats& stats, double t);
 std::string initialTitle(const std::string& baseTitle);
 
 // The statistics title, refreshed twice a second.
-std::string statisticsTitle(const std::string& baseTitle, int score, double timeLeft,
-                            std::uint32_t particleCount, double fps, std::int32_t numUpdate,
-                            float meanFrameTime);
+std::string statisticsTitle(const std::string& baseTitle, int score, double timeLeft, std::uint32_t particleCount,
+                            double fps, std::int32_t numUpdate, float meanFrameTime);

@@ -205,9 +205,8 @@ void runMainLoop(GLFWwindow* window, Games& games, GameSound& sound) {
         FrameTiming timing = beginFrame(stats, t);
         if (timing.refreshTitle) {
             std::uint32_t particleCount = world.particles->particleCount;
-            glfwSetWindowTitle(window, statisticsTitle(windowTitle, gameState.score, gameState.timeLeft,
-                                                       particleCount, timing.fps, stats.numUpdate,
-                                                       timing.meanFrameTime)
+            glfwSetWindowTitle(window, statisticsTitle(windowTitle, gameState.score, gameState.timeLeft, particleCount,
+                                                       timing.fps, stats.numUpdate, timing.meanFrameTime)
                                            .c_str());
         }
 
@@ -225,7 +224,8 @@ void runMainLoop(GLFWwindow* window, Games& games, GameSound& sound) {
         Play& play = *games.current;
         events.clear();
         const double timeLeftBefore = gameState.timeLeft;
-        runFrameSteps(play.session, play.clock, timing.deltaTime, [&play] { return play.nextInput(); }, events);
+        runFrameSteps(
+            play.session, play.clock, timing.deltaTime, [&play] { return play.nextInput(); }, events);
         if (play.replay) takePendingInput();  // the viewer's mouse and clicks play no part
         printGoals(events, std::cout);
         launchFireworks(events, *world.particles);

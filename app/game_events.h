@@ -20,7 +20,7 @@ enum class Hit { None, Wall, Windmill };
 
 struct GameEvent {
     EventKind kind = EventKind::Shot;
-    long step = 0;  // the step that reported it, counted from 1
+    long step = 0;        // the step that reported it, counted from 1
     bool player = false;  // a bounce of the player, not of the ball
     Hit hit = Hit::None;
     int ring = -1;

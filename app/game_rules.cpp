@@ -55,8 +55,9 @@ void collideWithHulls(Contact& c) {
     for (std::size_t i = 0; i < hulls.size(); ++i) {
         const CollisionHull& hull = hulls[i];
         const bool windmill = i >= firstObstacleHull;
-        const glm::mat4* before =
-            windmill && c.memory.obstacleAtMoveStart ? &(*c.memory.obstacleAtMoveStart)[i - firstObstacleHull] : nullptr;
+        const glm::mat4* before = windmill && c.memory.obstacleAtMoveStart
+                                      ? &(*c.memory.obstacleAtMoveStart)[i - firstObstacleHull]
+                                      : nullptr;
         glm::vec3 entry(0.0f);
         if (hull.contains(c.cameraPosition, playerHullMargin) ||
             (c.memory.playerMoveStart && *c.memory.playerMoveStart != c.cameraPosition &&
@@ -260,7 +261,8 @@ void gameStep(World& world, GameState& state, StepMemory& memory, GameRandom& ra
     // when the last moves began is kept for their paths.
     if (world.hulls.size() >= obstacleHullCount) {
         std::array<glm::mat4, obstacleHullCount> placed;
-        for (std::size_t i = 0; i < obstacleHullCount; ++i) placed[i] = world.hulls[world.hulls.size() - obstacleHullCount + i].transform;
+        for (std::size_t i = 0; i < obstacleHullCount; ++i)
+            placed[i] = world.hulls[world.hulls.size() - obstacleHullCount + i].transform;
         memory.obstacleAtMoveStart = placed;
     }
     placeObstacle(world.obstacleParts, world.obstacleStart, stepTime(step - 1));

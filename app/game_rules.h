@@ -48,7 +48,7 @@ inline constexpr float bladeTurnRate = 1.0f;  // rad/s, A0, A1, B0, B1
 
 // What one step hands to the next besides the game state.
 struct StepMemory {
-    long steps = 0;                // steps run so far; the game's time is steps / stepsPerSecond
+    long steps = 0;                    // steps run so far; the game's time is steps / stepsPerSecond
     glm::vec3 prevBallPosition{0.0f};  // the ball's sample of the previous step
     // Where the last move of the flying ball and of the player began: the path since then is
     // tested against the hulls too, so nothing passes through a thin part within one step.

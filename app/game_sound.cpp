@@ -42,6 +42,6 @@ void GameSound::frame(const World& world, const GameState& state, const GameEven
     f.volume = launchOptions.volume;
     f.muted = runtimeSettings.muted;
     // Each event happened at its own step; one without a step at the frame's time.
-    soundscape_.update(
-        soundEvents(events, [time](const GameEvent& e) { return e.step > 0 ? stepTime(e.step) : time; }), f);
+    soundscape_.update(soundEvents(events, [time](const GameEvent& e) { return e.step > 0 ? stepTime(e.step) : time; }),
+                       f);
 }

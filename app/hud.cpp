@@ -14,14 +14,10 @@ void addHelpPage(std::vector<TextDraw>& draws, int renderedObjects, float height
     const float x = 80.0f * s;
     const float scale = 0.8f * s;
     draws.push_back({HudFont::HelpTitle, "Help", x, height - 100.0f * s, scale, hudWhite});
-    const char* lines[] = {"F1: this help on/off",
-                           "F2: TBD Frametime on/off",
-                           "F3: Wireframemode on/off",
-                           "F4: Texturesampling - Quality NN/BL",
-                           "F5: Mipmap Quality off/NN/lin",
-                           "F6: Effect #1 Feuerwerk (Partikel)",
-                           "F8: Frustum - Culling on/off",
-                           "F9: Blending on/off"};
+    const char* lines[] = {"F1: this help on/off",          "F2: TBD Frametime on/off",
+                           "F3: Wireframemode on/off",      "F4: Texturesampling - Quality NN/BL",
+                           "F5: Mipmap Quality off/NN/lin", "F6: Effect #1 Feuerwerk (Partikel)",
+                           "F8: Frustum - Culling on/off",  "F9: Blending on/off"};
     float y = height - 180.0f * s;
     for (const char* line : lines) {
         draws.push_back({HudFont::Hud, line, x, y, scale, hudWhite});
@@ -91,8 +87,7 @@ float hudScale(float width, float height) {
 }
 
 std::vector<TextDraw> layoutHud(const RuntimeSettings& settings, const GameState& game, int renderedObjects,
-                                float width, float height, const MeasureText& measure,
-                                const GameOverScores& scores) {
+                                float width, float height, const MeasureText& measure, const GameOverScores& scores) {
     const float s = hudScale(width, height);
     std::vector<TextDraw> draws;
     if (settings.showHelp) addHelpPage(draws, renderedObjects, height, s);
@@ -111,8 +106,8 @@ std::vector<TextDraw> layoutHud(const RuntimeSettings& settings, const GameState
         centred("P or a click plays on", height * 0.5f - 60.0f * s, 0.8f * s);
     }
     if (!game.gameOver) {
-        draws.push_back({HudFont::Hud, "Score: " + std::to_string(game.score), width / 30.0f, height / 20.0f,
-                         1.2f * s, hudWhite});
+        draws.push_back(
+            {HudFont::Hud, "Score: " + std::to_string(game.score), width / 30.0f, height / 20.0f, 1.2f * s, hudWhite});
         const std::string time = "Time left: " + timeLeftText(game.timeLeft);
         const float scale = 1.2f * s;
         const float rightMost = width - 8.0f * s - measure(HudFont::Hud, time, scale).right;

@@ -7,7 +7,8 @@
 
 class GameRandom {
 public:
-    explicit GameRandom(std::uint64_t seed = 1) : engine_(static_cast<std::mt19937::result_type>(seed ^ (seed >> 32))) {}
+    explicit GameRandom(std::uint64_t seed = 1)
+        : engine_(static_cast<std::mt19937::result_type>(seed ^ (seed >> 32))) {}
     // The next value in [0, 1]: the top 15 bits of the next 32-bit draw, over 32767.
     float unit() { return static_cast<float>(engine_() >> 17) / 32767.0f; }
 

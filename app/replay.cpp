@@ -83,7 +83,8 @@ public:
             return false;
         }
         v = 0;
-        for (std::size_t i = 0; i < sizeof(T); ++i) v |= static_cast<T>(static_cast<std::uint8_t>(bytes_[at_ + i])) << (8 * i);
+        for (std::size_t i = 0; i < sizeof(T); ++i)
+            v |= static_cast<T>(static_cast<std::uint8_t>(bytes_[at_ + i])) << (8 * i);
         at_ += sizeof(T);
         return true;
     }
@@ -186,7 +187,8 @@ ReplayReading decodeReplay(const std::string& bytes) {
     }
     std::uint8_t versionLength = 0;
     if (!r.byte(versionLength)) return problem(truncated(r));
-    if (versionLength > maxGameVersionLength) return problem("has a damaged header (a game version of " + std::to_string(versionLength) + " characters)");
+    if (versionLength > maxGameVersionLength)
+        return problem("has a damaged header (a game version of " + std::to_string(versionLength) + " characters)");
     for (int i = 0; i < versionLength; ++i) {
         if (!r.byte(b)) return problem(truncated(r));
         if (b < 0x20 || b > 0x7E) return problem("has a damaged header (the game version is not text)");

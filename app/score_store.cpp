@@ -19,10 +19,10 @@ const char* const schema =
     "CREATE TABLE IF NOT EXISTS games("
     " id INTEGER PRIMARY KEY,"
     " score INTEGER NOT NULL,"
-    " ended_at TEXT NOT NULL,"       // local date and time, YYYY-MM-DD HH:MM:SS
+    " ended_at TEXT NOT NULL,"  // local date and time, YYYY-MM-DD HH:MM:SS
     " seconds_played REAL NOT NULL,"
-    " ran_out INTEGER NOT NULL,"     // 1: the countdown ran out, 0: left early
-    " replay TEXT NOT NULL);"        // the replay file, '' when none was written
+    " ran_out INTEGER NOT NULL,"  // 1: the countdown ran out, 0: left early
+    " replay TEXT NOT NULL);"     // the replay file, '' when none was written
     "PRAGMA application_id = 1447182668;"
     "PRAGMA user_version = 1;";
 
@@ -119,8 +119,8 @@ std::string setAside(const std::string& path) {
 
 sqlite3* openFile(const std::string& path, int busyTimeoutMs, ScoreStore::Access access, std::string& why) {
     sqlite3* db = nullptr;
-    const int flags = access == ScoreStore::Access::ReadOnly ? SQLITE_OPEN_READONLY
-                                                             : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    const int flags =
+        access == ScoreStore::Access::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
     const int code = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
     if (code != SQLITE_OK) {
         why = db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
@@ -286,10 +286,11 @@ std::optional<KeptGame> ScoreStore::best() {
 
 int ScoreStore::rankOf(std::int64_t id) {
     // The games that rank before it, by the same order as the table.
-    Statement count(db_,
-                    "SELECT count(*) FROM games g, (SELECT score, ran_out, ended_at FROM games WHERE id = ?1) t "
-                    "WHERE g.score > t.score OR (g.score = t.score AND (g.ran_out > t.ran_out OR "
-                    "(g.ran_out = t.ran_out AND (g.ended_at < t.ended_at OR (g.ended_at = t.ended_at AND g.id < ?1)))))");
+    Statement count(
+        db_,
+        "SELECT count(*) FROM games g, (SELECT score, ran_out, ended_at FROM games WHERE id = ?1) t "
+        "WHERE g.score > t.score OR (g.score = t.score AND (g.ran_out > t.ran_out OR "
+        "(g.ran_out = t.ran_out AND (g.ended_at < t.ended_at OR (g.ended_at = t.ended_at AND g.id < ?1)))))");
     Statement exists(db_, "SELECT 1 FROM games WHERE id = ?");
     if (!count || !exists) return 0;
     sqlite3_bind_int64(exists.get(), 1, id);

@@ -12,12 +12,12 @@
 struct sqlite3;
 
 struct KeptGame {
-    std::int64_t id = 0;       // given by the store
+    std::int64_t id = 0;  // given by the store
     int score = 0;
-    std::string endedAt;       // local date and time the game ended, "YYYY-MM-DD HH:MM:SS"
+    std::string endedAt;  // local date and time the game ended, "YYYY-MM-DD HH:MM:SS"
     double secondsPlayed = 0.0;
-    bool ranOut = true;        // the countdown ran out; false: the game was left early
-    std::string replayPath;    // empty when no replay was written
+    bool ranOut = true;      // the countdown ran out; false: the game was left early
+    std::string replayPath;  // empty when no replay was written
 };
 
 class ScoreStore {

@@ -63,8 +63,8 @@ GLFWwindow* openGameWindow() {
                          std::to_string(launchOptions.windowHeight);
     if (launchOptions.windowWidth > 0 && launchOptions.windowHeight > 0) {
         glfwGetError(nullptr);  // an earlier, harmless error must not pass for the reason
-        window = glfwCreateWindow(launchOptions.windowWidth, launchOptions.windowHeight, windowTitle.c_str(),
-                                  monitor, nullptr);
+        window = glfwCreateWindow(launchOptions.windowWidth, launchOptions.windowHeight, windowTitle.c_str(), monitor,
+                                  nullptr);
         reason = glfwReason();
     }
     if (!window) {
@@ -90,8 +90,7 @@ GLFWwindow* openGameWindow() {
     const GLenum glewStatus = glewInit();
     if (glewStatus != GLEW_OK) {
         glfwTerminate();
-        fatalWithReason("Failed to initialize GLEW",
-                        reinterpret_cast<const char*>(glewGetErrorString(glewStatus)));
+        fatalWithReason("Failed to initialize GLEW", reinterpret_cast<const char*>(glewGetErrorString(glewStatus)));
     }
     // glewInit asks for the extension string the old way, which a core context rejects.
     while (glGetError() != GL_NO_ERROR) {

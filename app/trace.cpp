@@ -28,7 +28,8 @@ std::string traceLine(const TraceFrame& f) {
                   "trace frame=%ld time=%.4f camera=%.4f,%.4f,%.4f front=%.5f,%.5f,%.5f speed=%.4f "
                   "ball=%.4f,%.4f,%.4f held=%d flying=%d score=%d timeLeft=%.3f particles=%u audio=%.4f",
                   f.frame, f.time, f.camera.x, f.camera.y, f.camera.z, f.front.x, f.front.y, f.front.z, f.speed,
-                  f.ball.x, f.ball.y, f.ball.z, f.held ? 1 : 0, f.flying ? 1 : 0, f.score, f.timeLeft, f.particles, f.audio);
+                  f.ball.x, f.ball.y, f.ball.z, f.held ? 1 : 0, f.flying ? 1 : 0, f.score, f.timeLeft, f.particles,
+                  f.audio);
     return line;
 }
 

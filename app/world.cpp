@@ -95,7 +95,8 @@ void buildScene(World& world, Importer import) {
     if (!findObstacleParts(*obstacle, world.obstacleParts)) {
         fatalError(std::string("ERROR: The obstacle needs two parts with two parts each: ") + obstaclePath);
     }
-    for (std::size_t i = 0; i < world.obstacleParts.size(); ++i) world.obstacleStart[i] = world.obstacleParts[i]->transform;
+    for (std::size_t i = 0; i < world.obstacleParts.size(); ++i)
+        world.obstacleStart[i] = world.obstacleParts[i]->transform;
     sceneRoot->addChild(obstacle);
 
     world.camera = std::make_shared<Camera>(glm::translate(glm::mat4(1.0f), cameraStartPosition));
@@ -135,7 +136,8 @@ void restartWorld(World& world) {
     // A held ball hangs below the camera; the stadium takes it back.
     sceneRoot->addChild(world.ball);
     world.ball->transform = world.start.ballTransform;
-    for (std::size_t i = 0; i < world.obstacleParts.size(); ++i) world.obstacleParts[i]->transform = world.obstacleStart[i];
+    for (std::size_t i = 0; i < world.obstacleParts.size(); ++i)
+        world.obstacleParts[i]->transform = world.obstacleStart[i];
     for (std::size_t i = 0; i < world.hulls.size() && i < world.start.hullTransforms.size(); ++i) {
         world.hulls[i].transform = world.start.hullTransforms[i];
     }

@@ -42,10 +42,10 @@ struct World {
     std::unique_ptr<TextRenderer> hudFont;
     std::unique_ptr<TextRenderer> spareFont;  // the second HUD face; nothing draws with it
     std::unique_ptr<TextRenderer> helpTitleFont;
-    std::shared_ptr<GeometryObject> goalMarkers;  // never attached, never drawn
-    std::vector<CollisionHull> hulls;              // the stadium's bounds, then the obstacle's six
+    std::shared_ptr<GeometryObject> goalMarkers;                   // never attached, never drawn
+    std::vector<CollisionHull> hulls;                              // the stadium's bounds, then the obstacle's six
     std::array<std::shared_ptr<GeometryObject>, 6> obstacleParts;  // A, A0, A1, B, B0, B1
-    std::array<glm::mat4, 6> obstacleStart;  // the parts' transforms before the first step
+    std::array<glm::mat4, 6> obstacleStart;                        // the parts' transforms before the first step
     std::shared_ptr<Camera> camera;
     std::shared_ptr<GeometryObject> ball;
     std::shared_ptr<DirectionalLight> sun;

@@ -53,8 +53,8 @@ std::vector<Vertex> readVertices(const aiMesh* mesh, const std::string& modelPat
         Vertex vertex;
         vertex.position = toVec3(mesh->mVertices[i]);
         vertex.normal = hasNormals ? toVec3(mesh->mNormals[i]) : glm::vec3(0.0f);
-        vertex.texCoords = hasTexCoords ? glm::vec2(mesh->mTextureCoords[0][i].x, mesh->mTextureCoords[0][i].y)
-                                        : glm::vec2(0.0f);
+        vertex.texCoords =
+            hasTexCoords ? glm::vec2(mesh->mTextureCoords[0][i].x, mesh->mTextureCoords[0][i].y) : glm::vec2(0.0f);
         vertices.push_back(vertex);
     }
     return vertices;
@@ -126,8 +126,8 @@ std::shared_ptr<GeometryObject> importNodeTree(const std::string& path) {
 }
 
 std::shared_ptr<GeometryObject> importNode(const aiNode* node, const aiScene* scene,
-                                           std::vector<MeshTexture>& loadedTextures,
-                                           const std::string& directory, const std::string& modelPath) {
+                                           std::vector<MeshTexture>& loadedTextures, const std::string& directory,
+                                           const std::string& modelPath) {
     auto object = std::make_shared<GeometryObject>(toGlm(node->mTransformation));
     object->name = node->mName.C_Str();
     object->meshes.reserve(node->mNumMeshes);
@@ -155,6 +155,6 @@ Mesh importMesh(const aiMesh* mesh, const aiScene* scene, std::vector<MeshTextur
         std::vector<MeshTexture> ofType = collectMaterialTextures(material, type, typeName, loadedTextures, directory);
         textures.insert(textures.end(), ofType.begin(), ofType.end());
     }
-    return Mesh(vertices, indices, textures, values.shadingModel,
-                values.defaultMaterial.shininess, values.defaultMaterial);
+    return Mesh(vertices, indices, textures, values.shadingModel, values.defaultMaterial.shininess,
+                values.defaultMaterial);
 }

@@ -28,8 +28,8 @@ std::shared_ptr<GeometryObject> importNodeTree(const std::string& path);
 
 // modelPath is only used to name the file in diagnostics.
 std::shared_ptr<GeometryObject> importNode(const aiNode* node, const aiScene* scene,
-                                           std::vector<MeshTexture>& loadedTextures,
-                                           const std::string& directory, const std::string& modelPath);
+                                           std::vector<MeshTexture>& loadedTextures, const std::string& directory,
+                                           const std::string& modelPath);
 Mesh importMesh(const aiMesh* mesh, const aiScene* scene, std::vector<MeshTexture>& loadedTextures,
                 const std::string& directory, const std::string& modelPath);
 

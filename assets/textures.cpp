@@ -43,8 +43,7 @@ GLuint loadTextureFile(const char* path, const std::string& directory) {
 }
 
 std::vector<MeshTexture> collectMaterialTextures(const aiMaterial* material, aiTextureType type,
-                                                 const std::string& typeName,
-                                                 std::vector<MeshTexture>& loadedTextures,
+                                                 const std::string& typeName, std::vector<MeshTexture>& loadedTextures,
                                                  const std::string& directory) {
     std::vector<MeshTexture> result;
     for (unsigned int i = 0; i < aiGetMaterialTextureCount(material, type); ++i) {

@@ -11,8 +11,7 @@
 // The textures of one type of a material, in the material's order. A path already in
 // loadedTextures hands out a copy of that record; a new path is loaded and appended.
 std::vector<MeshTexture> collectMaterialTextures(const aiMaterial* material, aiTextureType type,
-                                                 const std::string& typeName,
-                                                 std::vector<MeshTexture>& loadedTextures,
+                                                 const std::string& typeName, std::vector<MeshTexture>& loadedTextures,
                                                  const std::string& directory);
 
 // Decodes the image file with SOIL into level 0 of the texture bound to GL_TEXTURE_2D, forcing

@@ -84,5 +84,5 @@ private:
     std::array<bool, loopSlotCount> loopPlaying_{};
     bool paused_ = false;
     std::vector<unsigned> pausedVoices_;  // the one-shots pauseAll held, for resumeAll
-    void* clockQuery_ = nullptr;  // alcGetInteger64vSOFT, where the device has a clock
+    void* clockQuery_ = nullptr;          // alcGetInteger64vSOFT, where the device has a clock
 };

@@ -59,10 +59,8 @@ FireworkBurst fireworkBurst(const glm::vec3& position, const glm::vec3& velocity
 
 std::vector<SoundCue> cuesFor(const SoundEvent& e) {
     switch (e.kind) {
-        case SoundEventKind::Shot:
-            return {atListener(SoundId::Kick, e.time, 1.0f)};
-        case SoundEventKind::Catch:
-            return {atListener(SoundId::Catch, e.time, 0.7f)};
+        case SoundEventKind::Shot: return {atListener(SoundId::Kick, e.time, 1.0f)};
+        case SoundEventKind::Catch: return {atListener(SoundId::Catch, e.time, 0.7f)};
         case SoundEventKind::Bounce: {
             const float gain = impactGain(e.speed);
             if (gain <= 0.0f) return {};
@@ -78,8 +76,7 @@ std::vector<SoundCue> cuesFor(const SoundEvent& e) {
                     at(SoundId::Bang, bangTime, burst.position, 1.0f, farReach),
                     at(SoundId::Crackle, bangTime + crackleDelay, burst.position, 0.8f, farReach)};
         }
-        case SoundEventKind::GameOver:
-            return {atListener(SoundId::FinalWhistle, e.time, 0.9f)};
+        case SoundEventKind::GameOver: return {atListener(SoundId::FinalWhistle, e.time, 0.9f)};
     }
     return {};
 }
@@ -107,7 +104,9 @@ float whooshGain(float distance) {
 }
 
 BackgroundLevels backgroundLevels(float flightSpeed, const std::array<float, 2>& windmillDistances) {
-    return {0.12f, windGain(flightSpeed), windPitch(flightSpeed),
+    return {0.12f,
+            windGain(flightSpeed),
+            windPitch(flightSpeed),
             {whooshGain(windmillDistances[0]), whooshGain(windmillDistances[1])}};
 }
 

@@ -16,22 +16,22 @@ enum class Surface { Wall, Windmill };
 
 struct SoundEvent {
     SoundEventKind kind = SoundEventKind::Shot;
-    double time = 0.0;           // game seconds when it happened
-    glm::vec3 position{0.0f};    // where it happened (a firework: its launch point)
-    glm::vec3 velocity{0.0f};    // a firework's launch velocity
-    float speed = 0.0f;          // a bounce: the speed into the surface
+    double time = 0.0;         // game seconds when it happened
+    glm::vec3 position{0.0f};  // where it happened (a firework: its launch point)
+    glm::vec3 velocity{0.0f};  // a firework's launch velocity
+    float speed = 0.0f;        // a bounce: the speed into the surface
     Surface surface = Surface::Wall;
-    bool player = false;         // a bounce of the player rather than the ball
+    bool player = false;  // a bounce of the player rather than the ball
 };
 
 // One sound to start: a one-shot at a place in the world, or at the listener's ears.
 struct SoundCue {
     SoundId sound = SoundId::Kick;
-    double time = 0.0;          // game seconds when it starts
-    glm::vec3 position{0.0f};   // world place; ignored for a cue at the ears
-    bool atListener = false;    // follows the listener (the crowd, the player's own kick)
+    double time = 0.0;         // game seconds when it starts
+    glm::vec3 position{0.0f};  // world place; ignored for a cue at the ears
+    bool atListener = false;   // follows the listener (the crowd, the player's own kick)
     float gain = 1.0f;
-    float reach = 12.0f;        // full loudness within this distance, then falling as 1 / distance
+    float reach = 12.0f;  // full loudness within this distance, then falling as 1 / distance
 };
 
 // The sounds one event makes; a firework's burst and crackle come later than its launch.

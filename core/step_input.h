@@ -4,13 +4,13 @@
 #include <cstdint>
 
 struct StepInput {
-    float lookX = 0.0f;  // cursor offset to the right since the last step
-    float lookY = 0.0f;  // cursor offset upwards since the last step
-    bool forward = false;  // W held
-    bool back = false;     // S held
-    bool left = false;     // A held
-    bool right = false;    // D held
-    bool shoot = false;    // a left click arrived
+    float lookX = 0.0f;          // cursor offset to the right since the last step
+    float lookY = 0.0f;          // cursor offset upwards since the last step
+    bool forward = false;        // W held
+    bool back = false;           // S held
+    bool left = false;           // A held
+    bool right = false;          // D held
+    bool shoot = false;          // a left click arrived
     std::uint8_t fireworks = 0;  // F6 actions that arrived
 
     bool operator==(const StepInput& o) const {

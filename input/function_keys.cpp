@@ -61,9 +61,7 @@ void actFunctionKey(int n, KeyOutcome& out) {
             lines.push_back("F6 Effect #1 on/off TBD");
             setStatus(s, "Bei Orvals Bart, ein Feuerwerk!");
             break;
-        case 7:
-            lines.push_back("F7 Effect #2 on/off TBD");
-            break;
+        case 7: lines.push_back("F7 Effect #2 on/off TBD"); break;
         case 8:
             s.frustumCulling = !s.frustumCulling;
             lines.push_back(std::string("F8 Frustum-Culling:") + onOff(s.frustumCulling));

@@ -12,18 +12,18 @@ using HeldFunctionKeys = std::array<bool, 9>;
 
 // Everything a key event decides; the key callback carries it out.
 struct KeyOutcome {
-    RuntimeSettings settings;                // the new settings, status message and timer included
-    std::vector<std::string> consoleLines;   // for standard output, without their newlines
+    RuntimeSettings settings;               // the new settings, status message and timer included
+    std::vector<std::string> consoleLines;  // for standard output, without their newlines
     bool closeWindow = false;
     bool launchFirework = false;
     bool switchBlending = false;  // set GL_BLEND to settings.blending now
     bool takeScreenshot = false;
-    bool switchPause = false;     // settings.paused changed: the cursor and the clock follow
+    bool switchPause = false;       // settings.paused changed: the cursor and the clock follow
     bool switchFullscreen = false;  // F11: between the window and full screen
-    bool playAgain = false;  // Enter: a new game, once this one is over
+    bool playAgain = false;         // Enter: a new game, once this one is over
 };
 
 // One key event (GLFW key and action) with the function keys held at that moment. Escape acts on
-// its press only, and so do F11, F12, M (sound off and on), P and Enter (either one); F1 .. F9 act by their state, in order, on any event, so a held
-// function key acts on its own repeats and on other keys' events too.
+// its press only, and so do F11, F12, M (sound off and on), P and Enter (either one); F1 .. F9 act by their state, in
+// order, on any event, so a held function key acts on its own repeats and on other keys' events too.
 KeyOutcome handleKeyEvent(const RuntimeSettings& settings, const HeldFunctionKeys& held, int key, int action);

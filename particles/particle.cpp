@@ -43,10 +43,9 @@ std::array<float, static_cast<std::size_t>(particleShapeVertexCount) * 3> partic
     // Equator corners and apexes before scaling; each triangle by its three corners.
     const float h = 0.5f;
     const float corners[particleShapeVertexCount][3] = {
-        {-h, 0, -h}, {h, 0, -h},  {0, h, 0},  {h, 0, -h},  {h, 0, h},  {0, h, 0},
-        {h, 0, h},   {-h, 0, h},  {0, h, 0},  {-h, 0, h},  {-h, 0, -h}, {0, h, 0},
-        {-h, 0, -h}, {0, -h, 0},  {h, 0, -h}, {h, 0, -h},  {0, -h, 0}, {h, 0, h},
-        {h, 0, h},   {0, -h, 0},  {-h, 0, h}, {-h, 0, h},  {0, -h, 0}, {-h, 0, -h}};
+        {-h, 0, -h}, {h, 0, -h}, {0, h, 0},   {h, 0, -h}, {h, 0, h},   {0, h, 0},  {h, 0, h},  {-h, 0, h},
+        {0, h, 0},   {-h, 0, h}, {-h, 0, -h}, {0, h, 0},  {-h, 0, -h}, {0, -h, 0}, {h, 0, -h}, {h, 0, -h},
+        {0, -h, 0},  {h, 0, h},  {h, 0, h},   {0, -h, 0}, {-h, 0, h},  {-h, 0, h}, {0, -h, 0}, {-h, 0, -h}};
     std::array<float, static_cast<std::size_t>(particleShapeVertexCount) * 3> shape{};
     for (int v = 0; v < particleShapeVertexCount; ++v) {
         for (int c = 0; c < 3; ++c) shape[v * 3 + c] = corners[v][c] * 0.2f;

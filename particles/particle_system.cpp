@@ -87,8 +87,8 @@ void ParticleSystem::spawnParticle(float x, float y, float z, float vx, float vy
     const ParticleBufferRoles roles = particleBufferRoles(useBuf1, particleBuffer1, particleBuffer0);
     const Particle record = launchRecord({x, y, z}, {vx, vy, vz}, {red, green, blue});
     glBindBuffer(GL_SHADER_STORAGE_BUFFER, roles.current);
-    glBufferSubData(GL_SHADER_STORAGE_BUFFER, static_cast<GLintptr>(particleCount) * sizeof(Particle),
-                    sizeof(Particle), &record);
+    glBufferSubData(GL_SHADER_STORAGE_BUFFER, static_cast<GLintptr>(particleCount) * sizeof(Particle), sizeof(Particle),
+                    &record);
     glBindBuffer(GL_SHADER_STORAGE_BUFFER, 0);
     ++particleCount;
 }

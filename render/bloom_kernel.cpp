@@ -162,7 +162,8 @@ BlurKernel fittedBlurKernel(int divisor) {
             for (size_t c = 0; c < n; ++c) {
                 double dot = sumRow * sumRow * tapCount[free[r]] * tapCount[free[c]];
                 for (int phase = 0; phase < divisor; ++phase) {
-                    for (size_t t = 0; t < target.size(); ++t) dot += basis[free[r]][phase][t] * basis[free[c]][phase][t];
+                    for (size_t t = 0; t < target.size(); ++t)
+                        dot += basis[free[r]][phase][t] * basis[free[c]][phase][t];
                 }
                 a[r][c] = dot;
             }

@@ -174,7 +174,8 @@ void SceneRenderer::drawVisibleItems() {
     for (const RenderItem& item : items) {
         {
             CpuScope ours(cpuTally);
-            if (runtimeSettings.frustumCulling && sphereOutside(planes, item.worldCentre, item.boundingRadius)) continue;
+            if (runtimeSettings.frustumCulling && sphereOutside(planes, item.worldCentre, item.boundingRadius))
+                continue;
             if (!shadingPrograms.count(item.shadingModel)) continue;
             ++renderedObjectCount;
             const Shader& shader = sceneProgramFor(item);

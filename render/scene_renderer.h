@@ -109,7 +109,6 @@ public:
     // The off-screen targets and the output made again at a new framebuffer size.
     void resize(int width, int height);
 
-
     RenderLevers levers;
 
     // Measure the passes and our CPU work inside them when set (the benchmark); null in the game.

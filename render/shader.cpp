@@ -76,8 +76,7 @@ Shader::Shader(const char* vertexPath, const char* fragmentPath, const std::stri
     GLuint vertex =
         compileStage(GL_VERTEX_SHADER, vertexSource, "ERROR::SHADER::VERTEX::COMPILATION_FAILED\n", vertexPath);
     GLuint fragment =
-        compileStage(GL_FRAGMENT_SHADER, fragmentSource, "ERROR::SHADER::FRAGMENT::COMPILATION_FAILED\n",
-                     fragmentPath);
+        compileStage(GL_FRAGMENT_SHADER, fragmentSource, "ERROR::SHADER::FRAGMENT::COMPILATION_FAILED\n", fragmentPath);
     program = glCreateProgram();
     glAttachShader(program, vertex);
     glAttachShader(program, fragment);

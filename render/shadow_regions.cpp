@@ -27,7 +27,8 @@ float largestScale(const glm::mat4& model) {
         sum += squared;
     }
     const float tolerance = 1e-5f * sum;
-    const bool orthogonal = std::fabs(glm::dot(m[0], m[1])) <= tolerance && std::fabs(glm::dot(m[1], m[2])) <= tolerance &&
+    const bool orthogonal = std::fabs(glm::dot(m[0], m[1])) <= tolerance &&
+                            std::fabs(glm::dot(m[1], m[2])) <= tolerance &&
                             std::fabs(glm::dot(m[0], m[2])) <= tolerance;
     return std::sqrt(orthogonal ? longest : sum) * 1.0001f;
 }
@@ -54,7 +55,8 @@ TexelRect sphereFootprint(const glm::mat4& lightSpace, const glm::vec3& centre, 
     return rect;
 }
 
-std::vector<TexelRect> changedFootprints(const std::vector<ShadowCaster>& before, const std::vector<ShadowCaster>& now) {
+std::vector<TexelRect> changedFootprints(const std::vector<ShadowCaster>& before,
+                                         const std::vector<ShadowCaster>& now) {
     std::vector<bool> matched(before.size(), false);
     std::vector<TexelRect> changed;
     for (const ShadowCaster& caster : now) {

@@ -31,7 +31,7 @@ SunOnScreen sunOnScreen(const glm::mat4& projection, const glm::mat4& view, cons
 bool flaresVisible(const SunOnScreen& sun, unsigned int samplesPassed, int windowWidth, int windowHeight);
 
 struct FlareLayout {
-    float distanceFactor = 0.0f;  // grows as the sun nears the screen centre
+    float distanceFactor = 0.0f;         // grows as the sun nears the screen centre
     std::array<glm::vec2, 9> positions;  // normalised device coordinates, from near the sun outwards
 };
 FlareLayout layoutFlares(float sx, float sy);

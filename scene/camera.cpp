@@ -75,6 +75,7 @@ void Camera::collect(SceneRenderer& renderer, glm::mat4 parentWorld) {
 }
 
 void Camera::print(std::ostream& out) const {
-    out << "~Camera~\n" << "\n\n";
+    out << "~Camera~\n"
+        << "\n\n";
     printMatrix(out, transform * pitch);
 }

@@ -33,8 +33,7 @@ glm::mat4 turnPitch(const glm::mat4& pitch, float yoffset, float mouseSensitivit
 }
 
 glm::mat4 turnYaw(const glm::mat4& transform, float xoffset, float mouseSensitivity) {
-    return transform *
-           glm::rotate(glm::mat4(1.0f), xoffset * mouseSensitivity * -degreesToRadians, glm::vec3(0, 1, 0));
+    return transform * glm::rotate(glm::mat4(1.0f), xoffset * mouseSensitivity * -degreesToRadians, glm::vec3(0, 1, 0));
 }
 
 glm::vec3 applyDrag(const glm::vec3& velocity, const glm::vec3& acceleration, float maxSpeed, float deltaTime) {

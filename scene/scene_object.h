@@ -17,8 +17,8 @@ public:
     using ChildList = std::list<std::shared_ptr<SceneObject>>;
 
     glm::mat4 transform;
-    SceneObject* parent = nullptr;  // does not own; null for a root or an unattached object
-    ChildList children;             // owning, in the order added
+    SceneObject* parent = nullptr;    // does not own; null for a root or an unattached object
+    ChildList children;               // owning, in the order added
     ChildList::iterator parentEntry;  // this object's entry in parent->children
     bool luminanceOnly = false;
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 struct RasterGlyph {
-    Glyph metrics;  // textureId stays 0 here
+    Glyph metrics;                      // textureId stays 0 here
     std::vector<unsigned char> bitmap;  // rows of metrics.size[0] bytes, top row first
 };
 

@@ -6,8 +6,8 @@
 
 struct Glyph {
     unsigned int textureId = 0;
-    int size[2] = {0, 0};     // bitmap width and rows, pixels
-    int bearing[2] = {0, 0};  // left, top: pen to bitmap left edge, baseline up to the top row
+    int size[2] = {0, 0};       // bitmap width and rows, pixels
+    int bearing[2] = {0, 0};    // left, top: pen to bitmap left edge, baseline up to the top row
     std::uint32_t advance = 0;  // 26.6 fixed point, as FreeType reports it
 };
 

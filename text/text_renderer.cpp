@@ -62,8 +62,8 @@ void TextRenderer::renderText(const Shader& shader, const std::string& text, flo
     setUniform(shader.program, "textColor", color);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(vao);
-    glm::mat4 projection = glm::ortho(0.0f, static_cast<float>(viewSize.width), 0.0f,
-                                      static_cast<float>(viewSize.height), -1.0f, 1.0f);
+    glm::mat4 projection =
+        glm::ortho(0.0f, static_cast<float>(viewSize.width), 0.0f, static_cast<float>(viewSize.height), -1.0f, 1.0f);
     setUniform(shader.program, "projection", projection);
 
     for (char c : text) {

@@ -28,7 +28,10 @@ protected:
             if (line == "trace resume") trace.resumed = true;
             std::optional<TraceFrame> frame = parseTraceLine(line);
             if (!frame) continue;
-            (trace.resumed ? trace.afterResume : trace.paused ? trace.whilePaused : trace.beforePause).push_back(*frame);
+            (trace.resumed  ? trace.afterResume
+             : trace.paused ? trace.whilePaused
+                            : trace.beforePause)
+                .push_back(*frame);
         }
         return trace;
     }
@@ -137,7 +140,8 @@ TEST_F(Comforts, ResizedWindowIsDrawnWholeAtItsNewSize) {
         if (shots > 0) {
             ASSERT_EQ(xdotoolResize(window, width, height), 0);
             ASSERT_TRUE(waitUntil([&] { return framesAfter("trace view " + size) >= 2; }, 180.0))
-                << size << "\n" << game->standardError().substr(0, 2000);
+                << size << "\n"
+                << game->standardError().substr(0, 2000);
         }
         PngFile png = takeScreenshot(shots++, kept / ("window-" + size + ".png"));
         ASSERT_EQ(png.width, width) << size;

@@ -35,15 +35,9 @@ std::string garbage() {
 
 void damage(const fs::path& file, Damage how) {
     switch (how) {
-        case Damage::Missing:
-            fs::remove(file);
-            break;
-        case Damage::Garbage:
-            std::ofstream(file, std::ios::binary | std::ios::trunc) << garbage();
-            break;
-        case Damage::Empty:
-            std::ofstream(file, std::ios::trunc).close();
-            break;
+        case Damage::Missing: fs::remove(file); break;
+        case Damage::Garbage: std::ofstream(file, std::ios::binary | std::ios::trunc) << garbage(); break;
+        case Damage::Empty: std::ofstream(file, std::ios::trunc).close(); break;
         case Damage::BallModel:  // a model that loads but lacks the expected parts
             fs::copy_file(fs::path(VORTBALL_RUN_DIR) / "_3D/sphere.dae", file, fs::copy_options::overwrite_existing);
             break;
@@ -111,6 +105,8 @@ TEST_P(DataFile, IsNamedAndHandled) {
 
 const std::string stadium = "_3D/vortballStadium/";
 
+// The tables read one case to a few lines, as laid out by hand.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Models, DataFile,
     ::testing::Values(
@@ -187,5 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    {"ERROR::SOUND:: could not load \"_Sounds/murmur.wav\": ",
                                     "No audio device: playing without sound"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// clang-format on
 
 }  // namespace

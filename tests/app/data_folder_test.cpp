@@ -29,15 +29,21 @@ TEST_P(Candidates, ComeInOrderNormalisedAndOnce) {
 INSTANTIATE_TEST_SUITE_P(
     Layouts, Candidates,
     ::testing::Values(
-        CandidateCase{"BuildTree", "/home/ann", "/src/vortball/build/vortball",
+        CandidateCase{"BuildTree",
+                      "/home/ann",
+                      "/src/vortball/build/vortball",
                       {"/home/ann", "/src/vortball/build/run", "/src/vortball/share/vortball", "/usr/share/vortball"}},
-        CandidateCase{"MovedInstall", "/tmp", "/opt/games/bin/vortball",
+        CandidateCase{"MovedInstall",
+                      "/tmp",
+                      "/opt/games/bin/vortball",
                       {"/tmp", "/opt/games/bin/run", "/opt/games/share/vortball", "/usr/share/vortball"}},
         // Started in the build's run folder (with a trailing slash): that folder is not tried twice.
-        CandidateCase{"InTheRunFolder", "/src/vortball/build/run/", "/src/vortball/build/vortball",
+        CandidateCase{"InTheRunFolder",
+                      "/src/vortball/build/run/",
+                      "/src/vortball/build/vortball",
                       {"/src/vortball/build/run", "/src/vortball/share/vortball", "/usr/share/vortball"}},
-        CandidateCase{"InstalledWhereItWasConfigured", "/", "/usr/bin/vortball",
-                      {"/", "/usr/bin/run", "/usr/share/vortball"}},
+        CandidateCase{
+            "InstalledWhereItWasConfigured", "/", "/usr/bin/vortball", {"/", "/usr/bin/run", "/usr/share/vortball"}},
         CandidateCase{"ExecutableUnknown", "/home/ann", "", {"/home/ann", "/usr/share/vortball"}}),
     [](const auto& info) { return std::string(info.param.name); });
 

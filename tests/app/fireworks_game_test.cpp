@@ -34,7 +34,6 @@ protected:
             ASSERT_TRUE(waitForTitle([&](const std::string& t) { return t != before; }, 60.0)) << title;
         }
     }
-
 };
 
 // Pixels that turned into a coloured spark: strongly changed, and not white (the overlay's text).

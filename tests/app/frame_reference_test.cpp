@@ -38,9 +38,9 @@ const double worstAreaTolerance = 16.0;
 const double meanTolerance = 1.25;
 
 struct Distance {
-    int worst = 0;          // largest difference of one channel of one pixel
-    double worstArea = 0;   // largest difference of one channel averaged over 3 x 3 pixels
-    double mean = 0;        // mean difference over all channels of all pixels
+    int worst = 0;         // largest difference of one channel of one pixel
+    double worstArea = 0;  // largest difference of one channel averaged over 3 x 3 pixels
+    double mean = 0;       // mean difference over all channels of all pixels
 };
 
 // Both images RGB, top row first, width x height. The area measure lets a single pixel whose
@@ -88,9 +88,7 @@ void PrintTo(const View& view, std::ostream* out) {
 
 class FrameReference : public WorldTest, public ::testing::WithParamInterface<View> {
 protected:
-    static void SetUpTestSuite() {
-        setUpWorldWindow(width, height);
-    }
+    static void SetUpTestSuite() { setUpWorldWindow(width, height); }
 
     // The frame the game draws from eye towards target (yaw on the body, pitch apart, as mouse
     // look leaves them), as RGBA read back from the window, bottom row first.
@@ -141,14 +139,16 @@ TEST_P(FrameReference, StaysCloseToTheReferenceImage) {
     ASSERT_EQ(expected.width, width);
     ASSERT_EQ(expected.height, height);
     Distance d = distance(topDownRgb(pixels), expected.rgb);
-    std::cout << view.name << ": worst " << d.worst << ", worst 3x3 " << d.worstArea << ", mean " << d.mean << " levels\n";
-    bool close = view.fireworkSteps > 0 ? d.mean <= fireworkMeanTolerance
-                                        : d.worst <= worstTolerance && d.worstArea <= worstAreaTolerance &&
-                                              d.mean <= meanTolerance;
+    std::cout << view.name << ": worst " << d.worst << ", worst 3x3 " << d.worstArea << ", mean " << d.mean
+              << " levels\n";
+    bool close = view.fireworkSteps > 0
+                     ? d.mean <= fireworkMeanTolerance
+                     : d.worst <= worstTolerance && d.worstArea <= worstAreaTolerance && d.mean <= meanTolerance;
     EXPECT_TRUE(close) << view.name << " is " << d.worst << " levels off at worst, " << d.worstArea
                        << " over 3 x 3 pixels and " << d.mean << " on average";
     if (!close) {
-        std::filesystem::path actual = std::filesystem::temp_directory_path() / (std::string(view.name) + "-actual.png");
+        std::filesystem::path actual =
+            std::filesystem::temp_directory_path() / (std::string(view.name) + "-actual.png");
         writePng(actual.string(), width, height, pixels);
         std::cout << "the frame drawn: " << actual << '\n';
     }

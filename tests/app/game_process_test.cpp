@@ -46,8 +46,7 @@ TEST_P(FailingStart, PrintsTheExactTextAndExitsWithStatusOne) {
 
 INSTANTIATE_TEST_SUITE_P(
     CommandLine, FailingStart,
-    ::testing::Values(FailingRun{{"--help"}, {}, "", usage},
-                      FailingRun{{"-w", "800", "--help"}, {}, "", usage},
+    ::testing::Values(FailingRun{{"--help"}, {}, "", usage}, FailingRun{{"-w", "800", "--help"}, {}, "", usage},
                       FailingRun{{"-w"}, {}, "", "--width option requires one integer value!\n" + usage},
                       FailingRun{{"-x"}, {}, "", "unknown argument:-x\n"},
                       FailingRun{{"--replay", "best", "--check"},

@@ -23,8 +23,8 @@ glm::mat4 at(const glm::vec3& p) {
 
 void expectNear(const glm::vec3& actual, const glm::vec3& expected, float tolerance = 1e-4f) {
     EXPECT_LT(glm::distance(actual, expected), tolerance)
-        << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") expected (" << expected.x << ", "
-        << expected.y << ", " << expected.z << ")";
+        << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") expected (" << expected.x << ", " << expected.y
+        << ", " << expected.z << ")";
 }
 
 // An axis-aligned box hull in world units, placed like the bounds files place theirs: the
@@ -43,7 +43,8 @@ std::shared_ptr<GeometryObject> object(const glm::vec3& p) {
 
 std::vector<GameEvent> ofKind(const GameEvents& events, EventKind kind) {
     std::vector<GameEvent> found;
-    std::copy_if(events.begin(), events.end(), std::back_inserter(found), [kind](const GameEvent& e) { return e.kind == kind; });
+    std::copy_if(events.begin(), events.end(), std::back_inserter(found),
+                 [kind](const GameEvent& e) { return e.kind == kind; });
     return found;
 }
 
@@ -107,8 +108,8 @@ TEST_F(GameStep, TheObstacleTurnsAboutEachPartsOwnAxisAndItsHullsFollow) {
     for (CollisionHull& hull : world.hulls) hull = boxHull(offAxis - 0.25f, offAxis + 0.25f, 1.0f);
     std::array<glm::vec3, 6> startPoint;
     for (std::size_t i = 0; i < 6; ++i) {
-        startPoint[i] = glm::vec3(world.obstacleParts[i]->parentWorldTransform() * world.obstacleStart[i] *
-                                  glm::vec4(offAxis, 1));
+        startPoint[i] =
+            glm::vec3(world.obstacleParts[i]->parentWorldTransform() * world.obstacleStart[i] * glm::vec4(offAxis, 1));
     }
     // A step compares with the obstacle as it stood when the step began: 241 steps place it at
     // one second.
@@ -136,7 +137,8 @@ TEST_F(GameStep, TheObstacleTurnsAboutEachPartsOwnAxisAndItsHullsFollow) {
     const glm::vec3 z(0, 0, 1);
     placeObstacle(world.obstacleParts, world.obstacleStart, 1000.0 * 6.283185307179586 + 0.25);
     const glm::mat4 quarter = glm::rotate(world.obstacleStart[1], 0.25f, z);
-    for (int c = 0; c < 4; ++c) expectNear(glm::vec3(world.obstacleParts[1]->transform[c]), glm::vec3(quarter[c]), 1e-5f);
+    for (int c = 0; c < 4; ++c)
+        expectNear(glm::vec3(world.obstacleParts[1]->transform[c]), glm::vec3(quarter[c]), 1e-5f);
 }
 
 TEST_F(GameStep, TheCountdownEndsTheGameAfterFortySecondsOfStepsAndSaysSoOnce) {
@@ -513,8 +515,10 @@ struct KeysCase {
 };
 
 TEST_F(Input, WAndSFlyAndASideKeyStopsThem) {
-    const KeysCase cases[] = {{"W", true, false, false, false, 1},  {"S", false, true, false, false, -1},
-                              {"W and S", true, true, false, false, 0}, {"A and W", true, false, true, false, 0},
+    const KeysCase cases[] = {{"W", true, false, false, false, 1},
+                              {"S", false, true, false, false, -1},
+                              {"W and S", true, true, false, false, 0},
+                              {"A and W", true, false, true, false, 0},
                               {"A, D and W", true, false, true, true, 1}};
     for (const KeysCase& c : cases) {
         world.camera->velocity = glm::vec3(0.0f);

@@ -29,13 +29,13 @@ TEST_P(ErrorLine, IsOneLineWithThePrefix) {
     EXPECT_EQ(glErrorLine(c.message, c.length), c.line);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Messages, ErrorLine,
-    ::testing::Values(LineCase{"GL_INVALID_ENUM in glEnable", 27, "ERROR::GL:: GL_INVALID_ENUM in glEnable"},
-                      LineCase{"two\nlines\r\n", -1, "ERROR::GL:: two lines"},
-                      // A length that counts the terminator.
-                      LineCase{"counted\0", 8, "ERROR::GL:: counted"},
-                      // Only the given length is read.
-                      LineCase{"shortened here", 9, "ERROR::GL:: shortened"}));
+INSTANTIATE_TEST_SUITE_P(Messages, ErrorLine,
+                         ::testing::Values(LineCase{"GL_INVALID_ENUM in glEnable", 27,
+                                                    "ERROR::GL:: GL_INVALID_ENUM in glEnable"},
+                                           LineCase{"two\nlines\r\n", -1, "ERROR::GL:: two lines"},
+                                           // A length that counts the terminator.
+                                           LineCase{"counted\0", 8, "ERROR::GL:: counted"},
+                                           // Only the given length is read.
+                                           LineCase{"shortened here", 9, "ERROR::GL:: shortened"}));
 
 }  // namespace

@@ -92,9 +92,7 @@ void expectSameState(const GLState& a, const GLState& b) {
 
 class HudFrame : public WorldTest {
 protected:
-    static void SetUpTestSuite() {
-        setUpWorldWindow(width, height);
-    }
+    static void SetUpTestSuite() { setUpWorldWindow(width, height); }
 
     void SetUp() override {
         GLTest::SetUp();
@@ -218,7 +216,8 @@ TEST_F(HudFrame, TimeLeftFitsInTheDefaultWindowWithTheRealFont) {
     };
     std::vector<TextDraw> draws = layoutHud(RuntimeSettings{}, GameState{}, 0, static_cast<float>(defaultWidth),
                                             static_cast<float>(defaultHeight), measure);
-    auto time = std::find_if(draws.begin(), draws.end(), [](const TextDraw& d) { return d.text.rfind("Time", 0) == 0; });
+    auto time =
+        std::find_if(draws.begin(), draws.end(), [](const TextDraw& d) { return d.text.rfind("Time", 0) == 0; });
     ASSERT_NE(time, draws.end());
     EXPECT_EQ(time->text, "Time left: 40");
 

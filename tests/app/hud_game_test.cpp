@@ -48,15 +48,15 @@ TEST_F(HudGame, F1ShowsTheHelpPageAndF1AgainHidesIt) {
     ASSERT_EQ(xdotoolKey(window, "F1"), 0);
     ASSERT_TRUE(waitForOutput("F1 Help\n"));
     int shown = 0;
-    EXPECT_TRUE(waitUntil([&] { return (shown = changedPixels(without, x11.capture(window), x0, y0, x1, y1)) > 3000; },
-                          30.0))
+    EXPECT_TRUE(
+        waitUntil([&] { return (shown = changedPixels(without, x11.capture(window), x0, y0, x1, y1)) > 3000; }, 30.0))
         << "help column changed in " << shown << " pixels";
 
     ASSERT_EQ(xdotoolKey(window, "F1"), 0);
     ASSERT_TRUE(waitForOutput("F1 Help\nF1 Help\n"));
     int left = 0;
-    EXPECT_TRUE(waitUntil([&] { return (left = changedPixels(without, x11.capture(window), x0, y0, x1, y1)) < 100; },
-                          30.0))
+    EXPECT_TRUE(
+        waitUntil([&] { return (left = changedPixels(without, x11.capture(window), x0, y0, x1, y1)) < 100; }, 30.0))
         << "help column still differs in " << left << " pixels";
     endWithEscape();
 }
@@ -147,7 +147,8 @@ TEST_F(HudGame, AfterTheCountdownTheResultShowsTheGameIsKeptAndEnterPlaysAgain) 
     std::sort(names.begin(), names.end());
     ASSERT_EQ(names.size(), 2u) << replays;
     for (const std::string& name : names) {
-        EXPECT_TRUE(std::regex_search(name, std::regex(R"(/vortball-\d{4}-\d\d-\d\d_\d\d-\d\d-\d\d-score-0(-2)?\.vbreplay$)")))
+        EXPECT_TRUE(
+            std::regex_search(name, std::regex(R"(/vortball-\d{4}-\d\d-\d\d_\d\d-\d\d-\d\d-score-0(-2)?\.vbreplay$)")))
             << name;
     }
 
@@ -155,7 +156,8 @@ TEST_F(HudGame, AfterTheCountdownTheResultShowsTheGameIsKeptAndEnterPlaysAgain) 
     const std::vector<std::string> dataHome = {"XDG_DATA_HOME=" + game->dataHome()};
     const ProcessResult scores = runGameProcess({"--scores"}, 60.0, dataHome);
     EXPECT_EQ(scores.exitStatus, 0) << scores.err;
-    const std::regex row(R"(\n   1      0  \d{4}-\d\d-\d\d \d\d:\d\d:\d\d  time up     (\S.*)\n   2      0  .{19}  left early  (\S.*)\n$)");
+    const std::regex row(
+        R"(\n   1      0  \d{4}-\d\d-\d\d \d\d:\d\d:\d\d  time up     (\S.*)\n   2      0  .{19}  left early  (\S.*)\n$)");
     std::smatch rows;
     ASSERT_TRUE(std::regex_search(scores.out, rows, row)) << scores.out;
     EXPECT_NE(rows[1].str(), rows[2].str());

@@ -83,7 +83,8 @@ TEST(HudLayout, UnderTheResultPlayAgainAndTheBestGamesWithThisOneMarked) {
     const glm::vec4 gold(1.0f, 0.7f, 0.1f, 1.0f);
     // Fourth of five: marked in its place; "NEW BEST!" only for a first.
     std::vector<ScoreRow> rows;
-    for (int rank = 1; rank <= 5; ++rank) rows.push_back({rank, 10 - rank, "2026-12-16 22:0" + std::to_string(rank), rank == 4});
+    for (int rank = 1; rank <= 5; ++rank)
+        rows.push_back({rank, 10 - rank, "2026-12-16 22:0" + std::to_string(rank), rank == 4});
     std::vector<TextDraw> draws = layoutHud(RuntimeSettings{}, overWith(6), 0, W, H, keptTable(rows, false));
     ASSERT_EQ(draws.size(), 2u + 1u + 5u * 3u + 1u);
     expectDraw(draws[1], HudFont::Hud, "You scored 6 goals.", 358.4f, 336.0f, 2.0f);
@@ -141,18 +142,15 @@ TEST(HudLayout, HelpPageThenStatusOnTheTitlesSpotThenScore) {
     std::vector<TextDraw> draws = layoutHud(settings, GameState{}, 17, W, H);
     ASSERT_EQ(draws.size(), 13u);
     expectDraw(draws[0], HudFont::HelpTitle, "Help", 80.0f, 860.0f, 0.8f);
-    const char* keys[] = {"F1: this help on/off",
-                          "F2: TBD Frametime on/off",
-                          "F3: Wireframemode on/off",
-                          "F4: Texturesampling - Quality NN/BL",
-                          "F5: Mipmap Quality off/NN/lin",
-                          "F6: Effect #1 Feuerwerk (Partikel)",
-                          "F8: Frustum - Culling on/off",
-                          "F9: Blending on/off"};
+    const char* keys[] = {"F1: this help on/off",          "F2: TBD Frametime on/off",
+                          "F3: Wireframemode on/off",      "F4: Texturesampling - Quality NN/BL",
+                          "F5: Mipmap Quality off/NN/lin", "F6: Effect #1 Feuerwerk (Partikel)",
+                          "F8: Frustum - Culling on/off",  "F9: Blending on/off"};
     for (int i = 0; i < 8; ++i) expectDraw(draws[1 + i], HudFont::Hud, keys[i], 80.0f, 780.0f - 40.0f * i, 0.8f);
     expectDraw(draws[9], HudFont::Hud, "Rendered objects: 17", 80.0f, 440.0f, 0.8f);
     // The timer is the alpha, passed on above 1.
-    expectDraw(draws[10], HudFont::Hud, "Blending turned ON", 80.0f, 860.0f, 0.9f, glm::vec4(0.99f, 0.99f, 0.99f, 2.0f));
+    expectDraw(draws[10], HudFont::Hud, "Blending turned ON", 80.0f, 860.0f, 0.9f,
+               glm::vec4(0.99f, 0.99f, 0.99f, 2.0f));
     EXPECT_EQ(draws[11].text, "Score: 0");
     EXPECT_EQ(draws[12].text, "Time left: 40");
 }

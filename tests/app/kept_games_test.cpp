@@ -48,7 +48,8 @@ protected:
 std::vector<std::string> rowTexts(const GameOverScores& scores) {
     std::vector<std::string> texts;
     for (const ScoreRow& r : scores.rows) {
-        texts.push_back(std::to_string(r.rank) + " " + std::to_string(r.score) + " " + r.date + (r.thisGame ? " <" : ""));
+        texts.push_back(std::to_string(r.rank) + " " + std::to_string(r.score) + " " + r.date +
+                        (r.thisGame ? " <" : ""));
     }
     return texts;
 }
@@ -65,9 +66,9 @@ TEST_F(KeptGames, TheGameOverTableListsTheBestFiveAndMarksThisGame) {
     GameOverScores scores = keptGameScores(store.get(), best, true);
     EXPECT_EQ(scores.table, GameOverScores::Table::Kept);
     EXPECT_TRUE(scores.newBest);
-    EXPECT_EQ(rowTexts(scores), (std::vector<std::string>{"1 11 2026-12-16 11:00 <", "2 9 2026-12-16 10:09",
-                                                          "3 7 2026-12-16 10:07", "4 5 2026-12-16 10:05",
-                                                          "5 4 2026-12-16 10:04"}));
+    EXPECT_EQ(rowTexts(scores),
+              (std::vector<std::string>{"1 11 2026-12-16 11:00 <", "2 9 2026-12-16 10:09", "3 7 2026-12-16 10:07",
+                                        "4 5 2026-12-16 10:05", "5 4 2026-12-16 10:04"}));
 
     // A tie ranks after the earlier game: no new best. Below the five: its own row with its rank.
     scores = keptGameScores(store.get(), keep(*store, 11, "2026-12-16 11:01:00"), true);

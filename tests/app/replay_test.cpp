@@ -72,7 +72,8 @@ std::string withByte(std::string bytes, std::size_t at, char value) {
 // The checksum made right again, so the reader meets the damage itself.
 std::string resealed(std::string bytes) {
     const std::size_t body = bytes.size() - 4;
-    const uLong crc = crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(body));
+    const uLong crc =
+        crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(body));
     std::string little(4, '\0');
     for (int i = 0; i < 4; ++i) little[static_cast<std::size_t>(i)] = static_cast<char>((crc >> (8 * i)) & 0xFF);
     return bytes.replace(body, 4, little);

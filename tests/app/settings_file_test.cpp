@@ -42,19 +42,21 @@ TEST(SettingsFile, GoodFileSetsEveryOption) {
 
 TEST(SettingsFile, EachBadLineWarnsOnceByNumberAndTheRestIsUsed) {
     const std::string text =
-        "[window]\n"                    // 1
-        "width = 1024\n"                // 2
-        "height = tall\n"               // 3: not a number
-        "widht = 800\n"                 // 4: no such setting
-        "this line has no value\n"      // 5: not name = value
-        "vsync = maybe\n"               // 6: not a truth value
-        "[controls]\n"                  // 7
-        "mouse_sensitivity = -2\n"      // 8: out of range
-        "invert_look = true\n"          // 9
-        "[window\n"                     // 10: an unfinished section
-        "fullscreen = " + std::string(300, 'x') + "\n"  // 11: longer than a line may be
-        "[sound]\n"                     // 12
-        "volume = 101\n";               // 13: out of range
+        "[window]\n"                // 1
+        "width = 1024\n"            // 2
+        "height = tall\n"           // 3: not a number
+        "widht = 800\n"             // 4: no such setting
+        "this line has no value\n"  // 5: not name = value
+        "vsync = maybe\n"           // 6: not a truth value
+        "[controls]\n"              // 7
+        "mouse_sensitivity = -2\n"  // 8: out of range
+        "invert_look = true\n"      // 9
+        "[window\n"                 // 10: an unfinished section
+        "fullscreen = " +
+        std::string(300, 'x') +
+        "\n"               // 11: longer than a line may be
+        "[sound]\n"        // 12
+        "volume = 101\n";  // 13: out of range
     SettingsRead read = parseSettings(text, "/home/p/.config/vortball/vortball.conf");
     std::vector<int> lines;
     for (const std::string& w : read.warnings) {
@@ -97,12 +99,12 @@ TEST(SettingsFile, PathFollowsTheXdgRules) {
 }
 
 TEST(SettingsFile, CommandLineOverridesTheFile) {
-    SettingsRead file = parseSettings("[window]\nwidth=1600\nfullscreen=true\nvsync=false\n[controls]\n"
-                                      "invert_look=true\nmouse_sensitivity=0.5\n",
-                                      "f");
-    CommandLineResult result =
-        parseArguments({"-w", "800", "--windowed", "--vsync", "--no-invert-look", "--sensitivity", "0.2"},
-                       file.options);
+    SettingsRead file = parseSettings(
+        "[window]\nwidth=1600\nfullscreen=true\nvsync=false\n[controls]\n"
+        "invert_look=true\nmouse_sensitivity=0.5\n",
+        "f");
+    CommandLineResult result = parseArguments(
+        {"-w", "800", "--windowed", "--vsync", "--no-invert-look", "--sensitivity", "0.2"}, file.options);
     ASSERT_TRUE(result.ok) << result.errorText;
     EXPECT_EQ(result.options.windowWidth, 800);
     EXPECT_EQ(result.options.windowHeight, 960);

@@ -14,9 +14,7 @@ constexpr int size = DirectionalLight::shadowMapSize;
 
 class KeptShadowMap : public WorldTest {
 protected:
-    static void SetUpTestSuite() {
-        setUpWorldWindow(160, 120);
-    }
+    static void SetUpTestSuite() { setUpWorldWindow(160, 120); }
 
     void SetUp() override {
         WorldTest::SetUp();
@@ -40,7 +38,8 @@ protected:
             world->obstacleParts[i]->transform = glm::rotate(rest_[i], angle * (i % 3 == 0 ? 1.0f : -2.5f), axis);
         }
         const float t = 0.05f * static_cast<float>(frame);
-        world->ball->transform = glm::translate(glm::mat4(1.0f), glm::vec3(30.0f * std::cos(t), 12.0f + 6.0f * std::sin(2.0f * t), 8.0f * std::sin(t)));
+        world->ball->transform = glm::translate(
+            glm::mat4(1.0f), glm::vec3(30.0f * std::cos(t), 12.0f + 6.0f * std::sin(2.0f * t), 8.0f * std::sin(t)));
     }
 
     void shadowPass() {
@@ -59,10 +58,12 @@ protected:
         hashes.reserve(size);
         for (int y = 0; y < size; y += strip) {
             glGetTextureSubImage(world->renderer->shadowDepthTexture, 0, 0, y, 0, size, strip, 1, GL_DEPTH_COMPONENT,
-                                 GL_UNSIGNED_INT, static_cast<GLsizei>(depths.size() * sizeof(std::uint32_t)), depths.data());
+                                 GL_UNSIGNED_INT, static_cast<GLsizei>(depths.size() * sizeof(std::uint32_t)),
+                                 depths.data());
             for (int row = 0; row < strip; ++row) {
                 std::uint64_t hash = 1469598103934665603ull;
-                for (int x = 0; x < size; ++x) hash = (hash ^ depths[static_cast<size_t>(row) * size + x]) * 1099511628211ull;
+                for (int x = 0; x < size; ++x)
+                    hash = (hash ^ depths[static_cast<size_t>(row) * size + x]) * 1099511628211ull;
                 hashes.push_back(hash);
             }
         }

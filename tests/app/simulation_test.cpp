@@ -41,9 +41,7 @@ void scriptedInput(int second) {
             in.right = true;
             in.shoot = true;
             break;
-        case 8:
-            in.forward = in.left = in.right = false;
-            break;
+        case 8: in.forward = in.left = in.right = false; break;
     }
 }
 
@@ -69,10 +67,13 @@ Ended playOn(World& world, double frameSeconds, int seed, int seconds) {
     while (session.steps() < static_cast<long>(seconds) * stepsPerSecond) {
         // Frames of every length tried here meet at each whole second.
         if (session.steps() == static_cast<long>(second) * stepsPerSecond) scriptedInput(second++);
-        runFrameSteps(session, clock, frameSeconds, [&ended] {
-            ended.inputs.push_back(takePendingInput());
-            return ended.inputs.back();
-        }, events);
+        runFrameSteps(
+            session, clock, frameSeconds,
+            [&ended] {
+                ended.inputs.push_back(takePendingInput());
+                return ended.inputs.back();
+            },
+            events);
     }
     for (const GameEvent& e : events) ended.events.emplace_back(e.step, e.kind);
     ended.hash = session.stateHash();
@@ -160,9 +161,9 @@ TEST(FixedStep, AReplayOfAGameEndsWhereTheGameEnded) {
     ASSERT_TRUE(reading.replay) << reading.problem;
     EXPECT_EQ(reading.replay->steps, game.inputs);
 
-    const std::string path = (std::filesystem::temp_directory_path() /
-                              ("vortball-replay-" + std::to_string(getpid()) + ".vbreplay"))
-                                 .string();
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("vortball-replay-" + std::to_string(getpid()) + ".vbreplay"))
+            .string();
     ASSERT_EQ(recorder.save(path), "");
     char expected[64];
     std::snprintf(expected, sizeof expected, "replay: score %d, state %s\n", game.score, hashText(game.hash).c_str());

@@ -26,8 +26,8 @@ TEST(SoundEvents, EachGameEventBecomesItsSoundEventAtItsOwnTime) {
                                gameEvent(EventKind::Firework, 7),
                                gameEvent(EventKind::GameOver, 8)};
     const std::vector<SoundEvent> sounds = soundEvents(events, [](const GameEvent& e) { return e.step * 0.5; });
-    const SoundEventKind kinds[] = {SoundEventKind::Shot,  SoundEventKind::Bounce,   SoundEventKind::Bounce,
-                                    SoundEventKind::Catch, SoundEventKind::Goal,     SoundEventKind::Firework,
+    const SoundEventKind kinds[] = {SoundEventKind::Shot,    SoundEventKind::Bounce, SoundEventKind::Bounce,
+                                    SoundEventKind::Catch,   SoundEventKind::Goal,   SoundEventKind::Firework,
                                     SoundEventKind::GameOver};
     ASSERT_EQ(sounds.size(), std::size(kinds));
     for (std::size_t i = 0; i < sounds.size(); ++i) {

@@ -192,7 +192,8 @@ TEST_F(SoundInGame, PausedTheSoundHoldsAndPlaysOn) {
     float peak = 0.0f;
     const std::size_t from = static_cast<std::size_t>(holdFrom * played->rate);
     const std::size_t to = static_cast<std::size_t>((resumedAt - 0.1) * played->rate);
-    for (std::size_t i = from; i < to && i < played->mono.size(); ++i) peak = std::max(peak, std::fabs(played->mono[i]));
+    for (std::size_t i = from; i < to && i < played->mono.size(); ++i)
+        peak = std::max(peak, std::fabs(played->mono[i]));
     EXPECT_EQ(peak, 0.0f) << "sound while paused, " << holdFrom << " s to " << resumedAt << " s";
     EXPECT_GT(levelDb(*played, resumedAt + 0.2, resumedAt + 1.2), -60.0) << "no sound after the pause";
 }

@@ -15,8 +15,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string startLine =
-    "Starting game with resolution 1280x960, Monitor refresh-rate set to 60, window-mode\n\n";
+const std::string startLine = "Starting game with resolution 1280x960, Monitor refresh-rate set to 60, window-mode\n\n";
 
 void expectCleanFirstFrame(const GameRun& run) {
     EXPECT_TRUE(run.reachedFrame) << run.out << run.err;

@@ -36,7 +36,8 @@ protected:
     }
     void TearDown() override {
         for (const auto& [name, value] : saved) {
-            if (value) setenv(name.c_str(), value->c_str(), 1); else unsetenv(name.c_str());
+            if (value) setenv(name.c_str(), value->c_str(), 1);
+            else unsetenv(name.c_str());
         }
         fs::remove_all(folder);
     }
@@ -59,8 +60,10 @@ TEST_F(UserFiles, TheFoldersFollowTheXdgVariablesOrFallBelowHome) {
         {"relative/data", "relative", "/home/player/.local/share", "/home/player/.config"},  // relative: ignored
     };
     for (const XdgCase& c : cases) {
-        if (c.data) setenv("XDG_DATA_HOME", c.data, 1); else unsetenv("XDG_DATA_HOME");
-        if (c.config) setenv("XDG_CONFIG_HOME", c.config, 1); else unsetenv("XDG_CONFIG_HOME");
+        if (c.data) setenv("XDG_DATA_HOME", c.data, 1);
+        else unsetenv("XDG_DATA_HOME");
+        if (c.config) setenv("XDG_CONFIG_HOME", c.config, 1);
+        else unsetenv("XDG_CONFIG_HOME");
         EXPECT_EQ(dataHome(), c.dataHome) << (c.data ? c.data : "unset");
         EXPECT_EQ(configHome(), c.configHome) << (c.config ? c.config : "unset");
     }

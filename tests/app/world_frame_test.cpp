@@ -33,9 +33,7 @@ int luminance(const unsigned char* p) {
 
 class WorldFrame : public WorldTest {
 protected:
-    static void SetUpTestSuite() {
-        setUpWorldWindow(width, height);
-    }
+    static void SetUpTestSuite() { setUpWorldWindow(width, height); }
 
     enum class Variant { Normal, NoShadows, BlackFlares, NoBloom };
 
@@ -119,7 +117,8 @@ TEST_F(WorldFrame, ObstacleCastsItsShadowOnThePitch) {
     Image lit = frame();
     Image unshadowed = frame(Variant::NoShadows);
     int darker = 0;
-    for (size_t i = 0; i < lit.rgba.size(); i += 4) darker += luminance(&unshadowed.rgba[i]) - luminance(&lit.rgba[i]) > 25;
+    for (size_t i = 0; i < lit.rgba.size(); i += 4)
+        darker += luminance(&unshadowed.rgba[i]) - luminance(&lit.rgba[i]) > 25;
     EXPECT_GT(darker, width * height / 200) << "shadowed pixels: " << darker;
 }
 

@@ -29,7 +29,8 @@ TEST(BoundingSphere, Cases) {
         BoundingSphere sphere = boundingSphere(c.positions);
         EXPECT_NEAR(glm::distance(sphere.centre, c.centre), 0.0f, 1e-5f) << c.name;
         EXPECT_NEAR(sphere.radius, c.radius, 1e-5f) << c.name;
-        for (const glm::vec3& p : c.positions) EXPECT_LE(glm::distance(p, sphere.centre), sphere.radius + 1e-5f) << c.name;
+        for (const glm::vec3& p : c.positions)
+            EXPECT_LE(glm::distance(p, sphere.centre), sphere.radius + 1e-5f) << c.name;
     }
 }
 

@@ -33,7 +33,9 @@ const char* geometries = R"(<library_geometries>
 
 std::string channel(const char* name, const std::string& texture, const std::string& color,
                     const std::map<std::string, std::string>& imageIds) {
-    if (!texture.empty()) return "<" + std::string(name) + "><texture texture=\"" + imageIds.at(texture) + "\" texcoord=\"UV\"/></" + name + ">";
+    if (!texture.empty())
+        return "<" + std::string(name) + "><texture texture=\"" + imageIds.at(texture) + "\" texcoord=\"UV\"/></" +
+               name + ">";
     if (!color.empty()) return "<" + std::string(name) + "><color>" + color + "</color></" + name + ">";
     return "";
 }

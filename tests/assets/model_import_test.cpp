@@ -157,8 +157,8 @@ TEST_F(ImportTest, TexturesComeInTypeOrderAndAreSharedByExactPath) {
     // Names the diffuse file as its specular map, and the same file again with a leading "./".
     const DaeMaterial reuse{"reuse", "phong", "", "./share-d.png", "share-d.png", "", ""};
     dir.write("models/first.dae", colladaText({full, reuse}, {{"A", "", {"tri"}, "full", {}},
-                                                             {"B", "", {"tri"}, "full", {}},
-                                                             {"C", "", {"tri"}, "reuse", {}}}));
+                                                              {"B", "", {"tri"}, "full", {}},
+                                                              {"C", "", {"tri"}, "reuse", {}}}));
     const size_t before = loadedTextures().size();
     CapturedStderr err;
     std::shared_ptr<GeometryObject> root = importModel("models/first.dae");

@@ -57,8 +57,8 @@ TEST(NoDevice, OneLineAndEveryCallDoesNothing) {
             engine.pauseAll();
             engine.play(cue, 0.0);
             engine.resumeAll();
-            return log.str() + (engine.active() ? "active" : "inactive") + " " +
-                   std::to_string(engine.clockSeconds()) + " " + std::to_string(engine.busyVoices());
+            return log.str() + (engine.active() ? "active" : "inactive") + " " + std::to_string(engine.clockSeconds()) +
+                   " " + std::to_string(engine.busyVoices());
         });
         EXPECT_EQ(result, "No audio device: playing without sound\ninactive -1.000000 0") << drivers;
     }

@@ -80,8 +80,8 @@ INSTANTIATE_TEST_SUITE_P(
                                 firework(),
                                 {SoundId::Rocket, SoundId::Bang, SoundId::Crackle},
                                 false},
-                      EventCase{"game over whistles", eventOf(SoundEventKind::GameOver), {SoundId::FinalWhistle},
-                                true}));
+                      EventCase{
+                          "game over whistles", eventOf(SoundEventKind::GameOver), {SoundId::FinalWhistle}, true}));
 
 TEST(FireworkCues, BangAtTheBurstAndCrackleAfterIt) {
     const SoundEvent launch = firework();
@@ -98,9 +98,9 @@ TEST(ImpactGain, SilentAtRestThenRisingWithSpeedToFull) {
     const struct {
         float speed;
         float low, high;
-    } cases[] = {{0.0f, 0.0f, 0.0f}, {0.5f, 0.0f, 0.0f}, {-3.0f, 0.0f, 0.0f}, {NAN, 0.0f, 0.0f},
-                 {1.0f, 0.05f, 0.15f}, {10.0f, 0.25f, 0.4f}, {25.0f, 0.6f, 0.7f}, {45.0f, 1.0f, 1.0f},
-                 {90.0f, 1.0f, 1.0f}};
+    } cases[] = {{0.0f, 0.0f, 0.0f},  {0.5f, 0.0f, 0.0f},   {-3.0f, 0.0f, 0.0f},
+                 {NAN, 0.0f, 0.0f},   {1.0f, 0.05f, 0.15f}, {10.0f, 0.25f, 0.4f},
+                 {25.0f, 0.6f, 0.7f}, {45.0f, 1.0f, 1.0f},  {90.0f, 1.0f, 1.0f}};
     for (const auto& c : cases) {
         const float gain = impactGain(c.speed);
         EXPECT_GE(gain, c.low) << c.speed;
@@ -155,9 +155,9 @@ TEST(Countdown, OneBeepForEachOfTheLastFiveSecondsPassed) {
     const struct {
         double before, after;
         std::size_t beeps;
-    } cases[] = {{6.1, 5.9, 0}, {5.01, 4.99, 1}, {5.0, 4.9, 1}, {4.5, 4.4, 0}, {1.05, 0.95, 1},
-                 {0.5, -0.5, 0},  // the end is the final whistle's
-                 {5.5, 2.5, 3},   // a long frame passes three seconds
+    } cases[] = {{6.1, 5.9, 0}, {5.01, 4.99, 1}, {5.0, 4.9, 1},
+                 {4.5, 4.4, 0}, {1.05, 0.95, 1}, {0.5, -0.5, 0},  // the end is the final whistle's
+                 {5.5, 2.5, 3},                                   // a long frame passes three seconds
                  {3.0, 3.0, 0}};
     for (const auto& c : cases) {
         const std::vector<SoundCue> cues = countdownCues(c.before, c.after, 7.0);
@@ -198,8 +198,8 @@ TEST(MasterGain, FollowsTheVolumeAndTheMuteSwitch) {
         int volume;
         bool muted;
         float gain;
-    } cases[] = {{100, false, 1.0f}, {50, false, 0.25f}, {0, false, 0.0f}, {100, true, 0.0f},
-                 {250, false, 1.0f}, {-5, false, 0.0f}};
+    } cases[] = {{100, false, 1.0f}, {50, false, 0.25f}, {0, false, 0.0f},
+                 {100, true, 0.0f},  {250, false, 1.0f}, {-5, false, 0.0f}};
     for (const auto& c : cases) EXPECT_FLOAT_EQ(masterGain(c.volume, c.muted), c.gain) << c.volume << c.muted;
 }
 

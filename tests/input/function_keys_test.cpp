@@ -22,7 +22,7 @@ struct Actions {
 struct KeyCase {
     const char* name;
     std::function<void(RuntimeSettings&)> before;  // the settings the event finds
-    std::vector<int> held;                          // function key numbers held down
+    std::vector<int> held;                         // function key numbers held down
     int key;
     int action;
     std::function<void(RuntimeSettings&)> change;  // what the event must change
@@ -45,6 +45,8 @@ const int press = GLFW_PRESS;
 const int repeat = GLFW_REPEAT;
 const int release = GLFW_RELEASE;
 
+// The table reads one case to a line or two, as laid out by hand.
+// clang-format off
 std::vector<KeyCase> cases() {
     return {
         {"F1 shows the help page", nothing, {1}, GLFW_KEY_F1, press,
@@ -183,6 +185,7 @@ std::vector<KeyCase> cases() {
         {"Enter repeated starts no more games", nothing, {}, GLFW_KEY_ENTER, repeat, nothing, {}, {}},
     };
 }
+// clang-format on
 
 class KeyTable : public ::testing::TestWithParam<KeyCase> {};
 

@@ -54,8 +54,8 @@ protected:
 
     // The records of the current list: after a draw, the list the update wrote.
     std::vector<Particle> currentList() const {
-        ParticleBufferRoles roles = particleBufferRoles(particles->useBuf1, particles->particleBuffer1,
-                                                        particles->particleBuffer0);
+        ParticleBufferRoles roles =
+            particleBufferRoles(particles->useBuf1, particles->particleBuffer1, particles->particleBuffer0);
         return read(roles.current, 0, particles->particleCount);
     }
 
@@ -75,7 +75,8 @@ protected:
     }
 
     // One frame as the game runs it; the frame's pixels are drawn from view and projection.
-    void frame(float deltaTime, const glm::mat4& view = glm::mat4(1.0f), const glm::mat4& projection = glm::mat4(1.0f)) {
+    void frame(float deltaTime, const glm::mat4& view = glm::mat4(1.0f),
+               const glm::mat4& projection = glm::mat4(1.0f)) {
         particles->updateParticles(deltaTime);
         particles->drawParticles(view, projection);
     }
@@ -227,7 +228,7 @@ TEST_F(ParticlePixels, DrawShowsTheListTheUpdateJustWrote) {
     launch(place, 20.0f);
     EXPECT_GT(litPixelsAround(place, 0.0f), 50);  // drawn from particleBuffer0
     // The rocket climbs metres away; the other buffer still holds it at its old place.
-    EXPECT_EQ(litPixelsAround(place, 0.5f), 0);   // drawn from particleBuffer1
+    EXPECT_EQ(litPixelsAround(place, 0.5f), 0);  // drawn from particleBuffer1
     EXPECT_EQ(litPixelsAround(place, 0.0f), 0);
 }
 

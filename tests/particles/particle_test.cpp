@@ -21,8 +21,8 @@ TEST(ParticleRecord, LaunchRecordBytesMatchTheComputeProgramsLayout) {
     // The record's bytes are what the compute program reads, whatever glm's constructors say.
     std::memcpy(bytes, &record, sizeof bytes);  // NOLINT(bugprone-undefined-memory-manipulation)
 
-    const float expected[20] = {1.5f, 10.0f, -2.0f, 1.0f,  0.0f, 73.5f, 0.25f, 0.0f, 1.0f, 0.9f,
-                                0.85f, 1.0f, 4.0f, -1.0f, -1.0f, -1.0f, 0.0f, -1.0f, -1.0f, -1.0f};
+    const float expected[20] = {1.5f,  10.0f, -2.0f, 1.0f,  0.0f,  73.5f, 0.25f, 0.0f,  1.0f,  0.9f,
+                                0.85f, 1.0f,  4.0f,  -1.0f, -1.0f, -1.0f, 0.0f,  -1.0f, -1.0f, -1.0f};
     for (size_t i = 0; i < 20; ++i) EXPECT_EQ(at<float>(bytes, i * 4), expected[i]) << "float at byte " << i * 4;
     EXPECT_EQ(at<float>(bytes, 12), 1.0f);
     EXPECT_EQ(at<std::int32_t>(bytes, 80), 3);
@@ -30,9 +30,15 @@ TEST(ParticleRecord, LaunchRecordBytesMatchTheComputeProgramsLayout) {
 }
 
 TEST(ParticleRecord, GroupCountCoversEveryRecordInWholeGroupsOf128) {
-    const std::pair<std::uint32_t, std::uint32_t> cases[] = {
-        {0, 0}, {1, 1}, {127, 1}, {128, 1}, {129, 2}, {256, 2}, {257, 3}, {particleCapacity - 1, 8192},
-        {particleCapacity, 8192}};
+    const std::pair<std::uint32_t, std::uint32_t> cases[] = {{0, 0},
+                                                             {1, 1},
+                                                             {127, 1},
+                                                             {128, 1},
+                                                             {129, 2},
+                                                             {256, 2},
+                                                             {257, 3},
+                                                             {particleCapacity - 1, 8192},
+                                                             {particleCapacity, 8192}};
     for (const auto& [count, groups] : cases) EXPECT_EQ(particleGroupCount(count), groups) << count << " records";
 }
 
@@ -50,8 +56,12 @@ TEST(ParticleRecord, ListsNeverHoldMoreThanTheCapacity) {
 TEST(ParticleRecord, ListRoomDoublesUpToTheCapacity) {
     const struct {
         std::uint32_t room, needed, grown;
-    } cases[] = {{4096, 0, 4096},      {4096, 4096, 4096},   {4096, 4097, 8192},
-                 {4096, 20000, 32768}, {524288, 524289, particleCapacity}, {particleCapacity, particleCapacity + 5, particleCapacity}};
+    } cases[] = {{4096, 0, 4096},
+                 {4096, 4096, 4096},
+                 {4096, 4097, 8192},
+                 {4096, 20000, 32768},
+                 {524288, 524289, particleCapacity},
+                 {particleCapacity, particleCapacity + 5, particleCapacity}};
     for (const auto& c : cases) EXPECT_EQ(grownListRoom(c.room, c.needed), c.grown) << c.room << " for " << c.needed;
 }
 

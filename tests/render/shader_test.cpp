@@ -25,7 +25,6 @@ layout(local_size_x = 128) in;
 void main() {}
 )";
 
-
 bool linked(GLuint program) {
     GLint status = GL_FALSE;
     glGetProgramiv(program, GL_LINK_STATUS, &status);
@@ -85,23 +84,23 @@ TEST_P(BrokenSource, ReportsAndKeepsTheProgram) {
     takeGLErrors();  // the driver reports the same failures through its debug output
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, BrokenSource,
-    ::testing::Values(
-        BrokenCase{"MissingFragment", true, nullptr, "ERROR::SHADER::FRAGMENT::COMPILATION_FAILED\n", "b.frag"},
-        BrokenCase{"BrokenFragment", true, "#version 430 core\nvoid main() { nonsense; }\n",
-                   "ERROR::SHADER::FRAGMENT::COMPILATION_FAILED\n", "b.frag"},
-        BrokenCase{"MissingVertex", false, "#version 430 core\nout vec4 c; void main() { c = vec4(1); }\n",
-                   "ERROR::SHADER::VERTEX::COMPILATION_FAILED\n", "b.vert"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, BrokenSource,
+                         ::testing::Values(BrokenCase{"MissingFragment", true, nullptr,
+                                                      "ERROR::SHADER::FRAGMENT::COMPILATION_FAILED\n", "b.frag"},
+                                           BrokenCase{"BrokenFragment", true,
+                                                      "#version 430 core\nvoid main() { nonsense; }\n",
+                                                      "ERROR::SHADER::FRAGMENT::COMPILATION_FAILED\n", "b.frag"},
+                                           BrokenCase{"MissingVertex", false,
+                                                      "#version 430 core\nout vec4 c; void main() { c = vec4(1); }\n",
+                                                      "ERROR::SHADER::VERTEX::COMPILATION_FAILED\n", "b.vert"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ShaderTest, BrokenComputeSourceIsReported) {
     dir.write("Shaders/particle_emitter.comp", "#version 430 core\nvoid main() { oops }\n");
     CapturedStream out(std::cout);
     ComputeShader compute;
     EXPECT_EQ(out.text().rfind("ERROR::SHADER::COMPUTE::COMPILATION_FAILED\n", 0), 0u) << out.text();
-    EXPECT_NE(out.text().find("ERROR::SHADER:: \"Shaders/particle_emitter.comp\" did not compile\n"),
-              std::string::npos)
+    EXPECT_NE(out.text().find("ERROR::SHADER:: \"Shaders/particle_emitter.comp\" did not compile\n"), std::string::npos)
         << out.text();
     EXPECT_FALSE(linked(compute.program));
     takeGLErrors();

@@ -27,7 +27,7 @@ TEST(LargestScale, BoundsTheStretchOfTheMatrix) {
 
     // A shear stretches its longest column's direction further; the bound must still hold.
     glm::mat4 shear(1.0f);
-    shear[1][0] = 1.0f;  // y feeds into x
+    shear[1][0] = 1.0f;                                                         // y feeds into x
     const glm::vec3 worst = glm::normalize(glm::vec3(0.5257f, 0.8507f, 0.0f));  // largest singular vector
     EXPECT_GE(largestScale(shear), glm::length(glm::mat3(shear) * worst));
 }
@@ -68,7 +68,8 @@ TEST(ChangedFootprints, NamesWhatMovedWhereItWasAndWhereItIs) {
     // Nothing moved: nothing to draw, whatever the order.
     EXPECT_TRUE(changedFootprints({caster(1, 0, a), caster(2, 5, b)}, {caster(2, 5, b), caster(1, 0, a)}).empty());
     // A moved draw is drawn again where it was and where it is.
-    std::vector<TexelRect> changed = changedFootprints({caster(1, 0, a), caster(2, 5, b)}, {caster(1, 0, a), caster(2, 6, moved)});
+    std::vector<TexelRect> changed =
+        changedFootprints({caster(1, 0, a), caster(2, 5, b)}, {caster(1, 0, a), caster(2, 6, moved)});
     EXPECT_EQ(changed, (std::vector<TexelRect>{moved, b}));
     // The same mesh drawn twice with one matrix: one copy gone leaves its footprint to clear.
     changed = changedFootprints({caster(1, 0, a), caster(1, 0, a)}, {caster(1, 0, a)});
@@ -81,17 +82,18 @@ TEST(ChangedFootprints, NamesWhatMovedWhereItWasAndWhereItIs) {
 }
 
 TEST(MergeRegions, JoinsRegionsWhileThatCostsLessThanAPass) {
-    const TexelRect left{0, 0, 100, 100}, touching{100, 0, 200, 100}, inside{10, 10, 20, 20}, far{5000, 5000, 5100, 5100};
+    const TexelRect left{0, 0, 100, 100}, touching{100, 0, 200, 100}, inside{10, 10, 20, 20},
+        far{5000, 5000, 5100, 5100};
     struct {
         std::vector<TexelRect> in;
         long long passTexels;
         std::vector<TexelRect> out;
     } cases[] = {
         {{}, 1000, {}},
-        {{TexelRect{5, 5, 5, 9}}, 1000, {}},                   // empty rectangles go
+        {{TexelRect{5, 5, 5, 9}}, 1000, {}},                 // empty rectangles go
         {{left, touching}, 0, {TexelRect{0, 0, 200, 100}}},  // side by side: nothing added
-        {{left, inside}, 0, {left}},                           // one inside the other
-        {{left, far}, 1000, {left, far}},                      // far apart: two passes
+        {{left, inside}, 0, {left}},                         // one inside the other
+        {{left, far}, 1000, {left, far}},                    // far apart: two passes
         {{left, far}, 30'000'000, {TexelRect{0, 0, 5100, 5100}}},
         {{left, far, touching}, 1000, {TexelRect{0, 0, 200, 100}, far}},
     };

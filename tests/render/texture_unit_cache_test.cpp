@@ -14,11 +14,9 @@ TEST(TextureUnitCache, CapacityTwoWithABAC) {
         std::int32_t unit;
         bool bind;
     } steps[] = {
-        {A, 0, true},
-        {B, 1, true},
-        {A, 0, false},  // hit: only the sampler is set
-        {C, 1, true},   // B was used longest ago
-        {B, 0, true},   // evicted B comes back on the unit freed by evicting A
+        {A, 0, true}, {B, 1, true}, {A, 0, false},  // hit: only the sampler is set
+        {C, 1, true},                               // B was used longest ago
+        {B, 0, true},                               // evicted B comes back on the unit freed by evicting A
     };
     for (const auto& step : steps) {
         UnitAssignment assignment = assignTextureUnit(cache, step.name);

@@ -17,8 +17,8 @@ namespace {
 // The unit cube [0, 1]^3 as six planes, in the order +x, -x, +y, -y, +z, -z.
 CollisionHull unitCube() {
     CollisionHull hull;
-    hull.planes = {{{1, 0, 0}, {1, 0, 0}}, {{-1, 0, 0}, {0, 0, 0}}, {{0, 1, 0}, {0, 1, 0}},
-                   {{0, -1, 0}, {0, 0, 0}}, {{0, 0, 1}, {0, 0, 1}}, {{0, 0, -1}, {0, 0, 0}}};
+    hull.planes = {{{1, 0, 0}, {1, 0, 0}},  {{-1, 0, 0}, {0, 0, 0}}, {{0, 1, 0}, {0, 1, 0}},
+                   {{0, -1, 0}, {0, 0, 0}}, {{0, 0, 1}, {0, 0, 1}},  {{0, 0, -1}, {0, 0, 0}}};
     return hull;
 }
 
@@ -30,14 +30,11 @@ struct InsideCase {
 
 TEST(CollisionHull, ContainsWithMargin) {
     const InsideCase cases[] = {
-        {{0.5f, 0.5f, 0.5f}, 0.0f, true},
-        {{1.2f, 0.5f, 0.5f}, 0.0f, false},
-        {{1.2f, 0.5f, 0.5f}, 0.25f, true},
-        {{1.25f, 0.5f, 0.5f}, 0.25f, true},    // exactly the margin out: d = 0 counts as inside
-        {{1.2501f, 0.5f, 0.5f}, 0.25f, false}, // a little farther does not
-        {{0.5f, 0.5f, 0.5f}, -0.4f, true},     // a negative margin asks for depth: 0.5 inside
-        {{0.5f, 0.5f, 0.5f}, -0.6f, false},
-        {{0.5f, -0.1f, 0.5f}, 0.0f, false},    // out through a later plane
+        {{0.5f, 0.5f, 0.5f}, 0.0f, true},      {{1.2f, 0.5f, 0.5f}, 0.0f, false},  {{1.2f, 0.5f, 0.5f}, 0.25f, true},
+        {{1.25f, 0.5f, 0.5f}, 0.25f, true},     // exactly the margin out: d = 0 counts as inside
+        {{1.2501f, 0.5f, 0.5f}, 0.25f, false},  // a little farther does not
+        {{0.5f, 0.5f, 0.5f}, -0.4f, true},      // a negative margin asks for depth: 0.5 inside
+        {{0.5f, 0.5f, 0.5f}, -0.6f, false},    {{0.5f, -0.1f, 0.5f}, 0.0f, false},  // out through a later plane
     };
     const CollisionHull hull = unitCube();
     for (const InsideCase& c : cases) {
@@ -140,7 +137,8 @@ void nodeText(std::ostringstream& out, const HullNode& node) {
         for (int column = 0; column < 4; ++column) out << node.matrix[column][row] << ' ';
     }
     out << "</matrix>";
-    for (std::size_t m = 0; m < node.meshes.size(); ++m) out << "<instance_geometry url=\"#" << meshId(node, m) << "\"/>";
+    for (std::size_t m = 0; m < node.meshes.size(); ++m)
+        out << "<instance_geometry url=\"#" << meshId(node, m) << "\"/>";
     for (const HullNode& child : node.children) nodeText(out, child);
     out << "</node>\n";
 }
@@ -179,7 +177,8 @@ std::vector<Corner> cube(bool smooth) {
 
 TEST(LoadCollisionHulls, OnePlanePerFaceDirectionOfAFlatShadedMesh) {
     std::vector<CollisionHull> hulls;
-    ASSERT_EQ(loadCollisionHulls(writeHullFile("flat", 1.0f, {hullNode("box", glm::mat4(1.0f), cube(false))}), hulls), 1u);
+    ASSERT_EQ(loadCollisionHulls(writeHullFile("flat", 1.0f, {hullNode("box", glm::mat4(1.0f), cube(false))}), hulls),
+              1u);
     ASSERT_EQ(hulls[0].planes.size(), 6u);
     EXPECT_TRUE(hulls[0].contains({0.9f, -0.9f, 0.5f}, 0.0f));
     EXPECT_FALSE(hulls[0].contains({1.1f, 0.0f, 0.0f}, 0.0f));
@@ -216,9 +215,9 @@ TEST(LoadCollisionHulls, NearlyParallelFacesGiveOnePlaneThroughTheFirst) {
     const glm::vec3 up(0, 1, 0);
     const glm::vec3 tilted = glm::normalize(glm::vec3(0.01f, 1, 0));  // dot 0.99995 with up
     const glm::vec3 side(1, 0, 0);
-    std::vector<Corner> corners = {{{0, 1, 0}, up},      {{0, 1, 1}, up},      {{1, 1, 0}, up},
-                                   {{5, 2, 5}, tilted},  {{5, 2, 6}, tilted},  {{6, 2, 5}, tilted},
-                                   {{1, 0, 0}, side},    {{1, 0, 1}, side},    {{1, 1, 0}, side}};
+    std::vector<Corner> corners = {{{0, 1, 0}, up},     {{0, 1, 1}, up},     {{1, 1, 0}, up},
+                                   {{5, 2, 5}, tilted}, {{5, 2, 6}, tilted}, {{6, 2, 5}, tilted},
+                                   {{1, 0, 0}, side},   {{1, 0, 1}, side},   {{1, 1, 0}, side}};
     std::vector<CollisionHull> hulls;
     loadCollisionHulls(writeHullFile("tilted", 1.0f, {hullNode("slab", glm::mat4(1.0f), corners)}), hulls);
     ASSERT_EQ(hulls.size(), 1u);
@@ -232,7 +231,8 @@ TEST(LoadCollisionHulls, TheRootTransformPlacesEveryHullNestedOrNot) {
     HullNode parent = hullNode("parent", moved, {});
     parent.children.push_back(hullNode("nested", glm::translate(glm::mat4(1.0f), glm::vec3(0, 4, 0)), cube(false)));
     std::vector<CollisionHull> hulls(1);  // entries already in the list stay
-    ASSERT_EQ(loadCollisionHulls(writeHullFile("nested", 0.5f, {hullNode("top", moved, cube(false)), parent}), hulls), 2u);
+    ASSERT_EQ(loadCollisionHulls(writeHullFile("nested", 0.5f, {hullNode("top", moved, cube(false)), parent}), hulls),
+              2u);
     ASSERT_EQ(hulls.size(), 3u);
     EXPECT_TRUE(hulls[0].planes.empty());
     const glm::mat4 half = glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));

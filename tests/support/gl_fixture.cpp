@@ -15,8 +15,8 @@ int windowHeight = 64;
 
 std::vector<std::string> pendingErrors;
 
-void GLAPIENTRY debugCallback(GLenum /*source*/, GLenum type, GLuint /*id*/, GLenum /*severity*/,
-                              GLsizei /*length*/, const GLchar* message, const void* /*user*/) {
+void GLAPIENTRY debugCallback(GLenum /*source*/, GLenum type, GLuint /*id*/, GLenum /*severity*/, GLsizei /*length*/,
+                              const GLchar* message, const void* /*user*/) {
     if (type == GL_DEBUG_TYPE_ERROR) pendingErrors.emplace_back(message);
 }
 

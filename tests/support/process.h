@@ -12,8 +12,8 @@ public:
     // "NAME=value" entries added to the environment ("NAME=" alone removes NAME). The game gets
     // private, empty XDG config and data folders unless extraEnv names others, and no audio
     // device (ALSOFT_DRIVERS=null) unless extraEnv chooses one.
-    GameProcess(const std::string& executable, const std::vector<std::string>& arguments,
-                const std::string& workingDir, const std::vector<std::string>& extraEnv = {});
+    GameProcess(const std::string& executable, const std::vector<std::string>& arguments, const std::string& workingDir,
+                const std::vector<std::string>& extraEnv = {});
     ~GameProcess();
     // The destructor ends the game and removes its files: one owner only.
     GameProcess(const GameProcess&) = delete;

@@ -56,8 +56,7 @@ int main(int argc, char** argv) {
         std::cout << "SKIPPED " << line << (allowed ? "" : "  [no reason the CI machine has]") << '\n';
         if (log.is_open()) log << program << ' ' << line << '\n';
         if (underCi() && !allowed) {
-            std::cout << "ERROR: under CI=true a test may skip only for a reason the CI machine has: " << line
-                      << '\n';
+            std::cout << "ERROR: under CI=true a test may skip only for a reason the CI machine has: " << line << '\n';
             refused = true;
         }
     }

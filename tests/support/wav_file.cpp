@@ -76,7 +76,8 @@ SoundMatch findSound(const Recording& r, const std::vector<float>& sound, double
         for (std::size_t i = 0; i < n; ++i) dot += static_cast<double>(r.mono[lag + i]) * sound[i];
         const double score = energy > 0.0 ? dot / std::sqrt(energy * soundEnergy) : 0.0;
         if (score > best.score) best = {static_cast<double>(lag) / r.rate, score};
-        energy += static_cast<double>(r.mono[lag + n]) * r.mono[lag + n] - static_cast<double>(r.mono[lag]) * r.mono[lag];
+        energy +=
+            static_cast<double>(r.mono[lag + n]) * r.mono[lag + n] - static_cast<double>(r.mono[lag]) * r.mono[lag];
     }
     return best;
 }

@@ -33,8 +33,8 @@ bool windowPid(Display* display, Window window, pid_t* pid) {
     unsigned long count, remaining;
     unsigned char* data = nullptr;
     bool found = false;
-    if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count,
-                           &remaining, &data) == Success &&
+    if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &remaining,
+                           &data) == Success &&
         data && count == 1) {
         *pid = static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data));
         found = true;
@@ -86,8 +86,8 @@ std::string X11Session::title(unsigned long window) {
     unsigned long count, remaining;
     unsigned char* data = nullptr;
     std::string name;
-    if (XGetWindowProperty(display, window, netName, 0, 4096, False, utf8, &type, &format, &count, &remaining,
-                           &data) == Success &&
+    if (XGetWindowProperty(display, window, netName, 0, 4096, False, utf8, &type, &format, &count, &remaining, &data) ==
+            Success &&
         data) {
         name.assign(reinterpret_cast<char*>(data), count);
     }

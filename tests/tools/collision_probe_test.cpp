@@ -33,7 +33,8 @@ TEST(CollisionProbe, NothingPassesAWallAndAtMostOnePercentPassesAWindmillAtAnyFr
         }
         cells.insert(m[1].str() + " at " + m[2].str());
     }
-    EXPECT_EQ(cells.size(), 24u) << "ball at 50 and 90 and the player at 40, into the rotor and the wall, at 4 frame rates";
+    EXPECT_EQ(cells.size(), 24u)
+        << "ball at 50 and 90 and the player at 40, into the rotor and the wall, at 4 frame rates";
 }
 
 }  // namespace

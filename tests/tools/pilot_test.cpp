@@ -59,8 +59,9 @@ TEST(Trace, TheLineReadsBackAsWritten) {
     bounce.position = {26.0f, 13.0f, -0.5f};
     bounce.velocity = {-25.0f, 0.0f, 0.0f};
     const std::string event = traceEventLine(bounce);
-    EXPECT_EQ(event, "trace event step=480 kind=bounce player=0 hit=windmill ring=-1 score=0 speed=50.000 "
-                     "at=26.000,13.000,-0.500 velocity=-25.000,0.000,0.000");
+    EXPECT_EQ(event,
+              "trace event step=480 kind=bounce player=0 hit=windmill ring=-1 score=0 speed=50.000 "
+              "at=26.000,13.000,-0.500 velocity=-25.000,0.000,0.000");
     EXPECT_FALSE(parseTraceLine(event)) << "the pilot passes over event lines";
 }
 
@@ -85,8 +86,10 @@ struct AimCase {
 
 TEST(Aim, TheShotScoresUnderTheGameStepAtAnyFrameTime) {
     const glm::vec3 ring(-42.0f, 8.0f, 7.0f);
-    const AimCase cases[] = {{{-33.0f, 8.5f, 7.0f}, 1.0f / 60.0f}, {{-33.0f, 8.5f, 7.0f}, 0.25f},
-                             {{-30.0f, 12.0f, 14.0f}, 0.5f},     {{-36.0f, 4.0f, 2.0f}, 1.0f},
+    const AimCase cases[] = {{{-33.0f, 8.5f, 7.0f}, 1.0f / 60.0f},
+                             {{-33.0f, 8.5f, 7.0f}, 0.25f},
+                             {{-30.0f, 12.0f, 14.0f}, 0.5f},
+                             {{-36.0f, 4.0f, 2.0f}, 1.0f},
                              {{-50.0f, 9.0f, 5.0f}, 0.3f}};
     for (const AimCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.from.x << "," << c.from.y << "," << c.from.z << " every " << c.frameTime);
@@ -107,7 +110,8 @@ TEST(Aim, TheShotScoresUnderTheGameStepAtAnyFrameTime) {
         StepClock clock;
         GameEvents events;
         for (int frame = 0; frame * c.frameTime < 2.5f && state.score == 0; ++frame) {
-            runFrameSteps(session, clock, c.frameTime, [] { return StepInput{}; }, events);
+            runFrameSteps(
+                session, clock, c.frameTime, [] { return StepInput{}; }, events);
         }
         EXPECT_EQ(state.score, 1);
         sceneRoot.reset();

@@ -47,7 +47,8 @@ const float kSpawnSpread = respawnSpread / 2.0f;
 
 // How far the sun sprite reaches from its centre: its corner, wherever the camera is.
 float sunSpriteReach() {
-    return glm::length(glm::vec3(sunSpriteModel(sunWorldPosition, cameraStartPosition) * glm::vec4(1.0f, 1.0f, 0.0f, 0.0f)));
+    return glm::length(
+        glm::vec3(sunSpriteModel(sunWorldPosition, cameraStartPosition) * glm::vec4(1.0f, 1.0f, 0.0f, 0.0f)));
 }
 
 // The shadow pass's light-space matrix for the game's sun, which shines at the world origin.
@@ -66,9 +67,13 @@ Model load(const std::string& relative) {
     return m;
 }
 
-glm::vec3 vec(const aiVector3D& v) { return {v.x, v.y, v.z}; }
+glm::vec3 vec(const aiVector3D& v) {
+    return {v.x, v.y, v.z};
+}
 
-glm::vec3 apply(const glm::mat4& m, const glm::vec3& p) { return glm::vec3(m * glm::vec4(p, 1.0f)); }
+glm::vec3 apply(const glm::mat4& m, const glm::vec3& p) {
+    return glm::vec3(m * glm::vec4(p, 1.0f));
+}
 
 bool nearlyEqual(const glm::mat4& a, const glm::mat4& b, float tolerance) {
     for (int c = 0; c < 4; ++c) {
@@ -181,7 +186,6 @@ bool hitBy(const CollisionHull& hull, const glm::vec3& p, const glm::vec3& d) {
     }
     return enter <= exit && exit >= 0.0f;
 }
-
 
 // The respawn cube sampled on a grid that includes its corners, and the camera start.
 std::vector<glm::vec3> respawnPoints() {
@@ -321,7 +325,8 @@ TEST(GoalMarkers, AreEmptyDirectChildrenAtTheRingCentres) {
         Ring ring;
         for (unsigned i = 0; i < node->mNumMeshes; ++i) {
             const aiMesh* mesh = stadium.scene->mMeshes[node->mMeshes[i]];
-            for (unsigned v = 0; v < mesh->mNumVertices; ++v) ring.vertices.push_back(apply(world, vec(mesh->mVertices[v])));
+            for (unsigned v = 0; v < mesh->mNumVertices; ++v)
+                ring.vertices.push_back(apply(world, vec(mesh->mVertices[v])));
         }
         for (const glm::vec3& v : ring.vertices) ring.centroid += v / static_cast<float>(ring.vertices.size());
         rings.push_back(ring);
@@ -440,7 +445,8 @@ struct ObstacleRig {
     double time = 0.0;
     bool ready = false;
 
-    ObstacleRig() : model(load(kStadiumDir + "obstacle2.dae")), bounds(loadBounds(kStadiumDir + "obstacle_bounds2.dae")) {
+    ObstacleRig()
+        : model(load(kStadiumDir + "obstacle2.dae")), bounds(loadBounds(kStadiumDir + "obstacle_bounds2.dae")) {
         if (!model.scene || !bounds.model.scene) return;
         root = sceneTree(model.scene->mRootNode, nodes);
         ready = findObstacleParts(*root, parts) && bounds.hulls.size() == obstacleHullCount;
@@ -518,7 +524,8 @@ TEST(PlayVolume, StartAndRespawnCubeAreClearOfEveryHullAtAnyTime) {
     for (int n = 0; n <= frames; ++n) {
         for (std::size_t i = 0; i < obstacleHullCount; ++i) {
             const CollisionHull& hull = rig.bounds.hulls[i];
-            ASSERT_FALSE(hull.contains(cameraStartPosition, playerHullMargin)) << rig.bounds.names[i] << " after frame " << n;
+            ASSERT_FALSE(hull.contains(cameraStartPosition, playerHullMargin))
+                << rig.bounds.names[i] << " after frame " << n;
             ASSERT_FALSE(touchesBox(hull, lo, hi, ballHullMargin)) << rig.bounds.names[i] << " after frame " << n;
         }
         rig.turn(frame);
@@ -569,7 +576,8 @@ TEST(Sky, DomeLiesBehindTheSunAndInsideTheFarPlaneFromEverywhereInPlay) {
         float step = 0.0f;
         while (step < 1000.0f) {
             bool inWall = false;
-            for (const CollisionHull& hull : walls.hulls) inWall = inWall || hull.contains(ballSpawnPoint + d * step, 0.0f);
+            for (const CollisionHull& hull : walls.hulls)
+                inWall = inWall || hull.contains(ballSpawnPoint + d * step, 0.0f);
             if (inWall) break;
             step += 1.0f;
         }
@@ -584,7 +592,8 @@ TEST(Sky, DomeLiesBehindTheSunAndInsideTheFarPlaneFromEverywhereInPlay) {
         nearest = std::min(nearest, glm::length(v));
         farthest = std::max(farthest, glm::length(v));
     }
-    EXPECT_GT(nearest - reach, glm::length(sunWorldPosition) + reach + sunSpriteReach()) << "the sky could hide the sun";
+    EXPECT_GT(nearest - reach, glm::length(sunWorldPosition) + reach + sunSpriteReach())
+        << "the sky could hide the sun";
     EXPECT_LT(farthest + reach, Camera(glm::mat4(1.0f)).farPlane) << "the far plane could cut the sky";
 }
 
@@ -593,9 +602,10 @@ TEST(Sky, DomeLiesBehindTheSunAndInsideTheFarPlaneFromEverywhereInPlay) {
 struct Png {
     int width = 0, height = 0;
     bool alpha = false;
-    std::vector<std::uint8_t> rgba; // always 4 channels after reading
+    std::vector<std::uint8_t> rgba;  // always 4 channels after reading
     glm::vec4 at(int x, int y) const {
-        const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+        const std::size_t i =
+            (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
         return glm::vec4(rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]) / 255.0f;
     }
 };
@@ -759,4 +769,4 @@ TEST(Generator, FailsWhenItCannotWrite) {
     EXPECT_NE(result.err.find("cannot write"), std::string::npos) << result.err;
 }
 
-} // namespace
+}  // namespace

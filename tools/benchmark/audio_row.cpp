@@ -52,9 +52,9 @@ void runAudioRow(World& world, int frames, float timeStep, double frameMedianMs)
     for (int frame = 0; frame < frames; ++frame) {
         const double t = frame * timeStep;
         // Round the pitch, flying: the listener moves, turns and passes both windmills.
-        world.camera->transform = glm::rotate(glm::translate(glm::mat4(1.0f), glm::vec3(30.0f * std::cos(t * 0.5),
-                                                                                      12.0f, 20.0f * std::sin(t * 0.5))),
-                                              static_cast<float>(t), glm::vec3(0.0f, 1.0f, 0.0f));
+        world.camera->transform = glm::rotate(
+            glm::translate(glm::mat4(1.0f), glm::vec3(30.0f * std::cos(t * 0.5), 12.0f, 20.0f * std::sin(t * 0.5))),
+            static_cast<float>(t), glm::vec3(0.0f, 1.0f, 0.0f));
         world.camera->velocity = glm::vec3(0.0f, 0.0f, 20.0f + 20.0f * std::sin(static_cast<float>(t)));
         const double timeLeftBefore = state.timeLeft;
         state.timeLeft -= timeStep;
@@ -64,10 +64,12 @@ void runAudioRow(World& world, int frames, float timeStep, double frameMedianMs)
         sound.frame(world, state, events, t, timeLeftBefore);
         work.push_back(millisecondsSince(start));
     }
-    std::printf("\nOur audio work per frame (ms)    p50      p95   (%d frames: events to cues, listener, loops, OpenAL "
-                "calls)\n",
-                frames);
-    std::printf("  sound                      %8.4f %8.4f   %.4f %% of the whole frame's median (at most 1 %%); "
-                "%zu sounds playing at the end\n",
-                median(work), percentile(work, 0.95), 100.0 * median(work) / frameMedianMs, sound.voicesPlaying());
+    std::printf(
+        "\nOur audio work per frame (ms)    p50      p95   (%d frames: events to cues, listener, loops, OpenAL "
+        "calls)\n",
+        frames);
+    std::printf(
+        "  sound                      %8.4f %8.4f   %.4f %% of the whole frame's median (at most 1 %%); "
+        "%zu sounds playing at the end\n",
+        median(work), percentile(work, 0.95), 100.0 * median(work) / frameMedianMs, sound.voicesPlaying());
 }

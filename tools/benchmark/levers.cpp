@@ -82,12 +82,13 @@ void runLeverTable(World& world, int framesPerStep, float timeStep, const std::f
     if (renderer.blurTargets.divisor != gameLevers.bloomDivisor) std::swap(renderer.blurTargets, windowSize);
     renderer.levers = gameLevers;
 
-    std::printf("\nThe levers one after another, the rows taking turns frame by frame (%d frames each, whole\n"
-                "frames and frames timed pass by pass alternating); wall-clock medians in ms, the whole frame also\n"
-                "as processor time (work) and as a ratio to the first row, frame by frame:\n",
-                framesPerStep * 2);
-    std::printf("%-42s %8s %8s %8s %8s %8s %8s %6s\n", "lever", "shadow", "scene", "blur", "composite", "whole",
-                "work", "ratio");
+    std::printf(
+        "\nThe levers one after another, the rows taking turns frame by frame (%d frames each, whole\n"
+        "frames and frames timed pass by pass alternating); wall-clock medians in ms, the whole frame also\n"
+        "as processor time (work) and as a ratio to the first row, frame by frame:\n",
+        framesPerStep * 2);
+    std::printf("%-42s %8s %8s %8s %8s %8s %8s %6s\n", "lever", "shadow", "scene", "blur", "composite", "whole", "work",
+                "ratio");
     for (size_t r = 0; r < rows.size(); ++r) {
         auto pass = [&](RenderPass p) { return median(results[r].passes.passes[p].wall); };
         std::printf("%-42s %8.2f %8.2f %8.2f %8.2f %8.2f %8.2f %6.2f\n", rows[r].name, pass(RenderPass::Shadow),

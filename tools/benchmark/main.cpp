@@ -122,7 +122,8 @@ void gameWork(World& world, int frame, float timeStep, Game& game, CpuSamples* s
     WallClock::time_point start = WallClock::now();
     float t = static_cast<float>(frame) * timeStep;
     game.events.clear();
-    runFrameSteps(game.session, game.clock, timeStep, [] { return StepInput{}; }, game.events);
+    runFrameSteps(
+        game.session, game.clock, timeStep, [] { return StepInput{}; }, game.events);
     launchFireworks(game.events, *world.particles);
     placeCamera(*world.camera, t);
     world.camera->velocity = glm::vec3(0.0f);
@@ -166,13 +167,13 @@ void printPassRow(const char* name, Row wall, Row work, Row gpu) {
 }
 
 void printPassTable(BenchmarkTimer& timer, BenchmarkTimer& floorTimer) {
-    std::printf("%-13s %8s %8s %8s %8s %6s %8s %8s %6s %8s %8s %6s\n", "pass (ms)", "wall p50", "p95", "floor",
-                "p95", "ratio", "work p50", "floor", "ratio", "gpu p50", "floor", "ratio");
+    std::printf("%-13s %8s %8s %8s %8s %6s %8s %8s %6s %8s %8s %6s\n", "pass (ms)", "wall p50", "p95", "floor", "p95",
+                "ratio", "work p50", "floor", "ratio", "gpu p50", "floor", "ratio");
     std::map<RenderPass, std::vector<double>> wall, work, gpu, floorWall, floorWork, floorGpu;
     for (auto& [pass, t] : timer.passes) {
         if (t.wall.empty()) continue;
-        Timings* f = floorTimer.passes.count(pass) && !floorTimer.passes[pass].wall.empty() ? &floorTimer.passes[pass]
-                                                                                            : nullptr;
+        Timings* f =
+            floorTimer.passes.count(pass) && !floorTimer.passes[pass].wall.empty() ? &floorTimer.passes[pass] : nullptr;
         printPassRow(passName(pass), {&t.wall, f ? &f->wall : nullptr}, {&t.work, f ? &f->work : nullptr},
                      {&t.gpu, f ? &f->gpu : nullptr});
         wall[pass] = t.wall;
@@ -223,7 +224,7 @@ int main(int argc, char** argv) {
     int frames = 200;
     int particleRounds = 10;
     bool floors = true;
-    int leverFrames = 0;  // frames per row of the levers' table; 0 for none
+    int leverFrames = 0;                   // frames per row of the levers' table; 0 for none
     static char noVsync[] = "--no-vsync";  // frames are measured uncapped
     std::vector<char*> gameArguments = {argv[0], noVsync};
     for (int i = 1; i < argc; ++i) {
@@ -283,14 +284,14 @@ int main(int argc, char** argv) {
     std::vector<MemoryPoint> memory;
     memory.reserve(5);
     const size_t expected = static_cast<size_t>(frames);
-    for (std::vector<double>* samples : {&cpu.gameStep, &cpu.traversal, &cpu.inPasses, &cpu.total, &frameWall,
-                                         &floorFrameWall}) {
+    for (std::vector<double>* samples :
+         {&cpu.gameStep, &cpu.traversal, &cpu.inPasses, &cpu.total, &frameWall, &floorFrameWall}) {
         samples->reserve(expected);
     }
     for (BenchmarkTimer* t : {&timer, &floorTimer}) {
-        for (RenderPass pass : {RenderPass::Shadow, RenderPass::Scene, RenderPass::SunAndFlares, RenderPass::Blur,
-                                RenderPass::ParticleUpdate, RenderPass::ParticleDraw, RenderPass::Overlay,
-                                RenderPass::Composite}) {
+        for (RenderPass pass :
+             {RenderPass::Shadow, RenderPass::Scene, RenderPass::SunAndFlares, RenderPass::Blur,
+              RenderPass::ParticleUpdate, RenderPass::ParticleDraw, RenderPass::Overlay, RenderPass::Composite}) {
             for (std::vector<double>* samples : {&t->passes[pass].gpu, &t->passes[pass].wall, &t->passes[pass].work}) {
                 samples->reserve(expected);
             }
@@ -351,25 +352,28 @@ int main(int argc, char** argv) {
     renderer.passTimer = nullptr;
     memory.push_back({framesRun, heapKilobytes(), residentMegabytes()});
 
-    std::printf("Vortball Academy benchmark: %d frames at %dx%d, fixed step %.4f s, %d frames of warm-up,\n"
-                "a firework every %d frames (at most %u particles)\n",
-                framesRun, viewSize.width, viewSize.height, timeStep, warmUp,
-                framesBetweenFireworks, mostParticles);
+    std::printf(
+        "Vortball Academy benchmark: %d frames at %dx%d, fixed step %.4f s, %d frames of warm-up,\n"
+        "a firework every %d frames (at most %u particles)\n",
+        framesRun, viewSize.width, viewSize.height, timeStep, warmUp, framesBetweenFireworks, mostParticles);
     std::printf("machine: %u hardware threads, load average %s at the start, %s at the end\n",
                 std::thread::hardware_concurrency(), loadAtStart.c_str(), loadAverage().c_str());
-    std::printf("start-up to the first frame: %.1f ms (window and context %.1f, world set-up %.1f, first frame %.1f);\n"
-                "  its floor, zeroing the %zu MiB of fresh memory the depth map and two full particle lists take: %.1f ms\n\n",
-                startUpMs, windowMs, worldMs, firstFrameMs, startUpBytes >> 20, zeroingMs);
+    std::printf(
+        "start-up to the first frame: %.1f ms (window and context %.1f, world set-up %.1f, first frame %.1f);\n"
+        "  its floor, zeroing the %zu MiB of fresh memory the depth map and two full particle lists take: %.1f ms\n\n",
+        startUpMs, windowMs, worldMs, firstFrameMs, startUpBytes >> 20, zeroingMs);
 
-    std::printf("Each pass alone (glFinish on both sides), %zu frames. floor: the same targets and geometry drawn\n"
-                "with minimal shaders in the same frames; ratio: median of the frame-by-frame ratios to the floor.\n"
-                "work: processor time of all the process's threads, the renderer's work whatever the load.\n",
-                timer.passes.empty() ? size_t{0} : timer.passes.begin()->second.wall.size());
+    std::printf(
+        "Each pass alone (glFinish on both sides), %zu frames. floor: the same targets and geometry drawn\n"
+        "with minimal shaders in the same frames; ratio: median of the frame-by-frame ratios to the floor.\n"
+        "work: processor time of all the process's threads, the renderer's work whatever the load.\n",
+        timer.passes.empty() ? size_t{0} : timer.passes.begin()->second.wall.size());
     printPassTable(timer, floorTimer);
 
-    std::printf("\nWhole frames as the game runs them (game step to the buffer swap, no glFinish between passes), "
-                "%zu frames:\n",
-                frameWall.size());
+    std::printf(
+        "\nWhole frames as the game runs them (game step to the buffer swap, no glFinish between passes), "
+        "%zu frames:\n",
+        frameWall.size());
     std::printf("%-13s %8.2f %8.2f", "whole frame", median(frameWall), percentile(frameWall, 0.95));
     if (floors) {
         std::printf(" %8.2f %8.2f %6.2f   (floor: the floors and the swap)\n", median(floorFrameWall),
@@ -386,9 +390,10 @@ int main(int argc, char** argv) {
                 percentile(cpu.total, 0.95), 100.0 * median(cpu.total) / median(frameWall));
 
     std::printf("\nheap in use (KiB) / resident (MiB) after frame");
-    for (const MemoryPoint& point : memory) std::printf("  %d: %.0f / %.1f", point.frame, point.heapKiB, point.residentMiB);
-    std::printf("\nheap growth after the warm-up: %+.0f KiB over %d frames\n", memory.back().heapKiB - memory.front().heapKiB,
-                memory.back().frame - memory.front().frame);
+    for (const MemoryPoint& point : memory)
+        std::printf("  %d: %.0f / %.1f", point.frame, point.heapKiB, point.residentMiB);
+    std::printf("\nheap growth after the warm-up: %+.0f KiB over %d frames\n",
+                memory.back().heapKiB - memory.front().heapKiB, memory.back().frame - memory.front().frame);
 
     runAudioRow(*world, framesRun, timeStep, median(frameWall));
     printWorkCounts(*world, timeStep, game);

@@ -48,7 +48,8 @@ void runParticleRow(World& world, int rounds, float timeStep) {
     fillWithFireworks(particles, timeStep);
 
     SceneRenderer& renderer = *world.renderer;
-    glm::mat4 view = glm::lookAt(glm::vec3(55.0f, 6.0f, 30.0f), glm::vec3(0.0f, 40.0f, 0.0f), glm::vec3(0.0f, 1.0f, 0.0f));
+    glm::mat4 view =
+        glm::lookAt(glm::vec3(55.0f, 6.0f, 30.0f), glm::vec3(0.0f, 40.0f, 0.0f), glm::vec3(0.0f, 1.0f, 0.0f));
     Timings copy, update, draw;
     std::uint32_t smallestCount = particleCapacity;
     for (int round = 0; round < rounds; ++round) {
@@ -61,14 +62,14 @@ void runParticleRow(World& world, int rounds, float timeStep) {
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
-    std::printf("\nparticles: a full list of %u, %d rounds (fewest after an update: %u)\n", particleCapacity,
-                rounds, smallestCount);
+    std::printf("\nparticles: a full list of %u, %d rounds (fewest after an update: %u)\n", particleCapacity, rounds,
+                smallestCount);
     std::printf("%-12s %10s %10s %10s %10s %10s\n", "pass (ms)", "gpu p50", "gpu p95", "wall p50", "wall p95",
                 "work p50");
     printParticleRow("bare copy", copy);
     printParticleRow("update", update);
     printParticleRow("draw", draw);
     std::printf("update / bare copy (median of the rounds' ratios): gpu %.2f, wall %.2f, work %.2f\n",
-                pairedRatio(update.gpu, copy.gpu), pairedRatio(update.wall, copy.wall), pairedRatio(update.work, copy.work));
+                pairedRatio(update.gpu, copy.gpu), pairedRatio(update.wall, copy.wall),
+                pairedRatio(update.work, copy.work));
 }
-

@@ -23,9 +23,9 @@ enum class Mover { Ball, Player };
 struct Case {
     const char* name;
     Mover mover;
-    bool windmill;  // the rotor's hulls, or the walls' (the windmills then stand far away)
-    float speed;    // along +x
-    float seconds;  // how long the path is followed
+    bool windmill;     // the rotor's hulls, or the walls' (the windmills then stand far away)
+    float speed;       // along +x
+    float seconds;     // how long the path is followed
     glm::vec3 lo, hi;  // where paths start
 };
 
@@ -82,7 +82,8 @@ public:
         }
         if (c.windmill) {
             placeObstacle(world_.obstacleParts, start_, path.startTime);
-            for (std::size_t i = 0; i < start_.size(); ++i) world_.obstacleStart[i] = world_.obstacleParts[i]->transform;
+            for (std::size_t i = 0; i < start_.size(); ++i)
+                world_.obstacleStart[i] = world_.obstacleParts[i]->transform;
         } else {
             world_.obstacleStart[0] = glm::translate(glm::mat4(1.0f), glm::vec3(0, 10000, 0)) * start_[0];
             world_.obstacleStart[3] = glm::translate(glm::mat4(1.0f), glm::vec3(0, 10000, 0)) * start_[3];
@@ -97,10 +98,10 @@ public:
         const long lastStep = static_cast<long>(c.seconds * stepsPerSecond);
         while (session.steps() < lastStep) {
             events.clear();
-            runFrameSteps(session, clock, 1.0 / fps, [&hold] { return hold; }, events);
+            runFrameSteps(
+                session, clock, 1.0 / fps, [&hold] { return hold; }, events);
             for (const GameEvent& e : events) {
-                if (e.kind == EventKind::Bounce && e.player == (c.mover == Mover::Player) &&
-                    e.step <= lastStep) {
+                if (e.kind == EventKind::Bounce && e.player == (c.mover == Mover::Player) && e.step <= lastStep) {
                     return true;
                 }
             }
@@ -111,7 +112,8 @@ public:
 private:
     std::pair<std::size_t, std::size_t> probedHulls(const Case& c) const {
         const std::size_t n = world_.hulls.size();
-        return c.windmill ? std::make_pair(n - obstacleHullCount, n) : std::make_pair(std::size_t{0}, n - obstacleHullCount);
+        return c.windmill ? std::make_pair(n - obstacleHullCount, n)
+                          : std::make_pair(std::size_t{0}, n - obstacleHullCount);
     }
 
     // Only points near what is probed can meet it: the +x rotor turns within about 10 of its
@@ -145,9 +147,10 @@ int main() {
         {"player at 40 into the end wall", Mover::Player, false, 40.0f, 1.6f, {0, 5, -20}, {0, 25, 20}},
     };
     const int trials = 2000;
-    std::printf("Paths along +x that truly meet a hull (%d tries each, checked every half millisecond), played\n"
-                "through the game's frame steps; the share the game lets through, at 60, 15, 4 and 2 frames per second:\n\n",
-                trials);
+    std::printf(
+        "Paths along +x that truly meet a hull (%d tries each, checked every half millisecond), played\n"
+        "through the game's frame steps; the share the game lets through, at 60, 15, 4 and 2 frames per second:\n\n",
+        trials);
     std::printf("%-34s %6s %10s %10s %10s %10s\n", "", "hits", "60 fps", "15 fps", "4 fps", "2 fps");
     std::vector<std::string> cells;
     for (const Case& c : cases) {

@@ -26,8 +26,7 @@ int main(int argc, char** argv) {
                 return 2;
             }
             options.lookAfterGoal = p;
-        }
-        else {
+        } else {
             std::cerr << "unknown option " << name << "\n";
             return 2;
         }

@@ -48,7 +48,8 @@ MouseTurn mouseTurnTowards(const glm::vec3& front, const glm::vec3& direction) {
     // A cursor move of dx turns the yaw by -0.12 degrees per unit; moving up (dy < 0) tilts up.
     const float yaw = glm::degrees(wrapRadians(yawOf(direction) - yawOf(front)));
     const float pitch = glm::degrees(pitchOf(direction) - pitchOf(front));
-    return {static_cast<int>(std::lround(-yaw / degreesPerUnit)), static_cast<int>(std::lround(-pitch / degreesPerUnit))};
+    return {static_cast<int>(std::lround(-yaw / degreesPerUnit)),
+            static_cast<int>(std::lround(-pitch / degreesPerUnit))};
 }
 
 float degreesBetween(const glm::vec3& a, const glm::vec3& b) {
@@ -430,7 +431,8 @@ bool flyToGoal(TraceReader& trace, Controls& controls, const PilotOptions& optio
     // Keys a stopped run left down on the X server would fly the player from the first frame.
     for (const char* key : {"w", "s", "a", "d"}) controls.setKey(key, false);
     Flight flight(controls, options);
-    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(static_cast<long>(options.timeoutSeconds * 1000));
+    const Clock::time_point deadline =
+        Clock::now() + std::chrono::milliseconds(static_cast<long>(options.timeoutSeconds * 1000));
     // The first cursor event only sets the game's reference position.
     controls.moveMouse(1, 0);
     bool scored = false;

@@ -80,10 +80,10 @@ private:
 };
 
 struct PilotOptions {
-    double timeoutSeconds = 240.0;  // wall clock
-    int attempts = 4;               // shots before giving up
-    std::string heldScreenshot;     // taken once the ball is held; empty: none
-    std::string goalScreenshot;     // taken just after the goal; empty: none
+    double timeoutSeconds = 240.0;           // wall clock
+    int attempts = 4;                        // shots before giving up
+    std::string heldScreenshot;              // taken once the ball is held; empty: none
+    std::string goalScreenshot;              // taken just after the goal; empty: none
     std::optional<glm::vec3> lookAfterGoal;  // a point to turn the view to after the goal
     std::function<void(const std::string&)> log = [](const std::string&) {};
 };

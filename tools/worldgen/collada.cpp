@@ -26,13 +26,16 @@ std::string colour(const glm::vec3& c) {
 std::string idFrom(const std::string& text) {
     std::string id;
     for (char ch : text) {
-        const bool keep = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '-' || ch == '_';
+        const bool keep =
+            (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '-' || ch == '_';
         id += keep ? ch : '_';
     }
     return id;
 }
 
-std::string imageId(const std::string& path) { return "img-" + idFrom(path); }
+std::string imageId(const std::string& path) {
+    return "img-" + idFrom(path);
+}
 
 void writeMaterialInput(std::ostringstream& out, const char* tag, const std::string& texture, const glm::vec3& c) {
     out << "            <" << tag << ">";
@@ -77,8 +80,8 @@ void writeEffects(std::ostringstream& out, const Document& doc) {
     }
     out << "  </library_effects>\n  <library_materials>\n";
     for (const Material& m : doc.materials) {
-        out << "    <material id=\"" << idFrom(m.name) << "-material\" name=\"" << m.name << "\"><instance_effect url=\"#"
-            << idFrom(m.name) << "-effect\"/></material>\n";
+        out << "    <material id=\"" << idFrom(m.name) << "-material\" name=\"" << m.name
+            << "\"><instance_effect url=\"#" << idFrom(m.name) << "-effect\"/></material>\n";
     }
     out << "  </library_materials>\n";
 }
@@ -150,9 +153,11 @@ void writeNode(std::ostringstream& out, const Node& node, int depth) {
     out << pad << "</node>\n";
 }
 
-} // namespace
+}  // namespace
 
-float shininessForExponent(float exponent) { return 1.0f - exponent / 128.0f; }
+float shininessForExponent(float exponent) {
+    return 1.0f - exponent / 128.0f;
+}
 
 std::string toCollada(const Document& doc) {
     std::ostringstream out;
@@ -160,7 +165,8 @@ std::string toCollada(const Document& doc) {
         << "<COLLADA xmlns=\"http://www.collada.org/2005/11/COLLADASchema\" version=\"1.4.1\">\n"
         << "  <asset>\n    <contributor><authoring_tool>vortball_worldgen</authoring_tool></contributor>\n"
         << "    <created>2000-01-01T00:00:00</created>\n    <modified>2000-01-01T00:00:00</modified>\n"
-        << "    <unit name=\"world\" meter=\"" << num(doc.unitMeter) << "\"/>\n    <up_axis>Y_UP</up_axis>\n  </asset>\n";
+        << "    <unit name=\"world\" meter=\"" << num(doc.unitMeter)
+        << "\"/>\n    <up_axis>Y_UP</up_axis>\n  </asset>\n";
     if (!doc.materials.empty()) writeEffects(out, doc);
     writeGeometries(out, doc);
     out << "  <library_visual_scenes>\n    <visual_scene id=\"Scene\" name=\"Scene\">\n";

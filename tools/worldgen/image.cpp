@@ -10,7 +10,9 @@
 #include <iostream>
 
 Image::Image(int w, int h, bool withAlpha)
-    : width(w), height(h), alpha(withAlpha),
+    : width(w),
+      height(h),
+      alpha(withAlpha),
       pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), glm::vec4(0.0f, 0.0f, 0.0f, 1.0f)) {}
 
 namespace {
@@ -19,7 +21,7 @@ std::uint8_t toByte(float value) {
     return static_cast<std::uint8_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
 }
 
-} // namespace
+}  // namespace
 
 bool writePng(const std::string& path, const Image& image) {
     const int channels = image.alpha ? 4 : 3;
@@ -48,7 +50,8 @@ bool writePng(const std::string& path, const Image& image) {
 }
 
 float latticeValue(int x, int y, std::uint32_t seed) {
-    std::uint32_t h = static_cast<std::uint32_t>(x) * 0x8da6b343u ^ static_cast<std::uint32_t>(y) * 0xd8163841u ^ seed * 0xcb1ab31fu;
+    std::uint32_t h =
+        static_cast<std::uint32_t>(x) * 0x8da6b343u ^ static_cast<std::uint32_t>(y) * 0xd8163841u ^ seed * 0xcb1ab31fu;
     h ^= h >> 15;
     h *= 0x2c1b3c6du;
     h ^= h >> 12;
@@ -64,9 +67,11 @@ int wrap(int value, int period) {
     return r < 0 ? r + period : r;
 }
 
-float fade(float t) { return t * t * (3.0f - 2.0f * t); }
+float fade(float t) {
+    return t * t * (3.0f - 2.0f * t);
+}
 
-} // namespace
+}  // namespace
 
 float valueNoise(float x, float y, int periodX, int periodY, std::uint32_t seed) {
     const float fx = std::floor(x), fy = std::floor(y);

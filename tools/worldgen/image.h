@@ -13,10 +13,14 @@ struct Image {
     int width;
     int height;
     bool alpha;
-    std::vector<glm::vec4> pixels; // row 0 is the top row, as PNG stores it
+    std::vector<glm::vec4> pixels;  // row 0 is the top row, as PNG stores it
 
-    glm::vec4& at(int x, int y) { return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)]; }
-    const glm::vec4& at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)]; }
+    glm::vec4& at(int x, int y) {
+        return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
+    }
+    const glm::vec4& at(int x, int y) const {
+        return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
+    }
 };
 
 // Saves as 8-bit RGB or RGBA with values clamped to [0, 1]; false (and a line on standard

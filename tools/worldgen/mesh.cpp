@@ -47,9 +47,12 @@ Mesh makeBox(const glm::vec3& lo, const glm::vec3& hi, float uvPerUnit) {
     const glm::vec3 c = (lo + hi) * 0.5f;
     const glm::vec3 h = (hi - lo) * 0.5f;
     // Per face: the outward axis and two tangent axes with cross(u, v) = outward.
-    struct Face { int n, u, v; float sign; };
-    const Face faces[6] = {{0, 2, 1, 1.0f}, {0, 1, 2, -1.0f}, {1, 0, 2, 1.0f},
-                           {1, 2, 0, -1.0f}, {2, 1, 0, 1.0f}, {2, 0, 1, -1.0f}};
+    struct Face {
+        int n, u, v;
+        float sign;
+    };
+    const Face faces[6] = {{0, 2, 1, 1.0f},  {0, 1, 2, -1.0f}, {1, 0, 2, 1.0f},
+                           {1, 2, 0, -1.0f}, {2, 1, 0, 1.0f},  {2, 0, 1, -1.0f}};
     for (const Face& f : faces) {
         glm::vec3 n(0.0f), u(0.0f), v(0.0f);
         n[f.n] = f.sign;
@@ -58,8 +61,8 @@ Mesh makeBox(const glm::vec3& lo, const glm::vec3& hi, float uvPerUnit) {
         if (glm::dot(glm::cross(u, v), n) < 0.0f) u = -u;
         const glm::vec3 centre = c + n * h[f.n];
         const float hu = glm::dot(glm::abs(u), h), hv = glm::dot(glm::abs(v), h);
-        const glm::vec3 corners[4] = {centre - u * hu - v * hv, centre + u * hu - v * hv,
-                                      centre + u * hu + v * hv, centre - u * hu + v * hv};
+        const glm::vec3 corners[4] = {centre - u * hu - v * hv, centre + u * hu - v * hv, centre + u * hu + v * hv,
+                                      centre - u * hu + v * hv};
         const float su = 2.0f * hu * uvPerUnit, sv = 2.0f * hv * uvPerUnit;
         const glm::vec2 uvs[4] = {{0.0f, 0.0f}, {su, 0.0f}, {su, sv}, {0.0f, sv}};
         std::uint32_t idx[4];

@@ -9,7 +9,7 @@
 struct Mesh {
     std::vector<glm::vec3> positions;
     std::vector<glm::vec3> normals;
-    std::vector<glm::vec2> uvs; // v counts from the image's bottom row, as COLLADA does
+    std::vector<glm::vec2> uvs;  // v counts from the image's bottom row, as COLLADA does
     std::vector<std::uint32_t> indices;
 
     std::uint32_t addVertex(const glm::vec3& p, const glm::vec3& n, const glm::vec2& uv);

@@ -16,11 +16,13 @@ using namespace layout;
 // z axes point along x, towards the goal behind them, so the rotors block shots at the rings.
 struct Windmill {
     const char* name;
-    glm::mat4 hub;      // in the obstacle file's units (hull units)
-    glm::mat4 blade[2]; // relative to the hub
+    glm::mat4 hub;       // in the obstacle file's units (hull units)
+    glm::mat4 blade[2];  // relative to the hub
 };
 
-glm::vec3 hullUnits(const glm::vec3& world) { return world / kHullUnit; }
+glm::vec3 hullUnits(const glm::vec3& world) {
+    return world / kHullUnit;
+}
 
 // A turn by a whole number of quarter turns about the y or z axis, with exact entries, so the
 // written matrices hold clean zeros and ones.
@@ -29,10 +31,10 @@ glm::mat4 quarterTurns(int turns, int axis) {
     const float c = t == 0 ? 1.0f : (t == 2 ? -1.0f : 0.0f);
     const float s = t == 1 ? 1.0f : (t == 3 ? -1.0f : 0.0f);
     glm::mat4 m(1.0f);
-    if (axis == 1) { // about y: x -> (c, 0, -s), z -> (s, 0, c)
+    if (axis == 1) {  // about y: x -> (c, 0, -s), z -> (s, 0, c)
         m[0] = glm::vec4(c, 0.0f, -s, 0.0f);
         m[2] = glm::vec4(s, 0.0f, c, 0.0f);
-    } else { // about z: x -> (c, s, 0), y -> (-s, c, 0)
+    } else {  // about z: x -> (c, s, 0), y -> (-s, c, 0)
         m[0] = glm::vec4(c, s, 0.0f, 0.0f);
         m[1] = glm::vec4(-s, c, 0.0f, 0.0f);
     }
@@ -47,8 +49,8 @@ std::array<Windmill, 2> windmills() {
         w[end].name = end == 0 ? "windmillHome" : "windmillAway";
         // A quarter turn about y points the hub's z axis along +x (home) or -x (away). The
         // away arm starts upright, so the two windmills never look alike.
-        w[end].hub = glm::translate(id, hullUnits({side * kWindmillX, kHubY, 0.0f})) * quarterTurns(end == 0 ? 1 : -1, 1) *
-                     quarterTurns(end == 0 ? 0 : 1, 2);
+        w[end].hub = glm::translate(id, hullUnits({side * kWindmillX, kHubY, 0.0f})) *
+                     quarterTurns(end == 0 ? 1 : -1, 1) * quarterTurns(end == 0 ? 0 : 1, 2);
         // Both blades start across the arm, so a windmill first shows as an H.
         w[end].blade[0] = glm::translate(id, hullUnits({kArmReach, 0.0f, kBladeOffset})) * quarterTurns(1, 2);
         w[end].blade[1] = glm::translate(id, hullUnits({-kArmReach, 0.0f, kBladeOffset})) * quarterTurns(1, 2);
@@ -61,9 +63,13 @@ Mesh scaledToHullUnits(Mesh mesh) {
     return mesh;
 }
 
-Mesh armMesh() { return scaledToHullUnits(makeBox(-kArmHalf, kArmHalf, 0.5f)); }
+Mesh armMesh() {
+    return scaledToHullUnits(makeBox(-kArmHalf, kArmHalf, 0.5f));
+}
 
-Mesh bladeMesh() { return scaledToHullUnits(makeBox(-kBladeHalf, kBladeHalf, 0.25f)); }
+Mesh bladeMesh() {
+    return scaledToHullUnits(makeBox(-kBladeHalf, kBladeHalf, 0.25f));
+}
 
 // Red tips on each blade end, a hair proud of the sail so they do not fight it for depth.
 Mesh bladeTipsMesh() {
@@ -80,22 +86,25 @@ Mesh hullBox(const glm::vec3& half) {
     return scaledToHullUnits(makeBox(-h, h, 1.0f));
 }
 
-} // namespace
+}  // namespace
 
 Document obstacleModel() {
     Document doc;
     // Shared with the obstacle's bounds file, so a hull's world placement equals its part's.
     doc.unitMeter = kHullUnit;
     doc.materials = {
-        {"hazardPaint", Shading::Blinn, textures::kHazard, glm::vec3(0.8f), textures::kHazardSpecular, glm::vec3(0.6f), 48.0f},
+        {"hazardPaint", Shading::Blinn, textures::kHazard, glm::vec3(0.8f), textures::kHazardSpecular, glm::vec3(0.6f),
+         48.0f},
         {"sailcloth", Shading::Phong, textures::kSail, glm::vec3(0.8f), "", glm::vec3(0.08f), 6.0f},
         {"tipRed", Shading::Blinn, "", glm::vec3(0.85f, 0.1f, 0.08f), "", glm::vec3(0.5f), 40.0f},
     };
     for (const Windmill& w : windmills()) {
         Node hub{w.name, w.hub, {{armMesh(), "hazardPaint"}}, {}};
         for (int i = 0; i < 2; ++i) {
-            hub.children.push_back(Node{std::string(w.name) + "Blade" + std::to_string(i), w.blade[i],
-                                        {{bladeMesh(), "sailcloth"}, {bladeTipsMesh(), "tipRed"}}, {}});
+            hub.children.push_back(Node{std::string(w.name) + "Blade" + std::to_string(i),
+                                        w.blade[i],
+                                        {{bladeMesh(), "sailcloth"}, {bladeTipsMesh(), "tipRed"}},
+                                        {}});
         }
         doc.nodes.push_back(hub);
     }
@@ -113,7 +122,8 @@ Document obstacleBoundsModel() {
         const std::string name = std::string("hull") + static_cast<char>(w.name[0] - 'a' + 'A') + (w.name + 1);
         doc.nodes.push_back(Node{name, w.hub, {{hullBox(kArmHalf), "hull"}}, {}});
         for (int i = 0; i < 2; ++i) {
-            doc.nodes.push_back(Node{name + "Blade" + std::to_string(i), w.hub * w.blade[i], {{hullBox(kBladeHalf), "hull"}}, {}});
+            doc.nodes.push_back(
+                Node{name + "Blade" + std::to_string(i), w.hub * w.blade[i], {{hullBox(kBladeHalf), "hull"}}, {}});
         }
     }
     return doc;

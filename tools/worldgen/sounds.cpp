@@ -237,7 +237,8 @@ Samples finalWhistle() {
     Noise noise(11);
     Biquad breath = Biquad::bandPass(2800.0, 3.0);
     auto blown = [](double t) {
-        return std::max({gate(t, 0.0, 0.02, 0.25, 0.03), gate(t, 0.37, 0.02, 0.62, 0.03), gate(t, 0.74, 0.02, 1.8, 0.15)});
+        return std::max(
+            {gate(t, 0.0, 0.02, 0.25, 0.03), gate(t, 0.37, 0.02, 0.62, 0.03), gate(t, 0.74, 0.02, 1.8, 0.15)});
     };
     auto pea = sweep([](double t) { return 2800.0 + 150.0 * std::sin(2.0 * kPi * 38.0 * t); });
     return render(1.85, [&](double t) {
@@ -279,10 +280,20 @@ bool writeSounds(const std::string& runDir) {
         const char* name;
         Samples (*make)();
     } sounds[] = {
-        {"kick", kick},     {"catch", catchSound}, {"thud", thud},   {"clank", clank},
-        {"horn", horn},     {"cheer", cheer},      {"rocket", rocket}, {"bang", bang},
-        {"crackle", crackle}, {"wind", wind},      {"whoosh", whoosh}, {"beep", beep},
-        {"final_whistle", finalWhistle}, {"murmur", murmur},
+        {"kick", kick},
+        {"catch", catchSound},
+        {"thud", thud},
+        {"clank", clank},
+        {"horn", horn},
+        {"cheer", cheer},
+        {"rocket", rocket},
+        {"bang", bang},
+        {"crackle", crackle},
+        {"wind", wind},
+        {"whoosh", whoosh},
+        {"beep", beep},
+        {"final_whistle", finalWhistle},
+        {"murmur", murmur},
     };
     bool ok = true;
     for (const auto& sound : sounds) {

@@ -58,44 +58,55 @@ Image flare(const vec3& tint, float strength, const std::function<vec3(float, fl
     return img;
 }
 
-vec3 same(float a) { return vec3(a); }
+vec3 same(float a) {
+    return vec3(a);
+}
 
-float radius(float x, float y) { return std::sqrt(x * x + y * y); }
+float radius(float x, float y) {
+    return std::sqrt(x * x + y * y);
+}
 
-} // namespace
+}  // namespace
 
 bool writeSprites(const std::string& runDir) {
     const std::string dir = runDir + "/myTex/";
     bool ok = writePng(dir + "sun1.png", sun());
     const Image flares[kFlareCount] = {
         // soft warm disc
-        flare({1.0f, 0.6f, 0.25f}, 0.55f, [](float x, float y) { return same(smoothstep(0.95f, 0.25f, radius(x, y))); }),
+        flare({1.0f, 0.6f, 0.25f}, 0.55f,
+              [](float x, float y) { return same(smoothstep(0.95f, 0.25f, radius(x, y))); }),
         // teal ring
-        flare({0.3f, 0.9f, 0.8f}, 0.6f, [](float x, float y) { return same(smoothstep(0.09f, 0.0f, std::abs(radius(x, y) - 0.72f))); }),
+        flare({0.3f, 0.9f, 0.8f}, 0.6f,
+              [](float x, float y) { return same(smoothstep(0.09f, 0.0f, std::abs(radius(x, y) - 0.72f))); }),
         // violet hexagon, brighter towards its rim
-        flare({0.6f, 0.4f, 1.0f}, 0.45f, [](float x, float y) {
-            const float d = hexDistance(x, y);
-            return same(smoothstep(0.84f, 0.78f, d) * (0.55f + 0.45f * d));
-        }),
+        flare({0.6f, 0.4f, 1.0f}, 0.45f,
+              [](float x, float y) {
+                  const float d = hexDistance(x, y);
+                  return same(smoothstep(0.84f, 0.78f, d) * (0.55f + 0.45f * d));
+              }),
         // small bright yellow disc
         flare({1.0f, 0.95f, 0.6f}, 0.8f, [](float x, float y) { return same(smoothstep(0.36f, 0.18f, radius(x, y))); }),
         // green hexagon outline with a faint fill
-        flare({0.4f, 1.0f, 0.45f}, 0.55f, [](float x, float y) {
-            const float d = hexDistance(x, y);
-            return same(smoothstep(0.07f, 0.0f, std::abs(d - 0.72f)) + 0.15f * smoothstep(0.75f, 0.7f, d));
-        }),
+        flare({0.4f, 1.0f, 0.45f}, 0.55f,
+              [](float x, float y) {
+                  const float d = hexDistance(x, y);
+                  return same(smoothstep(0.07f, 0.0f, std::abs(d - 0.72f)) + 0.15f * smoothstep(0.75f, 0.7f, d));
+              }),
         // large faint blue disc
         flare({0.35f, 0.55f, 1.0f}, 0.4f, [](float x, float y) { return same(smoothstep(1.0f, 0.0f, radius(x, y))); }),
         // thin magenta ring
-        flare({1.0f, 0.4f, 0.8f}, 0.7f, [](float x, float y) { return same(smoothstep(0.035f, 0.0f, std::abs(radius(x, y) - 0.85f))); }),
+        flare({1.0f, 0.4f, 0.8f}, 0.7f,
+              [](float x, float y) { return same(smoothstep(0.035f, 0.0f, std::abs(radius(x, y) - 0.85f))); }),
         // soft orange hexagon
-        flare({1.0f, 0.45f, 0.2f}, 0.45f, [](float x, float y) { return same(smoothstep(0.86f, 0.4f, hexDistance(x, y))); }),
+        flare({1.0f, 0.45f, 0.2f}, 0.45f,
+              [](float x, float y) { return same(smoothstep(0.86f, 0.4f, hexDistance(x, y))); }),
         // halo with a rainbow edge: red outside, blue inside
-        flare({1.0f, 1.0f, 1.0f}, 0.5f, [](float x, float y) {
-            const float r = radius(x, y);
-            return vec3(smoothstep(0.07f, 0.0f, std::abs(r - 0.86f)), smoothstep(0.07f, 0.0f, std::abs(r - 0.8f)),
-                        smoothstep(0.07f, 0.0f, std::abs(r - 0.74f)));
-        }),
+        flare({1.0f, 1.0f, 1.0f}, 0.5f,
+              [](float x, float y) {
+                  const float r = radius(x, y);
+                  return vec3(smoothstep(0.07f, 0.0f, std::abs(r - 0.86f)), smoothstep(0.07f, 0.0f, std::abs(r - 0.8f)),
+                              smoothstep(0.07f, 0.0f, std::abs(r - 0.74f)));
+              }),
     };
     for (int i = 0; i < kFlareCount; ++i) {
         ok = writePng(dir + "flare" + std::to_string(i) + ".png", flares[i]) && ok;

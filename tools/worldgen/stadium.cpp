@@ -19,16 +19,18 @@ const char* const kEndName[2] = {"Home", "Away"};
 // ---- The bowl: loops at a fixed offset around the boards' back, rounded at the corners ----
 
 struct LoopPoint {
-    vec2 p;    // x, z
-    vec2 n;    // outward, horizontal
-    float s;   // length along the loop from its start
+    vec2 p;   // x, z
+    vec2 n;   // outward, horizontal
+    float s;  // length along the loop from its start
 };
 
 constexpr int kArcSegments = 8;
 
 std::vector<LoopPoint> loopAt(float offset) {
-    const vec2 corners[4] = {{kStandsBaseX, kStandsBaseZ}, {-kStandsBaseX, kStandsBaseZ},
-                             {-kStandsBaseX, -kStandsBaseZ}, {kStandsBaseX, -kStandsBaseZ}};
+    const vec2 corners[4] = {{kStandsBaseX, kStandsBaseZ},
+                             {-kStandsBaseX, kStandsBaseZ},
+                             {-kStandsBaseX, -kStandsBaseZ},
+                             {kStandsBaseX, -kStandsBaseZ}};
     std::vector<LoopPoint> loop;
     for (int c = 0; c < 4; ++c) {
         for (int k = 0; k <= kArcSegments; ++k) {
@@ -42,7 +44,9 @@ std::vector<LoopPoint> loopAt(float offset) {
     return loop;
 }
 
-vec3 at(const LoopPoint& q, float y) { return {q.p.x, y, q.p.y}; }
+vec3 at(const LoopPoint& q, float y) {
+    return {q.p.x, y, q.p.y};
+}
 
 // Quad a-b-c-d turned so that its winding agrees with the wanted normal.
 void orientedQuad(Mesh& m, std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d, const vec3& wanted) {
@@ -91,9 +95,13 @@ void addLoopFloor(Mesh& m, float offset0, float offset1, float y, bool up, float
     }
 }
 
-float tierHeight(int tier) { return kPodiumTop + kTierRise * static_cast<float>(tier); }
-float tierOffset(int tier) { return kWalkwayWidth + kTierDepth * static_cast<float>(tier); }
-const float kStandsBack = tierOffset(kTierCount); // the last tier's back edge
+float tierHeight(int tier) {
+    return kPodiumTop + kTierRise * static_cast<float>(tier);
+}
+float tierOffset(int tier) {
+    return kWalkwayWidth + kTierDepth * static_cast<float>(tier);
+}
+const float kStandsBack = tierOffset(kTierCount);  // the last tier's back edge
 const float kRimTop = tierHeight(kTierCount - 1) + kRimHeight;
 
 Node stands() {
@@ -102,7 +110,9 @@ Node stands() {
     for (int t = 0; t < kTierCount; ++t) {
         addLoopFloor(treads, tierOffset(t), tierOffset(t + 1), tierHeight(t), true, 2.0f);
         // The crowd strip starts at a different point on each tier, so rows do not line up.
-        if (t + 1 < kTierCount) addLoopWall(risers, tierOffset(t + 1), tierHeight(t), tierHeight(t + 1), true, 7.2f, 0.37f * static_cast<float>(t));
+        if (t + 1 < kTierCount)
+            addLoopWall(risers, tierOffset(t + 1), tierHeight(t), tierHeight(t + 1), true, 7.2f,
+                        0.37f * static_cast<float>(t));
     }
     addLoopWall(rim, kStandsBack, tierHeight(kTierCount - 1), kRimTop, true, 4.0f, 0.0f);
     addLoopFloor(rim, kStandsBack, kStandsBack + 0.5f, kRimTop, true, 4.0f);
@@ -118,7 +128,8 @@ Node stands() {
     const float along[] = {-48.0f, -24.0f, 0.0f, 24.0f, 48.0f};
     const float across[] = {-20.0f, 0.0f, 20.0f};
     auto column = [&](float x, float z) {
-        columns.append(makeBox({x - 0.25f, kRimTop, z - 0.25f}, {x + 0.25f, kRoofHeight, z + 0.25f}, 0.5f), glm::mat4(1.0f));
+        columns.append(makeBox({x - 0.25f, kRimTop, z - 0.25f}, {x + 0.25f, kRoofHeight, z + 0.25f}, 0.5f),
+                       glm::mat4(1.0f));
     };
     for (float x : along) {
         column(x, kStandsBaseZ + c);
@@ -132,14 +143,20 @@ Node stands() {
         const float sx = corner % 2 == 0 ? 1.0f : -1.0f, sz = corner < 2 ? 1.0f : -1.0f;
         column(sx * (kStandsBaseX + c * 0.7071f), sz * (kStandsBaseZ + c * 0.7071f));
     }
-    return Node{"stands", glm::mat4(1.0f),
-                {{podium, "podium"}, {risers, "crowd"}, {treads, "concrete"}, {rim, "rim"}, {roof, "roof"}, {columns, "concrete"}},
+    return Node{"stands",
+                glm::mat4(1.0f),
+                {{podium, "podium"},
+                 {risers, "crowd"},
+                 {treads, "concrete"},
+                 {rim, "rim"},
+                 {roof, "roof"},
+                 {columns, "concrete"}},
                 {}};
 }
 
 // ---- Pitch, track, markings and boards ----
 
-constexpr float kGrassTile = 12.0f; // two mowing stripes; the halfway line falls on a stripe edge
+constexpr float kGrassTile = 12.0f;  // two mowing stripes; the halfway line falls on a stripe edge
 
 Node pitch() {
     Mesh grass, track;
@@ -150,8 +167,8 @@ Node pitch() {
     // The walkway between the boards and the podium, under the boards: four strips framing the grass.
     const float tx = kStandsBaseX + kWalkwayWidth, tz = kStandsBaseZ + kWalkwayWidth;
     auto strip = [&](float x0, float z0, float x1, float z1) {
-        track.addFlatQuad({x0, kPitchY, z1}, {x1, kPitchY, z1}, {x1, kPitchY, z0}, {x0, kPitchY, z0},
-                          {x0 / 4, z1 / 4}, {x1 / 4, z1 / 4}, {x1 / 4, z0 / 4}, {x0 / 4, z0 / 4});
+        track.addFlatQuad({x0, kPitchY, z1}, {x1, kPitchY, z1}, {x1, kPitchY, z0}, {x0, kPitchY, z0}, {x0 / 4, z1 / 4},
+                          {x1 / 4, z1 / 4}, {x1 / 4, z0 / 4}, {x0 / 4, z0 / 4});
     };
     strip(-tx, gz, tx, tz);
     strip(-tx, -tz, tx, -gz);
@@ -197,7 +214,7 @@ Node markings() {
     addLine(m, {ex, -ez - kMarkingWidth * 0.5f}, {ex, ez + kMarkingWidth * 0.5f}, y);
     addLine(m, {0.0f, -ez}, {0.0f, ez}, y);
     addArc(m, {0.0f, 0.0f}, 9.0f, 0.0f, tau, y, kMarkingWidth * 0.5f);
-    addArc(m, {0.0f, 0.0f}, 0.2f, 0.0f, tau, y, 0.2f); // centre spot
+    addArc(m, {0.0f, 0.0f}, 0.2f, 0.0f, tau, y, 0.2f);  // centre spot
     for (int end = 0; end < 2; ++end) {
         const float s = end == 0 ? 1.0f : -1.0f;
         // The goal area in front of the rings, and a circle round each ring's post.
@@ -232,8 +249,10 @@ Node boards() {
         };
         const vec3 up(0, 1, 0), in(-outward.x, 0, -outward.y);
         quad(pa + vec3(0, y0, 0), pb + vec3(0, y0, 0), pb + vec3(0, y1, 0), pa + vec3(0, y1, 0), in, len / repeat);
-        quad(pa + vec3(0, y1, 0), pb + vec3(0, y1, 0), pb + o + vec3(0, y1, 0), pa + o + vec3(0, y1, 0), up, len / repeat);
-        quad(pa + o + vec3(0, y0, 0), pb + o + vec3(0, y0, 0), pb + o + vec3(0, y1, 0), pa + o + vec3(0, y1, 0), -in, len / repeat);
+        quad(pa + vec3(0, y1, 0), pb + vec3(0, y1, 0), pb + o + vec3(0, y1, 0), pa + o + vec3(0, y1, 0), up,
+             len / repeat);
+        quad(pa + o + vec3(0, y0, 0), pb + o + vec3(0, y0, 0), pb + o + vec3(0, y1, 0), pa + o + vec3(0, y1, 0), -in,
+             len / repeat);
     };
     side({ix, -oz}, {ix, oz}, {1, 0});
     side({-ix, oz}, {-ix, -oz}, {-1, 0});
@@ -244,11 +263,15 @@ Node boards() {
 
 // ---- Goals and windmill towers ----
 
-float ringBottom(const vec3& centre) { return centre.y - kRingMean - kRingTube; }
+float ringBottom(const vec3& centre) {
+    return centre.y - kRingMean - kRingTube;
+}
 
 Node goalRing(int end, int index, const vec3& centre) {
-    return Node{std::string("goalRing") + kEndName[end] + std::to_string(index), glm::translate(glm::mat4(1.0f), centre),
-                {{makeTorusX(kRingMean, kRingTube, 48, 12), end == 0 ? "ringHome" : "ringAway"}}, {}};
+    return Node{std::string("goalRing") + kEndName[end] + std::to_string(index),
+                glm::translate(glm::mat4(1.0f), centre),
+                {{makeTorusX(kRingMean, kRingTube, 48, 12), end == 0 ? "ringHome" : "ringAway"}},
+                {}};
 }
 
 Node goalPost(int end, int index, const vec3& centre) {
@@ -257,7 +280,8 @@ Node goalPost(int end, int index, const vec3& centre) {
     Mesh foot = makeCylinderY(0.35f, kPitchY, kPitchY + 0.08f, 24, 1.0f);
     return Node{std::string("goalPost") + kEndName[end] + std::to_string(index),
                 glm::translate(glm::mat4(1.0f), {centre.x, 0.0f, centre.z}),
-                {{post, "postMetal"}, {foot, end == 0 ? "ringHome" : "ringAway"}}, {}};
+                {{post, "postMetal"}, {foot, end == 0 ? "ringHome" : "ringAway"}},
+                {}};
 }
 
 struct Box {
@@ -277,11 +301,14 @@ Node windmillTower(int end) {
     Mesh axle = makeCylinderX(kAxleRadius, 0.0f, kTowerNear - kWindmillX + 0.2f, 16);
     Mesh placedAxle;
     glm::mat4 place = glm::translate(glm::mat4(1.0f), {s * (kWindmillX - 0.2f), kHubY, 0.0f});
-    if (end == 1) place = glm::translate(glm::mat4(1.0f), {s * (kWindmillX - 0.2f), kHubY, 0.0f}) *
-                          glm::rotate(glm::mat4(1.0f), glm::pi<float>(), {0.0f, 1.0f, 0.0f});
+    if (end == 1)
+        place = glm::translate(glm::mat4(1.0f), {s * (kWindmillX - 0.2f), kHubY, 0.0f}) *
+                glm::rotate(glm::mat4(1.0f), glm::pi<float>(), {0.0f, 1.0f, 0.0f});
     placedAxle.append(axle, place);
-    return Node{std::string("windmillTower") + kEndName[end], glm::mat4(1.0f),
-                {{makeBox(b.lo, b.hi, 0.25f), "towerPaint"}, {placedAxle, "axleSteel"}}, {}};
+    return Node{std::string("windmillTower") + kEndName[end],
+                glm::mat4(1.0f),
+                {{makeBox(b.lo, b.hi, 0.25f), "towerPaint"}, {placedAxle, "axleSteel"}},
+                {}};
 }
 
 std::vector<Material> stadiumMaterials() {
@@ -311,7 +338,7 @@ Node hull(const std::string& name, const vec3& lo, const vec3& hi) {
     return Node{name, glm::mat4(1.0f), {{box, "hull"}}, {}};
 }
 
-} // namespace
+}  // namespace
 
 std::vector<glm::vec3> goalCentres() {
     std::vector<glm::vec3> centres;
@@ -342,7 +369,9 @@ Document goalMarkerModel() {
     for (std::size_t i = 0; i < centres.size(); ++i) {
         const int end = static_cast<int>(i) / kRingsPerEnd, index = static_cast<int>(i) % kRingsPerEnd;
         doc.nodes.push_back(Node{std::string("goal") + kEndName[end] + std::to_string(index),
-                                 glm::translate(glm::mat4(1.0f), centres[i]), {}, {}});
+                                 glm::translate(glm::mat4(1.0f), centres[i]),
+                                 {},
+                                 {}});
     }
     return doc;
 }
@@ -375,7 +404,8 @@ Document boundsModel() {
     for (int end = 0; end < 2; ++end) {
         const Box b = towerBox(end);
         const vec3 grow(kHullClearance);
-        doc.nodes.push_back(hull(std::string("boundsTower") + kEndName[end], vec3(b.lo.x, F - 1.0f, b.lo.z) - grow, b.hi + grow));
+        doc.nodes.push_back(
+            hull(std::string("boundsTower") + kEndName[end], vec3(b.lo.x, F - 1.0f, b.lo.z) - grow, b.hi + grow));
     }
     return doc;
 }

@@ -18,7 +18,9 @@ using glm::vec4;
 
 constexpr float kPi = glm::pi<float>();
 
-vec4 rgb(const vec3& c) { return vec4(c, 1.0f); }
+vec4 rgb(const vec3& c) {
+    return vec4(c, 1.0f);
+}
 
 // Two mowing stripes across one tile (the pitch repeats the tile every 12 units along x),
 // with patches and blade streaks.
@@ -33,7 +35,8 @@ Image grass() {
             const float blend = smoothstep(0.0f, 3.0f, edge);
             const vec3 base = u < 0.5f ? glm::mix(glm::mix(light, dark, 0.5f), light, blend)
                                        : glm::mix(glm::mix(light, dark, 0.5f), dark, blend);
-            const float patches = fractalNoise(static_cast<float>(x) / 64.0f, static_cast<float>(y) / 64.0f, 8, 8, 4, 11u);
+            const float patches =
+                fractalNoise(static_cast<float>(x) / 64.0f, static_cast<float>(y) / 64.0f, 8, 8, 4, 11u);
             const float blades = valueNoise(static_cast<float>(x) / 2.0f, static_cast<float>(y) / 8.0f, 256, 64, 12u);
             const float grain = latticeValue(x, y, 13u) - 0.5f;
             const vec3 c = base * (0.82f + 0.32f * patches) * (0.88f + 0.22f * blades) + vec3(grain * 0.05f);
@@ -55,32 +58,32 @@ Image boards(bool specular) {
             vec3 c;
             float gloss = 0.7f;
             switch (panel) {
-            case 0: { // orange with white chevrons
-                const float chevron = std::fmod(px + std::abs(dy) + 1000.0f, 32.0f);
-                const bool white = chevron < 11.0f && std::abs(dy) < 20.0f;
-                c = white ? vec3(0.97f) : vec3(1.0f, 0.52f, 0.08f);
-                gloss = white ? 0.9f : 0.7f;
-                break;
-            }
-            case 1: { // deep blue with a yellow ring and dot
-                const float r = std::sqrt(dx * dx + dy * dy);
-                const bool yellow = std::abs(r - 19.0f) < 4.0f || r < 6.0f;
-                c = yellow ? vec3(1.0f, 0.85f, 0.1f) : vec3(0.08f, 0.18f, 0.58f);
-                break;
-            }
-            case 2: { // red and white diagonals
-                const bool red = std::fmod(px + py, 24.0f) < 12.0f;
-                c = red ? vec3(0.86f, 0.1f, 0.14f) : vec3(0.96f);
-                gloss = red ? 0.7f : 0.9f;
-                break;
-            }
-            default: { // green with a white diamond
-                const float d = std::abs(dx) + 2.0f * std::abs(dy);
-                const bool white = d < 40.0f && d > 30.0f;
-                const bool inner = d < 22.0f;
-                c = white || inner ? vec3(0.96f) : vec3(0.08f, 0.52f, 0.3f);
-                break;
-            }
+                case 0: {  // orange with white chevrons
+                    const float chevron = std::fmod(px + std::abs(dy) + 1000.0f, 32.0f);
+                    const bool white = chevron < 11.0f && std::abs(dy) < 20.0f;
+                    c = white ? vec3(0.97f) : vec3(1.0f, 0.52f, 0.08f);
+                    gloss = white ? 0.9f : 0.7f;
+                    break;
+                }
+                case 1: {  // deep blue with a yellow ring and dot
+                    const float r = std::sqrt(dx * dx + dy * dy);
+                    const bool yellow = std::abs(r - 19.0f) < 4.0f || r < 6.0f;
+                    c = yellow ? vec3(1.0f, 0.85f, 0.1f) : vec3(0.08f, 0.18f, 0.58f);
+                    break;
+                }
+                case 2: {  // red and white diagonals
+                    const bool red = std::fmod(px + py, 24.0f) < 12.0f;
+                    c = red ? vec3(0.86f, 0.1f, 0.14f) : vec3(0.96f);
+                    gloss = red ? 0.7f : 0.9f;
+                    break;
+                }
+                default: {  // green with a white diamond
+                    const float d = std::abs(dx) + 2.0f * std::abs(dy);
+                    const bool white = d < 40.0f && d > 30.0f;
+                    const bool inner = d < 22.0f;
+                    c = white || inner ? vec3(0.96f) : vec3(0.08f, 0.52f, 0.3f);
+                    break;
+                }
             }
             // Dark frame between panels and along the top and bottom edge.
             const bool frame = px < 3.0f || px > 125.0f || py < 5.0f || py > 59.0f;
@@ -98,12 +101,18 @@ Image boards(bool specular) {
 Image crowd() {
     Image img(1024, 128, false);
     const vec3 seatBack(0.62f, 0.1f, 0.14f), gap(0.1f, 0.11f, 0.16f);
-    const std::array<vec3, 10> shirts{{{1.0f, 0.5f, 0.1f}, {1.0f, 0.5f, 0.1f}, {0.15f, 0.35f, 0.9f},
-                                       {0.15f, 0.35f, 0.9f}, {0.95f, 0.95f, 0.95f}, {0.95f, 0.85f, 0.15f},
-                                       {0.8f, 0.12f, 0.12f}, {0.2f, 0.6f, 0.25f}, {0.5f, 0.2f, 0.6f},
+    const std::array<vec3, 10> shirts{{{1.0f, 0.5f, 0.1f},
+                                       {1.0f, 0.5f, 0.1f},
+                                       {0.15f, 0.35f, 0.9f},
+                                       {0.15f, 0.35f, 0.9f},
+                                       {0.95f, 0.95f, 0.95f},
+                                       {0.95f, 0.85f, 0.15f},
+                                       {0.8f, 0.12f, 0.12f},
+                                       {0.2f, 0.6f, 0.25f},
+                                       {0.5f, 0.2f, 0.6f},
                                        {0.35f, 0.35f, 0.38f}}};
-    const std::array<vec3, 4> skins{{{0.96f, 0.8f, 0.66f}, {0.85f, 0.64f, 0.47f}, {0.6f, 0.42f, 0.3f},
-                                     {0.38f, 0.25f, 0.18f}}};
+    const std::array<vec3, 4> skins{
+        {{0.96f, 0.8f, 0.66f}, {0.85f, 0.64f, 0.47f}, {0.6f, 0.42f, 0.3f}, {0.38f, 0.25f, 0.18f}}};
     const int seats = 14;
     const float pitch = 1024.0f / static_cast<float>(seats);
     for (int y = 0; y < img.height; ++y) {
@@ -113,10 +122,11 @@ Image crowd() {
             for (int s = 0; s < seats; ++s) {
                 // Seat backs first, then whoever sits in front of them.
                 const float cx = (static_cast<float>(s) + 0.5f) * pitch;
-                if (std::abs(px - cx) < pitch * 0.42f && py > 70.0f) c = seatBack * (0.85f + 0.15f * (py - 70.0f) / 58.0f);
+                if (std::abs(px - cx) < pitch * 0.42f && py > 70.0f)
+                    c = seatBack * (0.85f + 0.15f * (py - 70.0f) / 58.0f);
             }
             for (int s = 0; s < seats; ++s) {
-                if (latticeValue(s, 0, 21u) > 0.82f) continue; // an empty seat
+                if (latticeValue(s, 0, 21u) > 0.82f) continue;  // an empty seat
                 const float cx = (static_cast<float>(s) + 0.5f) * pitch + (latticeValue(s, 1, 21u) - 0.5f) * 14.0f;
                 const float lean = (latticeValue(s, 2, 21u) - 0.5f) * 10.0f;
                 const vec3 shirt = shirts[static_cast<std::size_t>(latticeValue(s, 3, 21u) * 10.0f)];
@@ -126,9 +136,11 @@ Image crowd() {
                 const float hx = px - (cx + lean * 0.2f);
                 // Body: a rounded block from the shoulders down.
                 const float bodyHalf = 29.0f - std::max(0.0f, 68.0f - py) * 0.8f;
-                if (py > 56.0f && std::abs(px - cx) < bodyHalf) c = shirt * (0.8f + 0.2f * (1.0f - std::abs(px - cx) / 29.0f));
-                if (cheering && py > 8.0f && py < 66.0f && (std::abs(px - cx - 22.0f + (66.0f - py) * 0.15f) < 4.0f ||
-                                                            std::abs(px - cx + 22.0f - (66.0f - py) * 0.15f) < 4.0f)) {
+                if (py > 56.0f && std::abs(px - cx) < bodyHalf)
+                    c = shirt * (0.8f + 0.2f * (1.0f - std::abs(px - cx) / 29.0f));
+                if (cheering && py > 8.0f && py < 66.0f &&
+                    (std::abs(px - cx - 22.0f + (66.0f - py) * 0.15f) < 4.0f ||
+                     std::abs(px - cx + 22.0f - (66.0f - py) * 0.15f) < 4.0f)) {
                     c = py < 20.0f ? skin : shirt * 0.9f;
                 }
                 const float headR = std::sqrt(hx * hx + (py - headY) * (py - headY));
@@ -165,8 +177,8 @@ Image roof(bool specular) {
     for (int y = 0; y < img.height; ++y) {
         for (int x = 0; x < img.width; ++x) {
             const float ridge = std::sin(2.0f * kPi * (static_cast<float>(x) + 0.5f) / 16.0f);
-            const float rust = smoothstep(0.62f, 0.75f, fractalNoise(static_cast<float>(x) / 32.0f,
-                                                                      static_cast<float>(y) / 32.0f, 8, 8, 4, 41u));
+            const float rust = smoothstep(
+                0.62f, 0.75f, fractalNoise(static_cast<float>(x) / 32.0f, static_cast<float>(y) / 32.0f, 8, 8, 4, 41u));
             const vec3 metal = vec3(0.74f, 0.77f, 0.82f) * (0.78f + 0.18f * ridge);
             const vec3 c = glm::mix(metal, vec3(0.5f, 0.3f, 0.18f), rust * 0.7f);
             const float gloss = (0.35f + 0.45f * std::max(0.0f, ridge)) * (1.0f - 0.8f * rust);
@@ -211,7 +223,8 @@ Image hazard(bool specular) {
     for (int y = 0; y < img.height; ++y) {
         for (int x = 0; x < img.width; ++x) {
             const bool black = std::fmod(static_cast<float>(x + y) + 0.5f, 64.0f) < 32.0f;
-            const float wear = fractalNoise(static_cast<float>(x) / 16.0f, static_cast<float>(y) / 16.0f, 16, 16, 4, 71u);
+            const float wear =
+                fractalNoise(static_cast<float>(x) / 16.0f, static_cast<float>(y) / 16.0f, 16, 16, 4, 71u);
             const vec3 paint = black ? vec3(0.07f) : vec3(0.98f, 0.78f, 0.08f);
             const float scratched = smoothstep(0.72f, 0.8f, wear);
             const vec3 c = glm::mix(paint, vec3(0.55f, 0.56f, 0.58f), scratched);
@@ -227,8 +240,10 @@ Image sail() {
     Image img(256, 256, false);
     for (int y = 0; y < img.height; ++y) {
         for (int x = 0; x < img.width; ++x) {
-            const float weave = 0.96f + 0.04f * std::sin(static_cast<float>(x) * 1.7f) * std::sin(static_cast<float>(y) * 1.7f);
-            const float stain = fractalNoise(static_cast<float>(x) / 64.0f, static_cast<float>(y) / 64.0f, 4, 4, 4, 81u);
+            const float weave =
+                0.96f + 0.04f * std::sin(static_cast<float>(x) * 1.7f) * std::sin(static_cast<float>(y) * 1.7f);
+            const float stain =
+                fractalNoise(static_cast<float>(x) / 64.0f, static_cast<float>(y) / 64.0f, 4, 4, 4, 81u);
             vec3 c = vec3(0.94f, 0.9f, 0.8f) * weave * (0.9f + 0.12f * stain);
             if (y % 64 < 3) c *= 0.7f;
             img.at(x, y) = rgb(c);
@@ -269,7 +284,7 @@ Image sky() {
                 const float shade = fractalNoise(u * 64.0f, elevation / 4.0f, 64, 1 << 12, 3, 93u);
                 c = glm::mix(c, glm::mix(vec3(0.98f), vec3(0.78f, 0.8f, 0.86f), shade * 0.8f), cover * 0.9f);
             } else if (elevation > -0.5f) {
-                c = glm::mix(hills, horizon, 0.35f + 0.25f * (elevation / ridge)); // hazy distant hills
+                c = glm::mix(hills, horizon, 0.35f + 0.25f * (elevation / ridge));  // hazy distant hills
             } else {
                 c = glm::mix(glm::mix(hills, horizon, 0.3f), ground, smoothstep(-0.5f, -25.0f, elevation));
             }
@@ -296,7 +311,7 @@ Image ball() {
     return img;
 }
 
-} // namespace
+}  // namespace
 
 bool writeModelTextures(const std::string& stadiumDir, const std::string& ballDir) {
     const std::string s = stadiumDir + "/";
@@ -319,4 +334,4 @@ bool writeModelTextures(const std::string& stadiumDir, const std::string& ballDi
     return ok;
 }
 
-} // namespace textures
+}  // namespace textures

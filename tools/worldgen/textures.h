@@ -26,4 +26,4 @@ inline const std::string kBall = "textures/ball.png";
 // Writes every stadium, sky and obstacle texture below stadiumDir and the ball's below ballDir.
 bool writeModelTextures(const std::string& stadiumDir, const std::string& ballDir);
 
-} // namespace textures
+}  // namespace textures
