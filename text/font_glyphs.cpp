@@ -9,12 +9,12 @@
 
 std::map<char, RasterGlyph> rasteriseGlyphs(const char* fontPath) {
     std::map<char, RasterGlyph> glyphs;
-    FT_Library library;
+    FT_Library library = nullptr;
     if (FT_Init_FreeType(&library)) {
         std::cout << "ERROR::FREETYPE: Could not init FreeType Library" << std::endl;
         return glyphs;
     }
-    FT_Face face;
+    FT_Face face = nullptr;
     if (FT_New_Face(library, fontPath, 0, &face)) {
         std::cout << "ERROR::FREETYPE: Failed to load font \"" << fontPath << '"' << std::endl;
         FT_Done_FreeType(library);

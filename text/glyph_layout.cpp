@@ -7,7 +7,7 @@ GlyphQuad layoutGlyph(const Glyph& g, float x, float y, float scale) {
     float ypos = y - static_cast<float>(g.size[1] - g.bearing[1]) * scale;
     float w = static_cast<float>(g.size[0]) * scale;
     float h = static_cast<float>(g.size[1]) * scale;
-    GlyphQuad quad;
+    GlyphQuad quad{};
     quad.vertices = {{{xpos, ypos + h, 0.0f, 0.0f},
                       {xpos, ypos, 0.0f, 1.0f},
                       {xpos + w, ypos, 1.0f, 1.0f},

@@ -11,7 +11,7 @@
 
 namespace {
 
-const int quadBytes = 6 * 4 * sizeof(float);
+const int quadBytes = static_cast<int>(sizeof(float)) * 6 * 4;
 
 GLuint uploadGlyphBitmap(const std::vector<unsigned char>& bitmap, int width, int rows) {
     GLuint texture = 0;

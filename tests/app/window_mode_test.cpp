@@ -9,9 +9,9 @@ TEST(MonitorForWindow, IsTheOneTheWindowOverlapsMost) {
     // Two monitors side by side, the second higher than the first.
     const std::vector<ScreenRect> two{{0, 0, 1920, 1080}, {1920, -200, 2560, 1440}};
     struct Case {
-        const char* name;
+        const char* name = "";
         ScreenRect window;
-        int monitor;
+        int monitor = 0;
     };
     const Case cases[] = {
         {"inside the first", {100, 100, 800, 600}, 0},

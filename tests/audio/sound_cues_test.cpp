@@ -107,7 +107,8 @@ TEST(ImpactGain, SilentAtRestThenRisingWithSpeedToFull) {
         EXPECT_LE(gain, c.high) << c.speed;
     }
     float last = 0.0f;
-    for (float speed = 1.0f; speed < 60.0f; speed += 1.0f) {
+    for (int step = 1; step < 60; ++step) {
+        const auto speed = static_cast<float>(step);
         EXPECT_GE(impactGain(speed), last) << "louder with speed, at " << speed;
         last = impactGain(speed);
     }
@@ -178,13 +179,19 @@ TEST(Background, WindRisesWithSpeedAndWindmillsFadeWithDistance) {
     EXPECT_EQ(windGain(-40.0f), windGain(40.0f));
     EXPECT_EQ(windGain(80.0f), windGain(40.0f));
     EXPECT_LT(windPitch(0.0f), windPitch(40.0f));
-    for (float s = 0.0f; s < 40.0f; s += 5.0f) EXPECT_LT(windGain(s), windGain(s + 5.0f)) << s;
+    for (int step = 0; step < 8; ++step) {
+        const float s = 5.0f * static_cast<float>(step);
+        EXPECT_LT(windGain(s), windGain(s + 5.0f)) << s;
+    }
 
     EXPECT_EQ(whooshGain(0.0f), whooshGain(6.0f));
     EXPECT_GT(whooshGain(6.0f), 0.0f);
     EXPECT_EQ(whooshGain(30.0f), 0.0f);
     EXPECT_EQ(whooshGain(100.0f), 0.0f);
-    for (float d = 6.0f; d < 30.0f; d += 3.0f) EXPECT_GT(whooshGain(d), whooshGain(d + 3.0f)) << d;
+    for (int step = 0; step < 8; ++step) {
+        const float d = 6.0f + 3.0f * static_cast<float>(step);
+        EXPECT_GT(whooshGain(d), whooshGain(d + 3.0f)) << d;
+    }
 
     const BackgroundLevels levels = backgroundLevels(0.0f, {8.0f, 60.0f});
     EXPECT_GT(levels.whoosh[0], 0.0f);

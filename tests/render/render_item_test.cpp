@@ -9,7 +9,7 @@
 
 namespace {
 
-RenderItem item(std::int32_t shadingModel, std::vector<GLuint> ids, GLuint tag, std::int32_t previous = -1,
+RenderItem item(std::int32_t shadingModel, const std::vector<GLuint>& ids, GLuint tag, std::int32_t previous = -1,
                 std::int32_t next = -1) {
     RenderItem result;
     result.shadingModel = shadingModel;

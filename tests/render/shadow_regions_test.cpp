@@ -16,8 +16,8 @@ glm::mat4 gameLightSpace() {
 
 TEST(LargestScale, BoundsTheStretchOfTheMatrix) {
     struct {
-        glm::mat4 model;
-        float expected;
+        glm::mat4 model{1.0f};
+        float expected = 0.0f;
     } cases[] = {
         {glm::mat4(1.0f), 1.0f},
         {glm::scale(glm::rotate(glm::mat4(1.0f), 0.7f, glm::vec3(1, 2, 3)), glm::vec3(0.025f)), 0.025f},

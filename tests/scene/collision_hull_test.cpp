@@ -152,7 +152,7 @@ std::string writeHullFile(const std::string& name, float unitMeter, const std::v
     out << "</library_geometries><library_visual_scenes><visual_scene id=\"scene\">";
     for (const HullNode& node : nodes) nodeText(out, node);
     out << "</visual_scene></library_visual_scenes><scene><instance_visual_scene url=\"#scene\"/></scene></COLLADA>";
-    const std::string path = testing::TempDir() + "vortball-hull-" + std::to_string(getpid()) + "-" + name + ".dae";
+    std::string path = testing::TempDir() + "vortball-hull-" + std::to_string(getpid()) + "-" + name + ".dae";
     std::ofstream(path) << out.str();
     return path;
 }

@@ -6,7 +6,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <signal.h>
+#include <csignal>
 #include <sstream>
 #include <sys/wait.h>
 #include <thread>
@@ -58,9 +58,15 @@ GameProcess::GameProcess(const std::string& executable, const std::vector<std::s
                 setenv(name.c_str(), value.c_str(), 1);
             }
         }
+        // execv takes writable strings: the child's own copies.
+        std::vector<std::vector<char>> strings;
+        strings.emplace_back(executable.begin(), executable.end());
+        for (const std::string& a : arguments) strings.emplace_back(a.begin(), a.end());
         std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(executable.c_str()));
-        for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+        for (std::vector<char>& s : strings) {
+            s.push_back('\0');
+            argv.push_back(s.data());
+        }
         argv.push_back(nullptr);
         execv(executable.c_str(), argv.data());
         _exit(127);

@@ -21,16 +21,16 @@ Display* dpy(void* d) {
 
 // The game's window can go away between finding it and asking for its title, when the game
 // ends; Xlib's default handler would end the test for that, while the query just comes back empty.
-int ignoreXError(Display*, XErrorEvent*) {
+int ignoreXError(Display* /*display*/, XErrorEvent* /*event*/) {
     return 0;
 }
 
 bool windowPid(Display* display, Window window, pid_t* pid) {
     Atom pidAtom = XInternAtom(display, "_NET_WM_PID", True);
     if (pidAtom == None) return false;
-    Atom type;
-    int format;
-    unsigned long count, remaining;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
     unsigned char* data = nullptr;
     bool found = false;
     if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &remaining,
@@ -44,9 +44,9 @@ bool windowPid(Display* display, Window window, pid_t* pid) {
 }
 
 Window findPidWindow(Display* display, Window window, pid_t pid) {
-    pid_t owner;
+    pid_t owner = 0;
     if (windowPid(display, window, &owner) && owner == pid) return window;
-    Window root, parent;
+    Window root = 0, parent = 0;
     Window* children = nullptr;
     unsigned int count = 0;
     Window result = 0;
@@ -81,9 +81,9 @@ std::string X11Session::title(unsigned long window) {
     Display* display = dpy(display_);
     Atom netName = XInternAtom(display, "_NET_WM_NAME", False);
     Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
-    Atom type;
-    int format;
-    unsigned long count, remaining;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
     unsigned char* data = nullptr;
     std::string name;
     if (XGetWindowProperty(display, window, netName, 0, 4096, False, utf8, &type, &format, &count, &remaining, &data) ==

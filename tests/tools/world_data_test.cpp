@@ -154,7 +154,7 @@ bool touchesBox(const CollisionHull& hull, const glm::vec3& lo, const glm::vec3&
     for (std::size_t i = 0; i < rows.size(); ++i) {
         for (std::size_t j = i + 1; j < rows.size(); ++j) {
             for (std::size_t k = j + 1; k < rows.size(); ++k) {
-                const glm::dmat3 a(glm::dvec3(rows[i]), glm::dvec3(rows[j]), glm::dvec3(rows[k]));
+                const glm::dmat3 a{glm::dvec3(rows[i]), glm::dvec3(rows[j]), glm::dvec3(rows[k])};
                 if (std::abs(glm::determinant(a)) < 1e-12) continue;
                 const glm::dvec3 x = glm::inverse(glm::transpose(a)) * -glm::dvec3(rows[i].w, rows[j].w, rows[k].w);
                 bool inside = true;

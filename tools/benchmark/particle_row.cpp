@@ -23,7 +23,8 @@ void fillWithFireworks(ParticleSystem& particles, float timeStep) {
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
     for (int i = 0; i < 640; ++i) {
         float x = -50.0f + 100.0f * static_cast<float>(i % 32) / 31.0f;
-        float z = -30.0f + 60.0f * static_cast<float>(i / 32) / 19.0f;
+        const int row = i / 32;
+        float z = -30.0f + 60.0f * static_cast<float>(row) / 19.0f;
         particles.spawnParticle(x, 10.0f, z, 0.0f, 70.0f + 7.0f * unit(generator), 0.0f, 1.0f, 0.9f, 0.85f);
     }
     for (float t = 0.0f; t < 4.0f && particles.particleCount < particleCapacity; t += timeStep) {

@@ -2,6 +2,7 @@
 #include "timing.h"
 
 #include <algorithm>
+#include <cmath>
 #include <ctime>
 
 double millisecondsSince(WallClock::time_point start) {
@@ -43,7 +44,7 @@ void BenchmarkTimer::end(RenderPass pass) {
 double percentile(std::vector<double> values, double p) {
     if (values.empty()) return 0.0;
     std::sort(values.begin(), values.end());
-    size_t index = static_cast<size_t>(p * static_cast<double>(values.size() - 1) + 0.5);
+    size_t index = static_cast<size_t>(std::llround(p * static_cast<double>(values.size() - 1)));
     return values[std::min(index, values.size() - 1)];
 }
 

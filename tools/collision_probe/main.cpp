@@ -44,7 +44,9 @@ public:
         const float margin = c.mover == Mover::Ball ? ballHullMargin : playerHullMargin;
         const auto [first, last] = probedHulls(c);
         const float dt = 0.0005f;
-        for (float t = 0.0f; t <= c.seconds; t += dt) {
+        const int samples = static_cast<int>(c.seconds / dt);
+        for (int n = 0; n <= samples; ++n) {
+            const float t = static_cast<float>(n) * dt;
             glm::vec3 p = path.start + glm::vec3(c.speed * t, 0.0f, 0.0f);
             if (c.mover == Mover::Ball) p += 0.5f * ballGravity * t * t;
             if (!nearProbed(c, p)) continue;

@@ -162,7 +162,7 @@ std::optional<TraceFrame> TraceReader::poll() {
     offset_ += static_cast<long>(chunk.size());
     partial_ += chunk;
     std::optional<TraceFrame> newest;
-    std::size_t start = 0, end;
+    std::size_t start = 0, end = 0;
     while ((end = partial_.find('\n', start)) != std::string::npos) {
         if (auto frame = parseTraceLine(partial_.substr(start, end - start))) newest = frame;
         start = end + 1;

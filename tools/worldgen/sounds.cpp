@@ -19,7 +19,7 @@ Samples render(double seconds, const std::function<double(double)>& f) {
 }
 
 // A sine whose frequency follows hz(t), its phase integrated sample by sample.
-std::function<double(double)> sweep(std::function<double(double)> hz) {
+std::function<double(double)> sweep(const std::function<double(double)>& hz) {
     return [hz, phase = 0.0](double t) mutable {
         const double s = std::sin(phase);
         phase += 2.0 * kPi * hz(t) / kRate;
@@ -130,6 +130,7 @@ struct Voice {
 Samples cheer() {
     Noise noise(5);
     std::vector<Voice> voices;
+    voices.reserve(48);
     for (int i = 0; i < 48; ++i) voices.emplace_back(noise, 140.0, 420.0, 0.35, 1.6, 3.0);
     Biquad hiss = Biquad::bandPass(2500.0, 0.8);
     Biquad clap = Biquad::bandPass(1400.0, 1.5);
