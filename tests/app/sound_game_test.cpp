@@ -90,7 +90,10 @@ TEST_F(SoundInGame, BackgroundFireworkKickAndCheerStandWhereTheGameReportsThem) 
     std::optional<TraceFrame> first = waitForFrame([](const TraceFrame&) { return true; });
     ASSERT_TRUE(first);
     ASSERT_GE(first->audio, 0.0) << "the wave writer is the game's audio device";
-    ASSERT_TRUE(waitForFrame([&](const TraceFrame& f) { return f.time > first->time + 2.5; }));
+    // The last frame seen before F6 goes: up to it only the background plays (the rocket may
+    // start a frame before the first frame that counts its particle).
+    std::optional<TraceFrame> quiet = waitForFrame([&](const TraceFrame& f) { return f.time > first->time + 2.5; });
+    ASSERT_TRUE(quiet);
     ASSERT_EQ(xdotoolKey(window, "F6"), 0);
     std::optional<TraceFrame> launch = waitForFrame([](const TraceFrame& f) { return f.particles > 0; });
     ASSERT_TRUE(launch);
@@ -114,12 +117,12 @@ TEST_F(SoundInGame, BackgroundFireworkKickAndCheerStandWhereTheGameReportsThem) 
     ASSERT_GT(played->seconds(), frames.back().audio - 0.5) << "the recording runs as long as the game";
 
     // Before the first event: the crowd and the wind, quiet but there, and nothing standing out.
-    const double background = levelDb(*played, 0.5, launch->audio);
-    std::cout << "background " << background << " dB, its loudest 50 ms "
-              << loudestDb(*played, 0.5, launch->audio, 0.05) << " dB" << std::endl;
+    const double background = levelDb(*played, 0.5, quiet->audio);
+    std::cout << "background " << background << " dB, its loudest 50 ms " << loudestDb(*played, 0.5, quiet->audio, 0.05)
+              << " dB" << std::endl;
     EXPECT_GT(background, -60.0);
     EXPECT_LT(background, -20.0);
-    EXPECT_LT(loudestDb(*played, 0.5, launch->audio, 0.05), background + 6.0);
+    EXPECT_LT(loudestDb(*played, 0.5, quiet->audio, 0.05), background + 6.0);
 
     // The firework: launch whistle, bang and crackle stand at least 10 dB above it.
     const double firework = loudestDb(*played, launch->audio, launch->audio + 4.0, 0.1);
