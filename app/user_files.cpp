@@ -22,7 +22,7 @@ std::string homeFolder() {
     return entry && entry->pw_dir ? entry->pw_dir : "/";
 }
 
-// The base directory specification ignores relative paths.
+// A relative XDG folder is ignored, as if unset: files must not land wherever the game was started.
 std::string xdgFolder(const char* variable, const char* fallbackBelowHome) {
     const char* value = std::getenv(variable);
     if (value && value[0] == '/') return value;
