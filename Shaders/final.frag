@@ -15,7 +15,14 @@ vec3 toDisplay(vec3 c) {
 }
 
 void main() {
-    vec3 hdr = texture(image, uv).rgb + texture(blurImage, uv).rgb * bloomStrength;
+    // At the scene's own size each pixel takes its texel unfiltered, a quarter of the reads of a
+    // filtered fetch; a framebuffer of another size scales the image.
+#ifdef SAME_SIZE
+    vec3 scene = texelFetch(image, ivec2(gl_FragCoord.xy), 0).rgb;
+#else
+    vec3 scene = texture(image, uv).rgb;
+#endif
+    vec3 hdr = scene + texture(blurImage, uv).rgb * bloomStrength;
     vec3 mapped = vec3(1.0) - exp(-hdr * exposure);
     fragColor = vec4(toDisplay(mapped), 1.0);
 }

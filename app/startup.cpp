@@ -13,9 +13,23 @@
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 
+#include <malloc.h>
+
 #include <string>
 
 namespace {
+
+// A software driver allocates and frees its binning memory in every pass of every frame. glibc
+// gave it back to the kernel each time, and the next pass faulted it in again: about 1,500 page
+// faults a frame at 1280 x 960, and the kept shadow map's pass took twice as long. Freed memory
+// up to 32 MiB now stays with the process, and blocks up to that size come from the heap.
+void keepFreedMemory() {
+#ifdef __GLIBC__
+    const int keep = 32 << 20;
+    mallopt(M_MMAP_THRESHOLD, keep);
+    mallopt(M_TRIM_THRESHOLD, keep);
+#endif
+}
 
 // GLFW's own description of its latest error, which says why (no display, no such context).
 std::string glfwReason() {
@@ -42,6 +56,7 @@ GLFWwindow* startUp(int argc, char** argv) {
 }
 
 GLFWwindow* openGameWindow() {
+    keepFreedMemory();
     if (!glfwInit()) fatalWithReason("ERROR: Could not init GLFW", glfwReason());
 
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 4);

@@ -152,9 +152,11 @@ void SceneRenderer::compositePass() {
     glViewport(0, 0, outputWidth, outputHeight);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glBindVertexArray(quadVao);
-    glUseProgram(compositeShader.program);
-    setUniform(compositeShader.program, "image", 0);
-    setUniform(compositeShader.program, "blurImage", 1);
+    const bool sameSize = outputWidth == viewSize.width && outputHeight == viewSize.height;
+    const GLuint program = sameSize ? sameSizeCompositeShader.program : compositeShader.program;
+    glUseProgram(program);
+    setUniform(program, "image", 0);
+    setUniform(program, "blurImage", 1);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, colorTextures[0]);
     glActiveTexture(GL_TEXTURE1);

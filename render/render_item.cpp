@@ -1,6 +1,8 @@
 // Draw ordering: where a new render item goes in the frame's list.
 #include "render/render_item.h"
 
+#include <glm/glm.hpp>
+
 #include <iterator>
 #include <utility>
 
@@ -51,6 +53,10 @@ std::string surfaceDefinitions(SurfaceKind kind) {
         case SurfaceKind::UnlitUntextured: return define(1, 0, 1);
     }
     return "";
+}
+
+bool mirrorsWinding(const glm::mat4& model) {
+    return glm::determinant(glm::mat3(model)) < 0.0f;
 }
 
 std::int32_t sharedTextureCount(const RenderItem& a, const RenderItem& b) {

@@ -37,6 +37,10 @@ SurfaceKind surfaceKind(const RenderItem& item);
 // The definitions that compile the scene program for one kind (see Shaders/blinn_fragment.frag).
 std::string surfaceDefinitions(SurfaceKind kind);
 
+// Whether a model matrix turns its mesh inside out (a negative determinant), which flips the
+// winding that tells front faces from back faces.
+bool mirrorsWinding(const glm::mat4& model);
+
 // The number of texture names both items use, by one merge walk over their sorted lists.
 std::int32_t sharedTextureCount(const RenderItem& a, const RenderItem& b);
 

@@ -19,6 +19,7 @@ SceneRenderer::SceneRenderer(Shader shadow, Shader sun, Shader flare)
     : shadowShader(std::move(shadow)), sunShader(std::move(sun)), flareShader(std::move(flare)) {
     blurShader = Shader("Shaders/gauss.vert", "Shaders/gauss.frag");
     compositeShader = Shader("Shaders/gauss.vert", "Shaders/final.frag");
+    sameSizeCompositeShader = Shader("Shaders/gauss.vert", "Shaders/final.frag", "#define SAME_SIZE 1\n");
     downsampleShader = Shader("Shaders/gauss.vert", "Shaders/downsample.frag");
     glGetIntegerv(GL_MAX_TEXTURE_IMAGE_UNITS, &textureUnits);
     createTexturedQuad(quadVao, quadVbo);  // stays bound
@@ -170,6 +171,10 @@ void SceneRenderer::drawVisibleItems() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     // Every scene fragment is opaque (alpha 1), so blending would only read the target back.
     OpaqueDrawing opaque;
+    // The world's meshes are closed or seen from one side, wound counter-clockwise seen from
+    // outside: their back faces never show, and rasterising them cost a tenth of the pass.
+    glEnable(GL_CULL_FACE);
+    bool mirrored = false;
 
     for (const RenderItem& item : items) {
         {
@@ -182,8 +187,14 @@ void SceneRenderer::drawVisibleItems() {
             if (!programChosen || shader.program != program) switchProgram(shader);
             setItemState(item, program, cache);
         }
+        if (mirrorsWinding(item.model) != mirrored) {
+            mirrored = !mirrored;
+            glFrontFace(mirrored ? GL_CW : GL_CCW);
+        }
         drawItemGeometry(item);
     }
+    glFrontFace(GL_CCW);
+    glDisable(GL_CULL_FACE);
 
     for (int unit = 0; unit < static_cast<int>(cache.size()); ++unit) {
         glActiveTexture(GL_TEXTURE0 + unit);

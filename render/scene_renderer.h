@@ -83,7 +83,8 @@ public:
 
     Shader shadowShader, sunShader, flareShader;
     Shader blurShader, compositeShader;
-    Shader downsampleShader;  // takes the bright image down to a reduced blur chain
+    Shader sameSizeCompositeShader;  // when the framebuffer has the scene's own size
+    Shader downsampleShader;         // takes the bright image down to a reduced blur chain
 
     GLuint hdrFramebuffer = 0;
     GLuint depthRenderbuffer = 0;

@@ -220,6 +220,32 @@ TEST_F(SceneRendererTest, LitQuadReachesTheBloomTarget) {
     EXPECT_EQ(corner[0], 0);   // nothing else in the view
 }
 
+TEST_F(SceneRendererTest, BackFacesAreCulledWhicheverWayTheModelWindsThem) {
+    // A mirroring matrix reverses the quad's winding but not the side it shows the camera.
+    const glm::mat4 turned = glm::rotate(glm::mat4(1.0f), glm::radians(180.0f), glm::vec3(0, 1, 0));
+    const glm::mat4 mirrored = glm::scale(glm::mat4(1.0f), glm::vec3(-1, 1, 1));
+    const struct {
+        const char* name;
+        glm::mat4 model;
+        bool shows;
+    } cases[] = {{"facing", glm::mat4(1.0f), true},
+                 {"turned away", turned, false},
+                 {"mirrored, facing", mirrored, true},
+                 {"mirrored, turned away", turned * mirrored, false}};
+    for (const auto& c : cases) {
+        auto quad = std::make_shared<GeometryObject>(c.model);
+        quad->meshes.push_back(whiteQuad());
+        root->addChild(quad);
+        frame();
+        root->children.pop_back();
+        glReadBuffer(GL_COLOR_ATTACHMENT0);
+        const std::vector<unsigned char> centre = readPixels(80, 60, 1, 1);
+        EXPECT_EQ(centre[0] > 40, c.shows) << c.name;
+    }
+    EXPECT_FALSE(glIsEnabled(GL_CULL_FACE)) << "the other passes draw both sides";
+    EXPECT_EQ(getInteger(GL_FRONT_FACE), GL_CCW);
+}
+
 // A 2 x 2 texture of four colours, its texels in the corners of the quad.
 GLuint checkerTexture(unsigned char base) {
     const unsigned char texels[] = {base, 40, 200, 220, base, 60, 30, 90, 250, 250, 20, base};
