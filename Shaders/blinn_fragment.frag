@@ -1,6 +1,8 @@
 #version 430 core
 // Forward Blinn-Phong lit by the sun with its filtered shadow lookup, diffuse and specular maps
-// or a plain default material, and an unlit path for the sky. Location 1 gets what blooms.
+// or a plain default material, and an unlit path for the sky. Location 1 gets what blooms; the
+// alpha of location 0 keeps the luminance it blooms by (0 where nothing may bloom), so that what
+// blooms can be taken from the image when location 1 is not written.
 layout(location = 0) out vec4 fragColor;
 layout(location = 1) out vec4 brightColor;
 
@@ -73,7 +75,7 @@ void main() {
     vec3 diffuseTexel = texture(material.texture_diffuse1, fs_in.texCoords).rgb;
     vec3 albedo = useDefault ? default_material.diffuseColor : toLinear(diffuseTexel);
     if (LUMINANCE_ONLY) {
-        fragColor = vec4(albedo, 1.0);
+        fragColor = vec4(albedo, 0.0);
         brightColor = vec4(0.0, 0.0, 0.0, 1.0);
         return;
     }
@@ -106,7 +108,7 @@ void main() {
 
     vec3 litColor = light.diffuse * diffuseTerm * albedo + light.specular * specularTerm * specularColor;
     vec3 result = lightsUsed > 0 ? attenuation * (light.ambient * albedo + (1.0 - shadow) * litColor) : vec3(0.0);
-    fragColor = vec4(result, 1.0);
     float luminance = dot(result, vec3(0.2126, 0.7152, 0.0722));
+    fragColor = vec4(result, luminance);
     brightColor = vec4(luminance > 1.0 ? result - vec3(1.0) : vec3(0.0), 1.0);
 }

@@ -2,17 +2,19 @@
 #include "render/scene_renderer.h"
 
 #include "core/view_size.h"
+#include "render/bloom_kernel.h"
 #include "render/opaque_drawing.h"
 #include "render/textured_quad.h"
 #include "render/uniforms.h"
 
 #include <iostream>
+#include <string>
 
 namespace {
 
-void defineColorTexture(GLuint texture, int width, int height) {
+void defineColorTexture(GLuint texture, int width, int height, GLint format = GL_RGB16F) {
     glBindTexture(GL_TEXTURE_2D, texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB16F, width, height, 0, GL_RGB, GL_FLOAT, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, format, width, height, 0, GL_RGBA, GL_FLOAT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -48,7 +50,8 @@ void SceneRenderer::createBloomTargets(int width, int height) {
     glBindFramebuffer(GL_FRAMEBUFFER, hdrFramebuffer);
     glGenTextures(2, colorTextures);
     for (int i = 0; i < 2; ++i) {
-        defineColorTexture(colorTextures[i], width, height);
+        // The scene's image keeps in alpha the luminance it blooms by.
+        defineColorTexture(colorTextures[i], width, height, i == 0 ? GL_RGBA16F : GL_RGB16F);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + i, GL_TEXTURE_2D, colorTextures[i], 0);
     }
     glGenRenderbuffers(1, &depthRenderbuffer);
@@ -116,20 +119,14 @@ void SceneRenderer::blurPass() {
             reducedKernelDivisor_ = targets.divisor;
         }
         glViewport(0, 0, targets.width, targets.height);
-        const DownsampleTaps taps = tentDownsampleTaps(targets.divisor);
-        glUseProgram(downsampleShader.program);
-        setUniform(downsampleShader.program, "image", 0);
-        // Four taps along each axis, outermost first; a single pair leaves the outer two at weight 0.
-        const float outer = taps.pairs > 1 ? taps.offsets[1] : 0.0f;
-        const float outerWeight = taps.pairs > 1 ? taps.weights[1] : 0.0f;
-        setUniform(downsampleShader.program, "tapOffsets", glm::vec4(-outer, -taps.offsets[0], taps.offsets[0], outer));
-        setUniform(downsampleShader.program, "tapWeights",
-                   glm::vec4(outerWeight, taps.weights[0], taps.weights[0], outerWeight));
-        glBindFramebuffer(GL_FRAMEBUFFER, targets.framebuffers[0]);
-        glBindTexture(GL_TEXTURE_2D, colorTextures[1]);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glBindVertexArray(quadVao);
-        glDrawArrays(GL_TRIANGLES, 0, 6);
+        if (!brightFromImage()) {
+            useTentDownsample();
+            glBindFramebuffer(GL_FRAMEBUFFER, targets.framebuffers[0]);
+            glBindTexture(GL_TEXTURE_2D, colorTextures[1]);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            glBindVertexArray(quadVao);
+            glDrawArrays(GL_TRIANGLES, 0, 6);
+        }
         glUseProgram(blurShader.program);
         setUniform(blurShader.program, "image", 0);
         blurStep(targets.framebuffers[1], targets.textures[0], true, reducedKernel_);
@@ -142,6 +139,68 @@ void SceneRenderer::blurPass() {
     glBindTexture(GL_TEXTURE_2D, 0);
     glBindVertexArray(0);
     glUseProgram(0);
+}
+
+void SceneRenderer::useTentDownsample() {
+    const DownsampleTaps taps = tentDownsampleTaps(blurTargets.divisor);
+    glUseProgram(downsampleShader.program);
+    setUniform(downsampleShader.program, "image", 0);
+    // Four taps along each axis, outermost first; a single pair leaves the outer two at weight 0.
+    const float outer = taps.pairs > 1 ? taps.offsets[1] : 0.0f;
+    const float outerWeight = taps.pairs > 1 ? taps.weights[1] : 0.0f;
+    setUniform(downsampleShader.program, "tapOffsets", glm::vec4(-outer, -taps.offsets[0], taps.offsets[0], outer));
+    setUniform(downsampleShader.program, "tapWeights",
+               glm::vec4(outerWeight, taps.weights[0], taps.weights[0], outerWeight));
+}
+
+void SceneRenderer::takeSceneBrightDown() {
+    const BlurTargets& targets = blurTargets;
+    if (sceneBrightDivisor_ != targets.divisor) {
+        CpuScope ours(cpuTally);
+        sceneBrightShader_ = Shader("Shaders/gauss.vert", "Shaders/downsample.frag",
+                                    "#define FROM_SCENE 1\n#define DIVISOR " + std::to_string(targets.divisor) + "\n");
+        sceneBrightDivisor_ = targets.divisor;
+    }
+    glViewport(0, 0, targets.width, targets.height);
+    glBindFramebuffer(GL_FRAMEBUFFER, targets.framebuffers[0]);
+    glUseProgram(sceneBrightShader_.program);
+    setUniform(sceneBrightShader_.program, "image", 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, colorTextures[0]);
+    glBindVertexArray(quadVao);
+    glDrawArrays(GL_TRIANGLES, 0, 6);  // writes every texel of the target
+    glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glUseProgram(0);
+    glViewport(0, 0, viewSize.width, viewSize.height);
+    glBindFramebuffer(GL_FRAMEBUFFER, hdrFramebuffer);
+}
+
+void SceneRenderer::addBrightRegion(const TexelRect& region) {
+    const BlurTargets& targets = blurTargets;
+    const TexelRect reduced = reducedTexelsInside(region, targets.divisor, viewSize.width, viewSize.height);
+    if (reduced.empty()) return;
+    useTentDownsample();
+    glViewport(0, 0, targets.width, targets.height);
+    glBindFramebuffer(GL_FRAMEBUFFER, targets.framebuffers[0]);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(reduced.x0, reduced.y0, reduced.x1 - reduced.x0, reduced.y1 - reduced.y0);
+    // Added to what the scene's image gave, whatever the blending switch says.
+    const bool blending = glIsEnabled(GL_BLEND) == GL_TRUE;
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, colorTextures[1]);
+    glBindVertexArray(quadVao);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+    glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    if (!blending) glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+    glUseProgram(0);
+    glViewport(0, 0, viewSize.width, viewSize.height);
+    glBindFramebuffer(GL_FRAMEBUFFER, hdrFramebuffer);
 }
 
 void SceneRenderer::compositePass() {

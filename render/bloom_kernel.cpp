@@ -112,6 +112,22 @@ DownsampleTaps tentDownsampleTaps(int divisor) {
     return taps;
 }
 
+TexelRect reducedTexelsInside(const TexelRect& rect, int divisor, int width, int height) {
+    // Reduced texel q's tent reads window texels q * d - d / 2 - 1 .. q * d + 3 d / 2 (with the
+    // texel to spare on each side); it must start at or after `low` and end before `high`.
+    auto range = [divisor](int low, int high, int size, int& first, int& end) {
+        const int reduced = (size + divisor - 1) / divisor;
+        first = low <= 0 ? 0 : (low + divisor / 2 + 1 + divisor - 1) / divisor;
+        const int last = high - 1 - (3 * divisor) / 2;  // the furthest a tent may start its end
+        end = high >= size ? reduced : std::min(reduced, last < 0 ? 0 : last / divisor + 1);
+    };
+    if (rect.empty()) return {};
+    TexelRect reduced;
+    range(rect.x0, rect.x1, width, reduced.x0, reduced.x1);
+    range(rect.y0, rect.y1, height, reduced.y0, reduced.y1);
+    return reduced.empty() ? TexelRect{} : reduced;
+}
+
 std::vector<double> reducedGlow(const BlurKernel& kernel, int divisor, int phase, int half) {
     // Reduced texel b covers window texels b * divisor .. (b + 1) * divisor - 1, counting from the
     // bright texel's block; its tent reaches the blocks on either side.

@@ -2,6 +2,8 @@
 // fraction of the window's size, fitted so that the glow it gives matches.
 #pragma once
 
+#include "render/shadow_regions.h"
+
 #include <vector>
 
 // One pass of a symmetric blur in five fetches: the centre and two filtered taps on each side,
@@ -30,6 +32,12 @@ struct DownsampleTaps {
 };
 // For a divisor of 2 or 4.
 DownsampleTaps tentDownsampleTaps(int divisor);
+
+// The texels of a chain at 1 / divisor of a width x height window whose downsampling tent reads
+// only window texels inside `rect` (a texel to spare at each side for the filtered taps); where
+// the tent reaches past the window's edge, the fetch clamps and the edge texel counts as inside.
+// A bright area inside `rect` shrunk by 2 * divisor + 2 on each side reaches only these texels.
+TexelRect reducedTexelsInside(const TexelRect& rect, int divisor, int width, int height);
 
 // The glow along one axis of a chain at 1 / divisor of the window's size: the bright image taken
 // down by the tent, one pass of the kernel, and back up by linear filtering; for a bright texel

@@ -11,4 +11,8 @@ struct RenderLevers {
     // Draw each kind of surface (unlit sky, untextured, diffuse map, diffuse and specular maps)
     // with the scene program compiled for it, which fetches only what that kind uses.
     bool surfacePrograms = true;
+    // With a reduced chain, take what blooms from the scene's image while taking it down, so the
+    // scene pass writes one target instead of two; the sun and flares still write their bloom
+    // to the second target, cleared only where they fall.
+    bool brightFromImage = true;
 };

@@ -168,6 +168,9 @@ void SceneRenderer::drawVisibleItems() {
 
     glViewport(0, 0, viewSize.width, viewSize.height);
     glBindFramebuffer(GL_FRAMEBUFFER, hdrFramebuffer);
+    // A second output costs a software renderer an eighth of the pass; the downsample takes what
+    // blooms from the image instead when it can.
+    glDrawBuffers(brightFromImage() ? 1 : 2, drawBuffers);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     // Every scene fragment is opaque (alpha 1), so blending would only read the target back.
     OpaqueDrawing opaque;
@@ -204,4 +207,5 @@ void SceneRenderer::drawVisibleItems() {
     glBindSampler(textureUnits - 1, 0);
     glActiveTexture(GL_TEXTURE0);
     glUseProgram(0);
+    if (brightFromImage()) takeSceneBrightDown();
 }

@@ -140,6 +140,15 @@ private:
     std::map<std::string, Shader> surfacePrograms_;
     void sunPass();
     void blurPass();
+    bool brightFromImage() const { return levers.brightFromImage && blurTargets.divisor > 1; }
+    // The scene's image taken down into the blur chain, each texel keeping what blooms.
+    void takeSceneBrightDown();
+    // The second target's bloom within the window region added to the blur chain.
+    void addBrightRegion(const TexelRect& region);
+    // Sets the tent downsample's program and taps for the blur chain's divisor.
+    void useTentDownsample();
+    Shader sceneBrightShader_;  // built for the divisor below
+    int sceneBrightDivisor_ = 0;
     void blurStep(GLuint target, GLuint source, bool horizontal, const BlurKernel& kernel);
     BlurKernel reducedKernel_;  // fitted for the divisor of the blur targets it was made for
     int reducedKernelDivisor_ = 0;

@@ -3,6 +3,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <algorithm>
 #include <cmath>
 
 glm::vec3 perpendicularUp(const glm::vec3& d) {
@@ -68,4 +69,43 @@ bool sphereOutside(const std::vector<Plane>& planes, const glm::vec3& centre, fl
         if (signedDistance(plane, centre) - radius > 0.0f) return true;
     }
     return false;
+}
+
+TexelRect sunAndFlaresRect(const glm::mat4& sunClip, int width, int height, int margin) {
+    const TexelRect window{0, 0, width, height};
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    auto cover = [&](const glm::vec2& ndc) {
+        x0 = std::min(x0, ndc.x);
+        y0 = std::min(y0, ndc.y);
+        x1 = std::max(x1, ndc.x);
+        y1 = std::max(y1, ndc.y);
+    };
+    int behind = 0;
+    for (const glm::vec2& corner : {glm::vec2(-1, -1), glm::vec2(1, -1), glm::vec2(1, 1), glm::vec2(-1, 1)}) {
+        const glm::vec4 clip = sunClip * glm::vec4(corner, 0.0f, 1.0f);
+        if (clip.w <= 0.0f) {
+            ++behind;
+        } else {
+            cover(glm::vec2(clip) / clip.w);
+        }
+    }
+    // A sprite wholly behind the eye shows nothing; one across the eye's plane may show anywhere.
+    if (behind == 4) return {};
+    if (behind > 0) return window;
+    const glm::vec4 centre = sunClip * glm::vec4(0.0f, 0.0f, 0.0f, 1.0f);
+    const SunOnScreen sun{(centre.x / centre.w + 1.0f) * 0.5f, (centre.y / centre.w + 1.0f) * 0.5f, centre.z};
+    if (sun.sx > 0.0f && sun.sx < 1.0f && sun.sy > 0.0f && sun.sy < 1.0f && sun.clipZ > 0.1f) {
+        for (const glm::vec2& at : layoutFlares(sun.sx, sun.sy).positions) {
+            cover(at - glm::vec2(0.2f));
+            cover(at + glm::vec2(0.2f));
+        }
+    }
+    // Pixels from normalised device units, a pixel to spare for rounding, then the margin.
+    auto toPixels = [](float ndc, int size) { return (static_cast<double>(ndc) + 1.0) * 0.5 * size; };
+    auto clampTo = [](double v, int size) { return static_cast<int>(std::clamp(v, 0.0, static_cast<double>(size))); };
+    TexelRect rect{clampTo(std::floor(toPixels(x0, width)) - 1 - margin, width),
+                   clampTo(std::floor(toPixels(y0, height)) - 1 - margin, height),
+                   clampTo(std::ceil(toPixels(x1, width)) + 1 + margin, width),
+                   clampTo(std::ceil(toPixels(y1, height)) + 1 + margin, height)};
+    return rect.empty() ? TexelRect{} : rect;
 }

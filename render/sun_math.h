@@ -6,6 +6,7 @@
 #include <array>
 #include <vector>
 
+#include "render/shadow_regions.h"
 #include "scene/plane.h"
 
 // An up vector perpendicular to d for a look-at along d: the component of largest magnitude
@@ -35,6 +36,12 @@ struct FlareLayout {
     std::array<glm::vec2, 9> positions;  // normalised device coordinates, from near the sun outwards
 };
 FlareLayout layoutFlares(float sx, float sy);
+
+// The window pixels the sun sprite covers (its quad's corners at +-1 under sunClip, the product
+// projection * view * model) and, when flares may show, the nine flares' quads (0.2 across in
+// normalised device units), all widened by `margin` pixels and kept inside the window. The
+// whole window when the sprite crosses the eye's plane; empty when nothing falls on the window.
+TexelRect sunAndFlaresRect(const glm::mat4& sunClip, int width, int height, int margin);
 
 // True when the sphere lies entirely on the outer side of one of the planes; touching counts as inside.
 bool sphereOutside(const std::vector<Plane>& planes, const glm::vec3& centre, float radius);

@@ -54,6 +54,23 @@ void SceneRenderer::sunPass() {
         sunShader.setView(view);
         setUniform(sunShader.program, "projection", projection);
     }
+    // With what blooms taken from the scene's image, the sprites' own bloom goes to the second
+    // target, cleared only where they may fall (with room for the downsample's tent).
+    TexelRect region;
+    if (brightFromImage()) {
+        {
+            CpuScope ours(cpuTally);
+            region = sunAndFlaresRect(projection * view * model, viewSize.width, viewSize.height,
+                                      2 * blurTargets.divisor + 2);
+        }
+        if (!region.empty()) {
+            glDrawBuffers(2, drawBuffers);
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(region.x0, region.y0, region.x1 - region.x0, region.y1 - region.y0);
+            const GLfloat nothing[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+            glClearBufferfv(GL_COLOR, 1, nothing);
+        }
+    }
     glActiveTexture(GL_TEXTURE0 + spriteUnit);
     glBindTexture(GL_TEXTURE_2D, sunTexture);
     glBlendFunc(GL_ONE, GL_ONE);
@@ -84,4 +101,9 @@ void SceneRenderer::sunPass() {
 
     glBindVertexArray(0);
     if (runtimeSettings.wireframe) glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    if (!region.empty()) {
+        glDisable(GL_SCISSOR_TEST);
+        glDrawBuffers(1, drawBuffers);
+        addBrightRegion(region);
+    }
 }

@@ -10,6 +10,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 
 namespace {
@@ -171,6 +172,47 @@ TEST_F(WorldFrame, SunBloomsAndCastsFlares) {
         brighter += luminance(image.at(x, y)) > luminance(withoutFlares.at(x, y)) + 3;
     }
     EXPECT_GE(brighter, 3) << "flares missing";
+}
+
+TEST_F(WorldFrame, WhatBloomsIsTheSameTakenFromTheScenesImage) {
+    // The reduced chain's glow when the scene program writes what blooms to a second target, and
+    // when the downsample takes it from the scene's image (the sun and flares writing theirs to
+    // the second target only where they fall): the same up to the rounding of half floats.
+    SceneRenderer& renderer = *world->renderer;
+    ASSERT_GT(renderer.blurTargets.divisor, 1);
+    auto glow = [&](bool fromImage) {
+        renderer.levers.brightFromImage = fromImage;
+        const BlurTargets& targets = renderer.blurTargets;
+        std::vector<float> texels(static_cast<size_t>(targets.width) * targets.height * 3);
+        FrameHooks hooks;
+        hooks.afterScenePass = [&] {
+            glBindTexture(GL_TEXTURE_2D, targets.textures[renderer.horizontal ? 0 : 1]);
+            glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_FLOAT, texels.data());
+            glBindTexture(GL_TEXTURE_2D, 0);
+        };
+        drawFrame(1.0f / 60.0f, hooks);
+        return texels;
+    };
+    const glm::vec3 eye(15, 15, 0);
+    const glm::vec3 towardsSun = glm::normalize(glm::vec3(360, 675, 600) - eye);
+    const struct {
+        const char* name;
+        glm::vec3 target;
+    } views[] = {{"sun and flares", eye + towardsSun - glm::vec3(0.15f, 0, 0)},
+                 {"sun at the window's edge", eye + towardsSun + glm::vec3(0.55f, -0.1f, 0)}};
+    for (const auto& view : views) {
+        look(eye, view.target);
+        const std::vector<float> written = glow(false);
+        const std::vector<float> taken = glow(true);
+        float largest = 0.0f, worst = 0.0f;
+        for (size_t i = 0; i < written.size(); ++i) {
+            largest = std::max(largest, written[i]);
+            worst = std::max(worst, std::fabs(written[i] - taken[i]));
+        }
+        EXPECT_GT(largest, 0.2f) << view.name << ": no glow";
+        EXPECT_LE(worst, 0.01f * std::max(largest, 1.0f)) << view.name;
+    }
+    renderer.levers.brightFromImage = true;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numeric>
 
 namespace {
@@ -35,6 +36,43 @@ TEST(FittedBlurKernel, ReducedChainsGlowLikeTheWindowSizeChain) {
     EXPECT_GT(glowMismatch(look, 4), 0.2);
     // ... and so does no blur at all.
     EXPECT_GT(glowMismatch(BlurKernel{}, 4), 0.2);
+}
+
+TEST(ReducedTexelsInside, HoldEveryTexelABrightAreaReachesAndReadNothingUncleared) {
+    // A bright area on a 161 x 120 window, the area grown by 2 * divisor + 2 (what the sun pass
+    // clears): every reduced texel whose tent reads a bright texel must be among those found, and
+    // each found texel's tent (a texel to spare each side) must read only cleared texels or clamp
+    // at the window's edge.
+    const int width = 161, height = 120;
+    const TexelRect areas[] = {
+        {0, 0, 5, 5}, {37, 21, 44, 30}, {150, 110, 161, 120}, {70, 50, 71, 51}, {3, 60, 158, 61}};
+    for (int divisor : {2, 4}) {
+        for (const TexelRect& area : areas) {
+            const int grow = 2 * divisor + 2;
+            const TexelRect cleared{std::max(0, area.x0 - grow), std::max(0, area.y0 - grow),
+                                    std::min(width, area.x1 + grow), std::min(height, area.y1 + grow)};
+            const TexelRect found = reducedTexelsInside(cleared, divisor, width, height);
+            auto checkAxis = [&](int low, int high, int clearedLow, int clearedHigh, int foundLow, int foundHigh,
+                                 int size) {
+                for (int q = 0; q < (size + divisor - 1) / divisor; ++q) {
+                    const int first = q * divisor - divisor / 2, last = q * divisor + 3 * divisor / 2 - 1;
+                    const bool reachesBright = last >= low && first < high;
+                    const bool isFound = q >= foundLow && q < foundHigh;
+                    if (reachesBright) {
+                        EXPECT_TRUE(isFound) << "divisor " << divisor << ", texel " << q;
+                    }
+                    if (isFound) {
+                        EXPECT_TRUE(first - 1 >= clearedLow || clearedLow == 0) << "divisor " << divisor << ", " << q;
+                        EXPECT_TRUE(last + 1 < clearedHigh || clearedHigh == size)
+                            << "divisor " << divisor << ", " << q;
+                    }
+                }
+            };
+            checkAxis(area.x0, area.x1, cleared.x0, cleared.x1, found.x0, found.x1, width);
+            checkAxis(area.y0, area.y1, cleared.y0, cleared.y1, found.y0, found.y1, height);
+        }
+    }
+    EXPECT_TRUE(reducedTexelsInside(TexelRect{}, 4, width, height).empty());
 }
 
 TEST(ReducedGlow, KeepsTheLightOfOneTexel) {

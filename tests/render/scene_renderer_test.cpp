@@ -11,18 +11,20 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <cmath>
 #include <iostream>
 #include <sstream>
 
 namespace {
 
-// A unit quad facing +z at the origin, plain white.
-Mesh whiteQuad() {
+// A unit quad facing +z at the origin, plain white, or brighter than white.
+Mesh whiteQuad(float brightness = 1.0f) {
     std::vector<Vertex> vertices = {{{-1, -1, 0}, {0, 0, 1}, {0, 0}},
                                     {{1, -1, 0}, {0, 0, 1}, {1, 0}},
                                     {{1, 1, 0}, {0, 0, 1}, {1, 1}},
                                     {{-1, 1, 0}, {0, 0, 1}, {0, 1}}};
-    return Mesh(vertices, {0, 1, 2, 0, 2, 3}, {}, 4, 32.0f, DefaultMaterial{glm::vec3(1), glm::vec3(0.5f), 32.0f});
+    return Mesh(vertices, {0, 1, 2, 0, 2, 3}, {}, 4, 32.0f,
+                DefaultMaterial{glm::vec3(brightness), glm::vec3(0.5f), 32.0f});
 }
 
 GLint getInteger(GLenum name) {
@@ -82,15 +84,17 @@ protected:
     std::shared_ptr<DirectionalLight> sun;
 };
 
-TEST_F(SceneRendererTest, TargetsHaveTheRequestedSizeAndFloatFormat) {
+TEST_F(SceneRendererTest, TargetsHaveTheRequestedSizeAndFloatFormats) {
     // The scene's targets at the window's size, the blur's at a quarter of it (rounded up).
+    // The scene's image keeps in alpha the luminance it blooms by.
     struct {
         GLuint texture;
         int width, height;
-    } targets[] = {{renderer->colorTextures[0], 160, 120},
-                   {renderer->colorTextures[1], 160, 120},
-                   {renderer->blurTargets.textures[0], 40, 30},
-                   {renderer->blurTargets.textures[1], 40, 30}};
+        GLint format;
+    } targets[] = {{renderer->colorTextures[0], 160, 120, GL_RGBA16F},
+                   {renderer->colorTextures[1], 160, 120, GL_RGB16F},
+                   {renderer->blurTargets.textures[0], 40, 30, GL_RGB16F},
+                   {renderer->blurTargets.textures[1], 40, 30, GL_RGB16F}};
     for (const auto& target : targets) {
         glBindTexture(GL_TEXTURE_2D, target.texture);
         GLint width = 0, height = 0, format = 0;
@@ -99,7 +103,7 @@ TEST_F(SceneRendererTest, TargetsHaveTheRequestedSizeAndFloatFormat) {
         glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
         EXPECT_EQ(width, target.width);
         EXPECT_EQ(height, target.height);
-        EXPECT_EQ(format, GL_RGB16F);
+        EXPECT_EQ(format, target.format);
     }
     BlurTargets odd = createBlurTargets(161, 121, 4);
     EXPECT_EQ(odd.width, 41);
@@ -244,6 +248,36 @@ TEST_F(SceneRendererTest, BackFacesAreCulledWhicheverWayTheModelWindsThem) {
     }
     EXPECT_FALSE(glIsEnabled(GL_CULL_FACE)) << "the other passes draw both sides";
     EXPECT_EQ(getInteger(GL_FRONT_FACE), GL_CCW);
+}
+
+TEST_F(SceneRendererTest, WhatBloomsIsTheSameTakenFromTheImage) {
+    // A quad lit far beyond white, its edges inside the view: its glow when the scene program
+    // writes what blooms to a second target, and when the downsample takes it from the scene's
+    // image texel by texel, is the same up to the rounding of half floats. Keeping only what
+    // blooms after filtering instead would halve the edges' glow.
+    auto quad = std::make_shared<GeometryObject>(glm::scale(glm::mat4(1.0f), glm::vec3(1.5f)));
+    quad->meshes.push_back(whiteQuad(4.0f));
+    root->addChild(quad);
+    ASSERT_GT(renderer->blurTargets.divisor, 1);
+    auto glow = [&](bool fromImage) {
+        renderer->levers.brightFromImage = fromImage;
+        frame();
+        const BlurTargets& targets = renderer->blurTargets;
+        std::vector<float> texels(static_cast<size_t>(targets.width) * targets.height * 3);
+        glBindTexture(GL_TEXTURE_2D, targets.textures[renderer->horizontal ? 0 : 1]);
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_FLOAT, texels.data());
+        glBindTexture(GL_TEXTURE_2D, 0);
+        return texels;
+    };
+    const std::vector<float> written = glow(false);
+    const std::vector<float> taken = glow(true);
+    float largest = 0.0f, worst = 0.0f;
+    for (size_t i = 0; i < written.size(); ++i) {
+        largest = std::max(largest, written[i]);
+        worst = std::max(worst, std::fabs(written[i] - taken[i]));
+    }
+    EXPECT_GT(largest, 0.5f) << "the quad does not bloom";
+    EXPECT_LE(worst, 0.005f * largest);
 }
 
 // A 2 x 2 texture of four colours, its texels in the corners of the quad.

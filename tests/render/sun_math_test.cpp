@@ -113,6 +113,41 @@ TEST(SunOnScreen, ProjectsTheSpriteCentre) {
     EXPECT_GT(sun.clipZ, 0.1f);
 }
 
+TEST(SunAndFlaresRect, CoversTheSpriteAndTheFlaresItMayShow) {
+    // Sprites placed straight in normalised device units (w = 1) on a 320 x 240 window, margin 2.
+    auto placed = [](float x, float size) {
+        return glm::translate(glm::mat4(1.0f), glm::vec3(x, 0.0f, 0.5f)) * glm::scale(glm::mat4(1.0f), glm::vec3(size));
+    };
+    glm::mat4 behind = placed(0.0f, 0.1f);
+    behind[3][3] = -1.0f;  // w = -1 at every corner
+    glm::mat4 acrossTheEye(1.0f);
+    acrossTheEye[0][3] = 1.0f;  // w = x + 1: 0 at the left corners, 2 at the right
+    const struct {
+        const char* name;
+        glm::mat4 sunClip;
+        TexelRect expected;
+    } cases[] = {
+        // Every flare on the centred sun: 0.2 each way is pixels 128..192 x 96..144, then a pixel
+        // to spare and the margin.
+        {"centred", placed(0.0f, 0.1f), {125, 93, 195, 147}},
+        // Near the right edge the flares fan out through the centre to x = -0.95, 0.2 wide.
+        {"near the edge", placed(0.95f, 0.1f), {0, 93, 320, 147}},
+        {"off the window", placed(3.0f, 0.1f), {}},
+        {"behind the eye", behind, {}},
+        {"across the eye's plane", acrossTheEye, {0, 0, 320, 240}},
+    };
+    for (const auto& c : cases) {
+        const TexelRect rect = sunAndFlaresRect(c.sunClip, 320, 240, 2);
+        EXPECT_EQ(rect.empty(), c.expected.empty()) << c.name;
+        if (rect.empty() || c.expected.empty()) continue;
+        // Within a pixel: a float's rounding at an exact pixel edge may take one more.
+        EXPECT_NEAR(rect.x0, c.expected.x0, 1) << c.name;
+        EXPECT_NEAR(rect.y0, c.expected.y0, 1) << c.name;
+        EXPECT_NEAR(rect.x1, c.expected.x1, 1) << c.name;
+        EXPECT_NEAR(rect.y1, c.expected.y1, 1) << c.name;
+    }
+}
+
 TEST(Culling, TouchingSphereIsKeptAndOneBeyondIsCulled) {
     std::vector<Plane> planes = {{{1, 0, 0}, {10, 0, 0}}, {{0, 0, 1}, {0, 0, 100}}};
     EXPECT_FALSE(sphereOutside(planes, {12, 0, 0}, 2.0f));  // touches the plane from outside

@@ -249,6 +249,7 @@ void FloorRenderer::sceneFloor(const std::list<RenderItem>& items) {
 
     glViewport(0, 0, viewSize.width, viewSize.height);
     glBindFramebuffer(GL_FRAMEBUFFER, renderer_.hdrFramebuffer);
+    glDrawBuffers(2, renderer_.drawBuffers);  // the design's two outputs, whatever the game writes
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     for (const RenderItem& item : items) {
         if (runtimeSettings.frustumCulling && sphereOutside(planes, item.worldCentre, item.boundingRadius)) continue;

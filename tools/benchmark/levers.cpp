@@ -28,6 +28,7 @@ std::vector<Step> steps() {
     none.keptShadowMap = false;
     none.bloomDivisor = 1;
     none.surfacePrograms = false;
+    none.brightFromImage = false;
     std::vector<Step> rows = {{"the work in full every frame", none}};
     RenderLevers l = none;
     l.keptShadowMap = true;
@@ -36,6 +37,8 @@ std::vector<Step> steps() {
     rows.push_back({"+ bloom on a quarter-size chain", l});
     l.surfacePrograms = true;
     rows.push_back({"+ a scene program per kind of surface", l});
+    l.brightFromImage = true;
+    rows.push_back({"+ what blooms taken from the scene's image", l});
     return rows;
 }
 
