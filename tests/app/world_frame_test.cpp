@@ -196,8 +196,8 @@ TEST_F(WorldFrame, WhatBloomsIsTheSameTakenFromTheScenesImage) {
     const glm::vec3 eye(15, 15, 0);
     const glm::vec3 towardsSun = glm::normalize(glm::vec3(360, 675, 600) - eye);
     const struct {
-        const char* name;
-        glm::vec3 target;
+        const char* name = "";
+        glm::vec3 target{0.0f};
     } views[] = {{"sun and flares", eye + towardsSun - glm::vec3(0.15f, 0, 0)},
                  {"sun at the window's edge", eye + towardsSun + glm::vec3(0.55f, -0.1f, 0)}};
     for (const auto& view : views) {

@@ -229,9 +229,9 @@ TEST_F(SceneRendererTest, BackFacesAreCulledWhicheverWayTheModelWindsThem) {
     const glm::mat4 turned = glm::rotate(glm::mat4(1.0f), glm::radians(180.0f), glm::vec3(0, 1, 0));
     const glm::mat4 mirrored = glm::scale(glm::mat4(1.0f), glm::vec3(-1, 1, 1));
     const struct {
-        const char* name;
-        glm::mat4 model;
-        bool shows;
+        const char* name = "";
+        glm::mat4 model{1.0f};
+        bool shows = false;
     } cases[] = {{"facing", glm::mat4(1.0f), true},
                  {"turned away", turned, false},
                  {"mirrored, facing", mirrored, true},

@@ -123,8 +123,8 @@ TEST(SunAndFlaresRect, CoversTheSpriteAndTheFlaresItMayShow) {
     glm::mat4 acrossTheEye(1.0f);
     acrossTheEye[0][3] = 1.0f;  // w = x + 1: 0 at the left corners, 2 at the right
     const struct {
-        const char* name;
-        glm::mat4 sunClip;
+        const char* name = "";
+        glm::mat4 sunClip{1.0f};
         TexelRect expected;
     } cases[] = {
         // Every flare on the centred sun: 0.2 each way is pixels 128..192 x 96..144, then a pixel
