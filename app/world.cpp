@@ -88,6 +88,7 @@ void buildScene(World& world, Importer import) {
     if (import == importModel) {
         std::shared_ptr<GeometryObject> sky = requireModel(skyPath, import);
         sky->setLuminanceOnly(true);
+        sky->setBackground(true);
         sceneRoot->addChild(sky);
     }
 

@@ -25,6 +25,8 @@ struct RenderItem {
     glm::vec3 worldCentre;
     float boundingRadius = 0.0f;
     bool luminanceOnly = false;
+    // Lies behind everything else (the sky around the stadium): drawn first, without the depth test.
+    bool background = false;
     // Shared-texture counts recorded for the links to the neighbours; -1 while never set.
     std::int32_t sharedWithPrevious = -1;
     std::int32_t sharedWithNext = -1;

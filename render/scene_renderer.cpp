@@ -179,23 +179,32 @@ void SceneRenderer::drawVisibleItems() {
     glEnable(GL_CULL_FACE);
     bool mirrored = false;
 
-    for (const RenderItem& item : items) {
-        {
-            CpuScope ours(cpuTally);
-            if (runtimeSettings.frustumCulling && sphereOutside(planes, item.worldCentre, item.boundingRadius))
-                continue;
-            if (!shadingPrograms.count(item.shadingModel)) continue;
-            ++renderedObjectCount;
-            const Shader& shader = sceneProgramFor(item);
-            if (!programChosen || shader.program != program) switchProgram(shader);
-            setItemState(item, program, cache);
+    // The background first, without the depth test: whatever is nearer covers it anyway, and its
+    // pixels, most of a frame under the open sky, skip reading and writing the depth buffer.
+    const bool depthTest = glIsEnabled(GL_DEPTH_TEST) == GL_TRUE;
+    for (const bool backgroundRound : {true, false}) {
+        if (depthTest && backgroundRound) glDisable(GL_DEPTH_TEST);
+        if (depthTest && !backgroundRound) glEnable(GL_DEPTH_TEST);
+        for (const RenderItem& item : items) {
+            {
+                CpuScope ours(cpuTally);
+                if (item.background != backgroundRound) continue;
+                if (runtimeSettings.frustumCulling && sphereOutside(planes, item.worldCentre, item.boundingRadius))
+                    continue;
+                if (!shadingPrograms.count(item.shadingModel)) continue;
+                ++renderedObjectCount;
+                const Shader& shader = sceneProgramFor(item);
+                if (!programChosen || shader.program != program) switchProgram(shader);
+                setItemState(item, program, cache);
+            }
+            if (mirrorsWinding(item.model) != mirrored) {
+                mirrored = !mirrored;
+                glFrontFace(mirrored ? GL_CW : GL_CCW);
+            }
+            drawItemGeometry(item);
         }
-        if (mirrorsWinding(item.model) != mirrored) {
-            mirrored = !mirrored;
-            glFrontFace(mirrored ? GL_CW : GL_CCW);
-        }
-        drawItemGeometry(item);
     }
+
     glFrontFace(GL_CCW);
     glDisable(GL_CULL_FACE);
 

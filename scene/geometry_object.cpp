@@ -7,7 +7,7 @@ std::shared_ptr<GeometryObject> sceneRoot;
 
 namespace {
 
-RenderItem renderItemFor(const Mesh& mesh, const glm::mat4& world, bool luminanceOnly) {
+RenderItem renderItemFor(const Mesh& mesh, const glm::mat4& world, bool luminanceOnly, bool background) {
     RenderItem item;
     item.shadingModel = mesh.shadingModel;
     item.vao = mesh.vao;
@@ -19,6 +19,7 @@ RenderItem renderItemFor(const Mesh& mesh, const glm::mat4& world, bool luminanc
     item.worldCentre = glm::vec3(world * glm::vec4(mesh.boundingCentre, 1.0f));
     item.boundingRadius = mesh.boundingRadius;  // the world matrix's scale is not applied
     item.luminanceOnly = luminanceOnly;
+    item.background = background;
     return item;
 }
 
@@ -36,7 +37,7 @@ std::shared_ptr<SceneObject> GeometryObject::clone() const {
 
 void GeometryObject::collect(SceneRenderer& renderer, glm::mat4 parentWorld) {
     const glm::mat4 world = parentWorld * transform;
-    for (const Mesh& mesh : meshes) renderer.submit(renderItemFor(mesh, world, luminanceOnly));
+    for (const Mesh& mesh : meshes) renderer.submit(renderItemFor(mesh, world, luminanceOnly, background));
     collectChildren(renderer, world);
 }
 

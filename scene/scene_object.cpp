@@ -56,6 +56,11 @@ void SceneObject::setLuminanceOnly(bool value) {
     for (const auto& child : children) child->setLuminanceOnly(value);
 }
 
+void SceneObject::setBackground(bool value) {
+    background = value;
+    for (const auto& child : children) child->setBackground(value);
+}
+
 std::shared_ptr<SceneObject> SceneObject::detachFirstChild() {
     if (children.empty()) return nullptr;
     std::shared_ptr<SceneObject> first = children.front();

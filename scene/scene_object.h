@@ -21,11 +21,12 @@ public:
     ChildList children;               // owning, in the order added
     ChildList::iterator parentEntry;  // this object's entry in parent->children
     bool luminanceOnly = false;
+    bool background = false;  // drawn first, behind everything else (the sky)
 
     explicit SceneObject(glm::mat4 transform);
     // Releases the children; a child still held elsewhere is left without a parent link.
     virtual ~SceneObject();
-    // Deep copy of the subtree, detached, with luminanceOnly false.
+    // Deep copy of the subtree, detached, with luminanceOnly and background false.
     virtual std::shared_ptr<SceneObject> clone() const;
     // Per-frame hook; does nothing and does not visit the children.
     virtual void animate();
@@ -40,6 +41,7 @@ public:
     glm::vec3 worldPosition() const;
     // Sets the flag on the whole subtree.
     void setLuminanceOnly(bool value);
+    void setBackground(bool value);
     // Returns the first child and drops all children, clearing their parent links.
     std::shared_ptr<SceneObject> detachFirstChild();
 

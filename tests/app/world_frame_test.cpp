@@ -92,7 +92,7 @@ TEST_F(WorldFrame, SetUpLeavesTheSceneInItsOrder) {
     EXPECT_EQ(last[2], world->camera.get());
     EXPECT_EQ(last[3], world->ball.get());
     EXPECT_EQ(last[4], world->sun.get());
-    EXPECT_TRUE(last[0]->luminanceOnly);  // the sky
+    EXPECT_TRUE(last[0]->luminanceOnly && last[0]->background);  // the sky
     EXPECT_EQ(world->goalMarkers->parent, nullptr);
     EXPECT_EQ(world->ball->worldPosition(), glm::vec3(0, 12, 0));
     glm::vec3 expected = glm::normalize(-glm::vec3(360, 675, 600));

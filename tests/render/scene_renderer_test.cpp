@@ -250,6 +250,31 @@ TEST_F(SceneRendererTest, BackFacesAreCulledWhicheverWayTheModelWindsThem) {
     EXPECT_EQ(getInteger(GL_FRONT_FACE), GL_CCW);
 }
 
+TEST_F(SceneRendererTest, TheBackgroundLiesBehindEverythingWhereverItIs) {
+    // A dim backdrop nearer the camera than the white quad, and wider: drawn as background, it
+    // shows around the quad and not over it; the rest of the frame keeps its depth test.
+    auto quad = std::make_shared<GeometryObject>(glm::mat4(1.0f));
+    quad->meshes.push_back(whiteQuad());
+    root->addChild(quad);
+    frame();
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    const std::vector<unsigned char> alone = readPixels(80, 60, 1, 1);
+
+    auto backdrop = std::make_shared<GeometryObject>(
+        glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(0, 0, 5)), glm::vec3(4.0f)));
+    backdrop->meshes.push_back(whiteQuad(0.3f));
+    backdrop->setBackground(true);
+    root->addChild(backdrop);
+    frame();
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    const std::vector<unsigned char> centre = readPixels(80, 60, 1, 1);
+    const std::vector<unsigned char> corner = readPixels(10, 10, 1, 1);
+    EXPECT_EQ(centre[0], alone[0]) << "the backdrop covers the quad";
+    EXPECT_GT(corner[0], 0) << "the backdrop is missing";
+    EXPECT_LT(corner[0], centre[0]);
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+}
+
 TEST_F(SceneRendererTest, WhatBloomsIsTheSameTakenFromTheImage) {
     // A quad lit far beyond white, its edges inside the view: its glow when the scene program
     // writes what blooms to a second target, and when the downsample takes it from the scene's

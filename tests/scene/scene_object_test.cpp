@@ -106,7 +106,7 @@ TEST(SceneObject, ParentWorldTransformAndWorldPosition) {
     EXPECT_NEAR(position.z, -3.0f, 1e-5f);
 }
 
-TEST(SceneObject, LuminanceOnlyReachesTheWholeSubtree) {
+TEST(SceneObject, LuminanceOnlyAndBackgroundReachTheWholeSubtree) {
     auto sky = object(), part = object(), leaf = object();
     sky->addChild(part);
     part->addChild(leaf);
@@ -115,6 +115,9 @@ TEST(SceneObject, LuminanceOnlyReachesTheWholeSubtree) {
     EXPECT_FALSE(part->luminanceOnly);
     sky->setLuminanceOnly(true);
     EXPECT_TRUE(sky->luminanceOnly && part->luminanceOnly && leaf->luminanceOnly);
+    sky->setBackground(true);
+    EXPECT_TRUE(sky->background && part->background && leaf->background);
+    EXPECT_FALSE(sky->clone()->background);
 }
 
 TEST(SceneObject, CloneCopiesTheSubtreeDetached) {
@@ -158,6 +161,7 @@ TEST(SceneObject, CollectSubmitsEveryMeshWithItsWorldMatrix) {
     auto model = std::make_shared<GeometryObject>(glm::scale(glm::mat4(1.0f), glm::vec3(2.0f)));
     model->meshes = {meshNamed(1, {1, 0, 0}, 0.5f), meshNamed(2, {0, 1, 0}, 0.25f)};
     model->luminanceOnly = true;
+    model->background = true;
     root->addChild(plain);
     plain->addChild(model);
 
@@ -171,6 +175,7 @@ TEST(SceneObject, CollectSubmitsEveryMeshWithItsWorldMatrix) {
         EXPECT_EQ(item.worldCentre, glm::vec3(world * glm::vec4(mesh.boundingCentre, 1.0f)));
         EXPECT_EQ(item.boundingRadius, mesh.boundingRadius);  // not scaled by the world matrix
         EXPECT_TRUE(item.luminanceOnly);
+        EXPECT_TRUE(item.background);
         EXPECT_EQ(item.indexCount, 6u);
         EXPECT_EQ(item.textures.at(0).id, item.vao + 100);
         EXPECT_EQ(item.sharedWithPrevious, -1);
