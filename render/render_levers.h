@@ -15,4 +15,9 @@ struct RenderLevers {
     // scene pass writes one target instead of two; the sun and flares still write their bloom
     // to the second target, cleared only where they fall.
     bool brightFromImage = true;
+    // Leave out the back faces of the scene's meshes, which never show.
+    bool cullBackFaces = true;
+    // Draw the background (the sky) first without the depth test instead of in its place in the
+    // order, depth-tested.
+    bool backgroundFirst = true;
 };

@@ -176,19 +176,21 @@ void SceneRenderer::drawVisibleItems() {
     OpaqueDrawing opaque;
     // The world's meshes are closed or seen from one side, wound counter-clockwise seen from
     // outside: their back faces never show, and rasterising them cost a tenth of the pass.
-    glEnable(GL_CULL_FACE);
+    if (levers.cullBackFaces) glEnable(GL_CULL_FACE);
     bool mirrored = false;
 
     // The background first, without the depth test: whatever is nearer covers it anyway, and its
     // pixels, most of a frame under the open sky, skip reading and writing the depth buffer.
     const bool depthTest = glIsEnabled(GL_DEPTH_TEST) == GL_TRUE;
-    for (const bool backgroundRound : {true, false}) {
+    const bool backgroundFirst = levers.backgroundFirst;
+    for (int round = backgroundFirst ? 0 : 1; round < 2; ++round) {
+        const bool backgroundRound = round == 0;
         if (depthTest && backgroundRound) glDisable(GL_DEPTH_TEST);
         if (depthTest && !backgroundRound) glEnable(GL_DEPTH_TEST);
         for (const RenderItem& item : items) {
             {
                 CpuScope ours(cpuTally);
-                if (item.background != backgroundRound) continue;
+                if (backgroundFirst && item.background != backgroundRound) continue;
                 if (runtimeSettings.frustumCulling && sphereOutside(planes, item.worldCentre, item.boundingRadius))
                     continue;
                 if (!shadingPrograms.count(item.shadingModel)) continue;

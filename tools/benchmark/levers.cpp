@@ -29,6 +29,8 @@ std::vector<Step> steps() {
     none.bloomDivisor = 1;
     none.surfacePrograms = false;
     none.brightFromImage = false;
+    none.cullBackFaces = false;
+    none.backgroundFirst = false;
     std::vector<Step> rows = {{"the work in full every frame", none}};
     RenderLevers l = none;
     l.keptShadowMap = true;
@@ -39,6 +41,10 @@ std::vector<Step> steps() {
     rows.push_back({"+ a scene program per kind of surface", l});
     l.brightFromImage = true;
     rows.push_back({"+ what blooms taken from the scene's image", l});
+    l.cullBackFaces = true;
+    rows.push_back({"+ back faces left out", l});
+    l.backgroundFirst = true;
+    rows.push_back({"+ the sky first, without the depth test", l});
     return rows;
 }
 
