@@ -118,7 +118,7 @@ TexelRect reducedTexelsInside(const TexelRect& rect, int divisor, int width, int
     auto range = [divisor](int low, int high, int size, int& first, int& end) {
         const int reduced = (size + divisor - 1) / divisor;
         first = low <= 0 ? 0 : (low + divisor / 2 + 1 + divisor - 1) / divisor;
-        const int last = high - 1 - (3 * divisor) / 2;  // the furthest a tent may start its end
+        const int last = high - 1 - (3 * divisor) / 2;  // q * d may reach this and no further
         end = high >= size ? reduced : std::min(reduced, last < 0 ? 0 : last / divisor + 1);
     };
     if (rect.empty()) return {};

@@ -172,7 +172,8 @@ void SceneRenderer::drawVisibleItems() {
     // blooms from the image instead when it can.
     glDrawBuffers(brightFromImage() ? 1 : 2, drawBuffers);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    // Every scene fragment is opaque (alpha 1), so blending would only read the target back.
+    // Every scene fragment is opaque (its alpha keeps the luminance it blooms by, not a
+    // coverage), so blending would only read the target back, and get it wrong.
     OpaqueDrawing opaque;
     // The world's meshes are closed or seen from one side, wound counter-clockwise seen from
     // outside: their back faces never show, and rasterising them cost a tenth of the pass.
