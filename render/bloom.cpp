@@ -118,15 +118,11 @@ void SceneRenderer::blurPass() {
             reducedKernel_ = fittedBlurKernel(targets.divisor);
             reducedKernelDivisor_ = targets.divisor;
         }
-        glViewport(0, 0, targets.width, targets.height);
         if (!brightFromImage()) {
             useTentDownsample();
-            glBindFramebuffer(GL_FRAMEBUFFER, targets.framebuffers[0]);
-            glBindTexture(GL_TEXTURE_2D, colorTextures[1]);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            glBindVertexArray(quadVao);
-            glDrawArrays(GL_TRIANGLES, 0, 6);
+            drawIntoReducedGlow(colorTextures[1]);
         }
+        glViewport(0, 0, targets.width, targets.height);
         glUseProgram(blurShader.program);
         setUniform(blurShader.program, "image", 0);
         blurStep(targets.framebuffers[1], targets.textures[0], true, reducedKernel_);
@@ -154,50 +150,43 @@ void SceneRenderer::useTentDownsample() {
 }
 
 void SceneRenderer::takeSceneBrightDown() {
-    const BlurTargets& targets = blurTargets;
-    if (sceneBrightDivisor_ != targets.divisor) {
+    const int divisor = blurTargets.divisor;
+    if (sceneBrightDivisor_ != divisor) {
         CpuScope ours(cpuTally);
         sceneBrightShader_ = Shader("Shaders/gauss.vert", "Shaders/downsample.frag",
-                                    "#define FROM_SCENE 1\n#define DIVISOR " + std::to_string(targets.divisor) + "\n");
-        sceneBrightDivisor_ = targets.divisor;
+                                    "#define FROM_SCENE 1\n#define DIVISOR " + std::to_string(divisor) + "\n");
+        sceneBrightDivisor_ = divisor;
     }
-    glViewport(0, 0, targets.width, targets.height);
-    glBindFramebuffer(GL_FRAMEBUFFER, targets.framebuffers[0]);
     glUseProgram(sceneBrightShader_.program);
     setUniform(sceneBrightShader_.program, "image", 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, colorTextures[0]);
-    glBindVertexArray(quadVao);
-    glDrawArrays(GL_TRIANGLES, 0, 6);  // writes every texel of the target
-    glBindVertexArray(0);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glUseProgram(0);
-    glViewport(0, 0, viewSize.width, viewSize.height);
-    glBindFramebuffer(GL_FRAMEBUFFER, hdrFramebuffer);
+    drawIntoReducedGlow(colorTextures[0]);
 }
 
 void SceneRenderer::addBrightRegion(const TexelRect& region) {
-    const BlurTargets& targets = blurTargets;
-    const TexelRect reduced = reducedTexelsInside(region, targets.divisor, viewSize.width, viewSize.height);
+    const TexelRect reduced = reducedTexelsInside(region, blurTargets.divisor, viewSize.width, viewSize.height);
     if (reduced.empty()) return;
     useTentDownsample();
-    glViewport(0, 0, targets.width, targets.height);
-    glBindFramebuffer(GL_FRAMEBUFFER, targets.framebuffers[0]);
     glEnable(GL_SCISSOR_TEST);
     glScissor(reduced.x0, reduced.y0, reduced.x1 - reduced.x0, reduced.y1 - reduced.y0);
     // Added to what the scene's image gave, whatever the blending switch says.
     const bool blending = glIsEnabled(GL_BLEND) == GL_TRUE;
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, colorTextures[1]);
-    glBindVertexArray(quadVao);
-    glDrawArrays(GL_TRIANGLES, 0, 6);
-    glBindVertexArray(0);
-    glBindTexture(GL_TEXTURE_2D, 0);
+    drawIntoReducedGlow(colorTextures[1]);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     if (!blending) glDisable(GL_BLEND);
     glDisable(GL_SCISSOR_TEST);
+}
+
+void SceneRenderer::drawIntoReducedGlow(GLuint source) {
+    glViewport(0, 0, blurTargets.width, blurTargets.height);
+    glBindFramebuffer(GL_FRAMEBUFFER, blurTargets.framebuffers[0]);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, source);
+    glBindVertexArray(quadVao);
+    glDrawArrays(GL_TRIANGLES, 0, 6);  // covers every texel of the target
+    glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
     glUseProgram(0);
     glViewport(0, 0, viewSize.width, viewSize.height);
     glBindFramebuffer(GL_FRAMEBUFFER, hdrFramebuffer);
@@ -220,7 +209,7 @@ void SceneRenderer::compositePass() {
     glBindTexture(GL_TEXTURE_2D, colorTextures[0]);
     glActiveTexture(GL_TEXTURE1);
     // A reduced glow comes back up to the window's size by the texture's linear filtering.
-    glBindTexture(GL_TEXTURE_2D, blurTargets.textures[horizontal ? 0 : 1]);
+    glBindTexture(GL_TEXTURE_2D, glowTexture());
     glDrawArrays(GL_TRIANGLES, 0, 6);
     glBindVertexArray(0);
     glUseProgram(0);

@@ -92,6 +92,7 @@ public:
     GLenum drawBuffers[2] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
     // The blur's ping-pong targets; after the blur, textures[horizontal ? 0 : 1] holds the glow.
     BlurTargets blurTargets;
+    GLuint glowTexture() const { return blurTargets.textures[horizontal ? 0 : 1]; }
     GLuint quadVao = 0;
     GLuint quadVbo = 0;
     bool horizontal = true;
@@ -147,6 +148,9 @@ private:
     void addBrightRegion(const TexelRect& region);
     // Sets the tent downsample's program and taps for the blur chain's divisor.
     void useTentDownsample();
+    // The current program's full-target quad from source into the reduced chain's first target;
+    // leaves the scene's target bound at the window's size and no program.
+    void drawIntoReducedGlow(GLuint source);
     Shader sceneBrightShader_;  // built for the divisor below
     int sceneBrightDivisor_ = 0;
     void blurStep(GLuint target, GLuint source, bool horizontal, const BlurKernel& kernel);

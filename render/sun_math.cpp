@@ -33,8 +33,8 @@ glm::mat4 sunSpriteModel(const glm::vec3& sunPosition, const glm::vec3& cameraPo
     return facing * glm::scale(glm::mat4(1.0f), glm::vec3(90.0f));
 }
 
-SunOnScreen sunOnScreen(const glm::mat4& projection, const glm::mat4& view, const glm::mat4& sunModel) {
-    glm::vec4 clip = projection * view * sunModel * glm::vec4(0.0f, 0.0f, 0.0f, 1.0f);
+SunOnScreen sunOnScreen(const glm::mat4& sunClip) {
+    const glm::vec4 clip = sunClip * glm::vec4(0.0f, 0.0f, 0.0f, 1.0f);
     SunOnScreen sun;
     sun.sx = (clip.x / clip.w + 1.0f) * 0.5f;
     sun.sy = (clip.y / clip.w + 1.0f) * 0.5f;
@@ -45,8 +45,11 @@ SunOnScreen sunOnScreen(const glm::mat4& projection, const glm::mat4& view, cons
 bool flaresVisible(const SunOnScreen& sun, unsigned int samplesPassed, int windowWidth, int windowHeight) {
     float visibleFraction =
         static_cast<float>(samplesPassed) / static_cast<float>(static_cast<long long>(windowWidth) * windowHeight);
-    return sun.sx > 0.0f && sun.sx < 1.0f && sun.sy > 0.0f && sun.sy < 1.0f && sun.clipZ > 0.1f &&
-           visibleFraction > 0.02f;
+    return sunAheadOnScreen(sun) && visibleFraction > 0.02f;
+}
+
+bool sunAheadOnScreen(const SunOnScreen& sun) {
+    return sun.sx > 0.0f && sun.sx < 1.0f && sun.sy > 0.0f && sun.sy < 1.0f && sun.clipZ > 0.1f;
 }
 
 FlareLayout layoutFlares(float sx, float sy) {
@@ -92,9 +95,8 @@ TexelRect sunAndFlaresRect(const glm::mat4& sunClip, int width, int height, int 
     // A sprite wholly behind the eye shows nothing; one across the eye's plane may show anywhere.
     if (behind == 4) return {};
     if (behind > 0) return window;
-    const glm::vec4 centre = sunClip * glm::vec4(0.0f, 0.0f, 0.0f, 1.0f);
-    const SunOnScreen sun{(centre.x / centre.w + 1.0f) * 0.5f, (centre.y / centre.w + 1.0f) * 0.5f, centre.z};
-    if (sun.sx > 0.0f && sun.sx < 1.0f && sun.sy > 0.0f && sun.sy < 1.0f && sun.clipZ > 0.1f) {
+    const SunOnScreen sun = sunOnScreen(sunClip);
+    if (sunAheadOnScreen(sun)) {
         for (const glm::vec2& at : layoutFlares(sun.sx, sun.sy).positions) {
             cover(at - glm::vec2(0.2f));
             cover(at + glm::vec2(0.2f));

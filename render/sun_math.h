@@ -25,11 +25,14 @@ struct SunOnScreen {
     float sy = 0.0f;
     float clipZ = 0.0f;
 };
-SunOnScreen sunOnScreen(const glm::mat4& projection, const glm::mat4& view, const glm::mat4& sunModel);
+// Where the sprite's centre falls, from its whole product sunClip = projection * view * model.
+SunOnScreen sunOnScreen(const glm::mat4& sunClip);
 
 // Flares need the sun on screen, in front of the camera and more than 2 % of the window's
 // samples visible.
 bool flaresVisible(const SunOnScreen& sun, unsigned int samplesPassed, int windowWidth, int windowHeight);
+// The sun's centre on the window and in front of the eye: where flares may show at all.
+bool sunAheadOnScreen(const SunOnScreen& sun);
 
 struct FlareLayout {
     float distanceFactor = 0.0f;         // grows as the sun nears the screen centre

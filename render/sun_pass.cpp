@@ -44,12 +44,13 @@ void SceneRenderer::sunPass() {
     if (runtimeSettings.wireframe) glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
 
     const int spriteUnit = textureUnits - 2;
-    glm::mat4 model;
+    glm::mat4 model, sunClip;
     {
         CpuScope ours(cpuTally);
         glUseProgram(sunShader.program);
         setUniform(sunShader.program, "sunTexture", spriteUnit);
         model = sunSpriteModel(sunPosition, camera->worldPosition());
+        sunClip = projection * view * model;
         setUniform(sunShader.program, "model", model);
         sunShader.setView(view);
         setUniform(sunShader.program, "projection", projection);
@@ -60,8 +61,7 @@ void SceneRenderer::sunPass() {
     if (brightFromImage()) {
         {
             CpuScope ours(cpuTally);
-            region = sunAndFlaresRect(projection * view * model, viewSize.width, viewSize.height,
-                                      2 * blurTargets.divisor + 2);
+            region = sunAndFlaresRect(sunClip, viewSize.width, viewSize.height, 2 * blurTargets.divisor + 2);
         }
         if (!region.empty()) {
             glDrawBuffers(2, drawBuffers);
@@ -79,7 +79,7 @@ void SceneRenderer::sunPass() {
     glUseProgram(0);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 
-    SunOnScreen sun = sunOnScreen(projection, view, model);
+    const SunOnScreen sun = sunOnScreen(sunClip);
     if (flaresVisible(sun, samples, viewSize.width, viewSize.height)) {
         glDisable(GL_DEPTH_TEST);
         glUseProgram(flareShader.program);

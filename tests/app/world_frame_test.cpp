@@ -10,7 +10,6 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
-#include <cmath>
 #include <iterator>
 
 namespace {
@@ -133,7 +132,7 @@ TEST_F(WorldFrame, SunBloomsAndCastsFlares) {
     Image image = frame();
 
     SceneRenderer& renderer = *world->renderer;
-    SunOnScreen onScreen = sunOnScreen(renderer.projection, renderer.view, sunSpriteModel(sun, eye));
+    SunOnScreen onScreen = sunOnScreen(renderer.projection * renderer.view * sunSpriteModel(sun, eye));
     ASSERT_GT(onScreen.sx, 0.55f);
     ASSERT_LT(onScreen.sx, 0.95f);
     int sx = static_cast<int>(onScreen.sx * width), sy = static_cast<int>(onScreen.sy * height);
@@ -143,10 +142,7 @@ TEST_F(WorldFrame, SunBloomsAndCastsFlares) {
     // The blurred bright image glows around the sun and is dark far from it.
     // The glow may be blurred at a fraction of the window's size.
     const BlurTargets& targets = renderer.blurTargets;
-    std::vector<float> blurred(static_cast<size_t>(targets.width) * targets.height * 3);
-    glBindTexture(GL_TEXTURE_2D, targets.textures[renderer.horizontal ? 0 : 1]);
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_FLOAT, blurred.data());
-    glBindTexture(GL_TEXTURE_2D, 0);
+    const std::vector<float> blurred = readTextureRgb(renderer.glowTexture(), targets.width, targets.height);
     auto glow = [&](int x, int y) {
         return blurred[(static_cast<size_t>(y / targets.divisor) * targets.width + x / targets.divisor) * 3];
     };
@@ -182,13 +178,10 @@ TEST_F(WorldFrame, WhatBloomsIsTheSameTakenFromTheScenesImage) {
     ASSERT_GT(renderer.blurTargets.divisor, 1);
     auto glow = [&](bool fromImage) {
         renderer.levers.brightFromImage = fromImage;
-        const BlurTargets& targets = renderer.blurTargets;
-        std::vector<float> texels(static_cast<size_t>(targets.width) * targets.height * 3);
+        std::vector<float> texels;
         FrameHooks hooks;
         hooks.afterScenePass = [&] {
-            glBindTexture(GL_TEXTURE_2D, targets.textures[renderer.horizontal ? 0 : 1]);
-            glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_FLOAT, texels.data());
-            glBindTexture(GL_TEXTURE_2D, 0);
+            texels = readTextureRgb(renderer.glowTexture(), renderer.blurTargets.width, renderer.blurTargets.height);
         };
         drawFrame(1.0f / 60.0f, hooks);
         return texels;
@@ -203,14 +196,9 @@ TEST_F(WorldFrame, WhatBloomsIsTheSameTakenFromTheScenesImage) {
     for (const auto& view : views) {
         look(eye, view.target);
         const std::vector<float> written = glow(false);
-        const std::vector<float> taken = glow(true);
-        float largest = 0.0f, worst = 0.0f;
-        for (size_t i = 0; i < written.size(); ++i) {
-            largest = std::max(largest, written[i]);
-            worst = std::max(worst, std::fabs(written[i] - taken[i]));
-        }
-        EXPECT_GT(largest, 0.2f) << view.name << ": no glow";
-        EXPECT_LE(worst, 0.01f * std::max(largest, 1.0f)) << view.name;
+        const TexelDifference d = compareTexels(written, glow(true));
+        EXPECT_GT(d.largest, 0.2f) << view.name << ": no glow";
+        EXPECT_LE(d.worst, 0.01f * std::max(d.largest, 1.0f)) << view.name;
     }
     renderer.levers.brightFromImage = true;
 }

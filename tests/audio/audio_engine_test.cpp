@@ -44,6 +44,14 @@ std::string inChild(const std::string& drivers, const std::function<std::string(
     return out;
 }
 
+// Loads the sounds the build wrote into the run folder, as the game finds them from there.
+void loadTheGamesSounds(AudioEngine& engine, std::ostream& errors) {
+    const fs::path previous = fs::current_path();
+    fs::current_path(VORTBALL_RUN_DIR);
+    engine.loadSounds(errors);
+    fs::current_path(previous);
+}
+
 TEST(NoDevice, OneLineAndEveryCallDoesNothing) {
     // No backend at all, and OpenAL Soft's "No Output" backend: both mean no device.
     for (const char* drivers : {"no-such-backend", "null"}) {
@@ -68,11 +76,8 @@ TEST(NoDevice, OneLineAndEveryCallDoesNothing) {
 TEST(SilentOutput, PauseHoldsEverySoundAndResumeGoesOnFromWhereItStood) {
     const std::string result = inChild("null", [] {
         std::ostringstream log, errors;
-        const std::string previous = fs::current_path();
-        fs::current_path(VORTBALL_RUN_DIR);
         AudioEngine engine(log, true);
-        engine.loadSounds(errors);
-        fs::current_path(previous);
+        loadTheGamesSounds(engine, errors);
         std::string out = log.str() + errors.str();
         auto playing = [&] {
             return std::to_string(engine.sourcesPlaying()) + "/" + std::to_string(engine.busyVoices());
@@ -156,11 +161,8 @@ TEST_F(SoundFolder, EachMissingOrDamagedFileIsOneLineAndOnlyThatSoundIsSilent) {
 TEST(SilentOutput, PlaysOnAPoolThatNeverGrowsAndItsClockRuns) {
     const std::string result = inChild("null", [] {
         std::ostringstream log, errors;
-        const std::string previous = fs::current_path();
-        fs::current_path(VORTBALL_RUN_DIR);
         AudioEngine engine(log, true);
-        engine.loadSounds(errors);
-        fs::current_path(previous);
+        loadTheGamesSounds(engine, errors);
         std::string out = log.str() + errors.str();
         // More long sounds at once than there are voices: the quiet ones make way.
         SoundCue cue;

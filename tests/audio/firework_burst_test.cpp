@@ -4,6 +4,7 @@
 #include "particles/particle.h"
 #include "particles/particle_system.h"
 #include "tests/support/gl_fixture.h"
+#include "tests/support/particle_release.h"
 
 #include <glm/geometric.hpp>
 
@@ -19,12 +20,7 @@ protected:
         particles = std::make_unique<ParticleSystem>();
     }
     void TearDown() override {
-        const GLuint buffers[] = {particles->timeStepBuffer, particles->counterBuffer, particles->particleBuffer1,
-                                  particles->particleBuffer0, particles->shapeBuffer};
-        glDeleteBuffers(5, buffers);
-        glDeleteVertexArrays(1, &particles->vao);
-        glDeleteProgram(particles->emitterShader.program);
-        glDeleteProgram(particles->particleShader.program);
+        releaseParticleSystem(*particles);
         particles.reset();
         GLTest::TearDown();
     }

@@ -4,6 +4,7 @@
 #include "particles/particle.h"
 #include "particles/particle_system.h"
 #include "tests/support/gl_fixture.h"
+#include "tests/support/particle_release.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -28,12 +29,7 @@ protected:
 
     // A system's buffers may have grown to 96 MiB each; give them back between tests.
     void TearDown() override {
-        const GLuint buffers[] = {particles->timeStepBuffer, particles->counterBuffer, particles->particleBuffer1,
-                                  particles->particleBuffer0, particles->shapeBuffer};
-        glDeleteBuffers(5, buffers);
-        glDeleteVertexArrays(1, &particles->vao);
-        glDeleteProgram(particles->emitterShader.program);
-        glDeleteProgram(particles->particleShader.program);
+        releaseParticleSystem(*particles);
         runtimeSettings = RuntimeSettings();
         GLTest::TearDown();
     }

@@ -11,7 +11,6 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include <cmath>
 #include <iostream>
 #include <sstream>
 
@@ -287,22 +286,12 @@ TEST_F(SceneRendererTest, WhatBloomsIsTheSameTakenFromTheImage) {
     auto glow = [&](bool fromImage) {
         renderer->levers.brightFromImage = fromImage;
         frame();
-        const BlurTargets& targets = renderer->blurTargets;
-        std::vector<float> texels(static_cast<size_t>(targets.width) * targets.height * 3);
-        glBindTexture(GL_TEXTURE_2D, targets.textures[renderer->horizontal ? 0 : 1]);
-        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_FLOAT, texels.data());
-        glBindTexture(GL_TEXTURE_2D, 0);
-        return texels;
+        return readTextureRgb(renderer->glowTexture(), renderer->blurTargets.width, renderer->blurTargets.height);
     };
     const std::vector<float> written = glow(false);
-    const std::vector<float> taken = glow(true);
-    float largest = 0.0f, worst = 0.0f;
-    for (size_t i = 0; i < written.size(); ++i) {
-        largest = std::max(largest, written[i]);
-        worst = std::max(worst, std::fabs(written[i] - taken[i]));
-    }
-    EXPECT_GT(largest, 0.5f) << "the quad does not bloom";
-    EXPECT_LE(worst, 0.005f * largest);
+    const TexelDifference d = compareTexels(written, glow(true));
+    EXPECT_GT(d.largest, 0.5f) << "the quad does not bloom";
+    EXPECT_LE(d.worst, 0.005f * d.largest);
 }
 
 // A 2 x 2 texture of four colours, its texels in the corners of the quad.

@@ -107,7 +107,7 @@ TEST(SunOnScreen, ProjectsTheSpriteCentre) {
     glm::mat4 projection = glm::perspective(glm::radians(55.0f), 4.0f / 3.0f, 0.05f, 3000.0f);
     glm::mat4 view = glm::lookAt(glm::vec3(0), glm::vec3(0, 0, -1), glm::vec3(0, 1, 0));
     glm::mat4 model = glm::translate(glm::mat4(1.0f), glm::vec3(0, 0, -100));
-    SunOnScreen sun = sunOnScreen(projection, view, model);
+    SunOnScreen sun = sunOnScreen(projection * view * model);
     EXPECT_NEAR(sun.sx, 0.5f, 1e-6f);
     EXPECT_NEAR(sun.sy, 0.5f, 1e-6f);
     EXPECT_GT(sun.clipZ, 0.1f);

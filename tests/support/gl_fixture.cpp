@@ -1,6 +1,8 @@
 // GL test fixture.
 #include "tests/support/gl_fixture.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -85,6 +87,23 @@ std::string TempDir::write(const std::string& relativePath, const std::string& c
     std::filesystem::create_directories(full.parent_path());
     std::ofstream(full, std::ios::binary) << contents;
     return full.string();
+}
+
+std::vector<float> readTextureRgb(GLuint texture, int width, int height) {
+    std::vector<float> texels(static_cast<size_t>(width) * height * 3);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_FLOAT, texels.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return texels;
+}
+
+TexelDifference compareTexels(const std::vector<float>& expected, const std::vector<float>& actual) {
+    TexelDifference d;
+    for (size_t i = 0; i < expected.size() && i < actual.size(); ++i) {
+        d.largest = std::max(d.largest, expected[i]);
+        d.worst = std::max(d.worst, std::fabs(expected[i] - actual[i]));
+    }
+    return d;
 }
 
 std::vector<unsigned char> readPixels(int x, int y, int width, int height) {

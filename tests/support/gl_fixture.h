@@ -44,3 +44,13 @@ private:
 
 // RGBA pixels of the bound read framebuffer, bottom row first.
 std::vector<unsigned char> readPixels(int x, int y, int width, int height);
+
+// A float texture's level 0 as RGB, bottom row first.
+std::vector<float> readTextureRgb(GLuint texture, int width, int height);
+
+// Two float images of one size: the largest value of the first, and the largest difference.
+struct TexelDifference {
+    float largest = 0.0f;
+    float worst = 0.0f;
+};
+TexelDifference compareTexels(const std::vector<float>& expected, const std::vector<float>& actual);

@@ -31,40 +31,43 @@ double Noise::white() {
     return 2.0 * uniform() - 1.0;
 }
 
-Biquad Biquad::lowPass(double frequency, double q) {
-    const double w = 2.0 * kPi * frequency / kRate, c = std::cos(w), alpha = std::sin(w) / (2.0 * q);
+namespace {
+
+// The cookbook's cos(w) and alpha for a corner (or centre) frequency and a quality.
+struct CookbookTerms {
+    double c, alpha;
+};
+CookbookTerms cookbookTerms(double frequency, double q) {
+    const double w = 2.0 * kPi * frequency / kRate;
+    return {std::cos(w), std::sin(w) / (2.0 * q)};
+}
+
+}  // namespace
+
+Biquad Biquad::normalised(double b0, double b1, double b2, double c, double alpha) {
     Biquad f;
     const double a0 = 1.0 + alpha;
-    f.b0_ = (1.0 - c) / 2.0 / a0;
-    f.b1_ = (1.0 - c) / a0;
-    f.b2_ = f.b0_;
+    f.b0_ = b0 / a0;
+    f.b1_ = b1 / a0;
+    f.b2_ = b2 / a0;
     f.a1_ = -2.0 * c / a0;
     f.a2_ = (1.0 - alpha) / a0;
     return f;
+}
+
+Biquad Biquad::lowPass(double frequency, double q) {
+    const auto [c, alpha] = cookbookTerms(frequency, q);
+    return normalised((1.0 - c) / 2.0, 1.0 - c, (1.0 - c) / 2.0, c, alpha);
 }
 
 Biquad Biquad::highPass(double frequency, double q) {
-    const double w = 2.0 * kPi * frequency / kRate, c = std::cos(w), alpha = std::sin(w) / (2.0 * q);
-    Biquad f;
-    const double a0 = 1.0 + alpha;
-    f.b0_ = (1.0 + c) / 2.0 / a0;
-    f.b1_ = -(1.0 + c) / a0;
-    f.b2_ = f.b0_;
-    f.a1_ = -2.0 * c / a0;
-    f.a2_ = (1.0 - alpha) / a0;
-    return f;
+    const auto [c, alpha] = cookbookTerms(frequency, q);
+    return normalised((1.0 + c) / 2.0, -(1.0 + c), (1.0 + c) / 2.0, c, alpha);
 }
 
 Biquad Biquad::bandPass(double frequency, double q) {
-    const double w = 2.0 * kPi * frequency / kRate, c = std::cos(w), alpha = std::sin(w) / (2.0 * q);
-    Biquad f;
-    const double a0 = 1.0 + alpha;
-    f.b0_ = alpha / a0;
-    f.b1_ = 0.0;
-    f.b2_ = -alpha / a0;
-    f.a1_ = -2.0 * c / a0;
-    f.a2_ = (1.0 - alpha) / a0;
-    return f;
+    const auto [c, alpha] = cookbookTerms(frequency, q);
+    return normalised(alpha, 0.0, -alpha, c, alpha);
 }
 
 double Biquad::operator()(double x) {

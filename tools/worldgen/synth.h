@@ -39,6 +39,9 @@ public:
     void retune(const Biquad& other);
 
 private:
+    // The section for the cookbook's numerator over cos(w) and alpha, divided through by a0.
+    static Biquad normalised(double b0, double b1, double b2, double c, double alpha);
+
     double b0_ = 1, b1_ = 0, b2_ = 0, a1_ = 0, a2_ = 0;
     double x1_ = 0, x2_ = 0, y1_ = 0, y2_ = 0;
 };
