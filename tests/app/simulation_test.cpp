@@ -177,4 +177,27 @@ TEST(FixedStep, AReplayOfAGameEndsWhereTheGameEnded) {
     std::filesystem::remove(path);
 }
 
+// Games played with real input before the game's modes became states, kept with the line their
+// check printed then: every later build must replay them to the same score and end state.
+// tests/app/corpus/README.md says how each was played.
+TEST(FixedStep, TheCorpusOfRecordedGamesChecksToTheLinesItGaveWhenRecorded) {
+    struct Recorded {
+        const char* file;
+        const char* line;
+    };
+    const Recorded corpus[] = {
+        {"autopilot.vbreplay", "replay: score 1, state d22da37a00025b3c\n"},
+        {"misses.vbreplay", "replay: score 0, state 7016bfdd2bfef06d\n"},
+        {"f6-resize.vbreplay", "replay: score 0, state 81f89fd119fd789e\n"},
+    };
+    for (const Recorded& game : corpus) {
+        SCOPED_TRACE(game.file);
+        const std::string path = std::string(VORTBALL_SOURCE_DIR) + "/tests/app/corpus/" + game.file;
+        const ProcessResult check = runGameProcess({"--replay", path, "--check"}, 120.0, {"DISPLAY="});
+        ASSERT_TRUE(check.exited);
+        EXPECT_EQ(check.exitStatus, 0) << check.err;
+        EXPECT_EQ(check.out, game.line);
+    }
+}
+
 }  // namespace
