@@ -2,7 +2,7 @@
 #include "app/command_line.h"
 
 #include "app/fatal.h"
-#include "app/settings_file.h"
+#include "files/settings_file.h"
 #include "core/version.h"
 
 #include <cerrno>

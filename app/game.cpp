@@ -13,13 +13,13 @@
 #include "app/pause.h"
 #include "app/hud.h"
 #include "app/key_input.h"
-#include "app/kept_games.h"
-#include "app/replay.h"
-#include "app/score_store.h"
+#include "files/kept_games.h"
+#include "files/replay_files.h"
+#include "files/score_store.h"
 #include "app/simulation.h"
 #include "app/startup.h"
 #include "app/trace.h"
-#include "app/user_files.h"
+#include "files/user_files.h"
 #include "app/window_mode.h"
 #include "app/world.h"
 #include "core/clock.h"
@@ -39,6 +39,11 @@
 #include <optional>
 
 namespace {
+
+// The console line of a game's end: "Game 2 over: score 5".
+std::string gameOverLine(int gameNumber, int score) {
+    return "Game " + std::to_string(gameNumber) + " over: score " + std::to_string(score);
+}
 
 void traceFrame(const World& world, long frame, double t, double audioClock) {
     TraceFrame trace;
@@ -168,7 +173,7 @@ void endGame(Games& games) {
     const bool written = games.store && games.store->add(game);
     if (written) game.id = games.store->lastId();
     const bool playAgain = gameOverScores.playAgain;
-    gameOverScores = keptGameScores(games.store.get(), game, written);
+    gameOverScores = gameOverScoresOf(standingOf(games.store.get(), game, written, gameOverRows));
     gameOverScores.playAgain = playAgain;
 }
 

@@ -27,9 +27,6 @@ using ObstacleStart = std::array<glm::mat4, 6>;                        // their 
 // The obstacle's hulls are the last ones, paired in order with A, A*A0, A*A1, B, B*B0, B*B1.
 inline constexpr std::size_t obstacleHullCount = 6;
 
-// The simulation's step: short enough that the ball at 90 moves under 0.4 per step, and a
-// whole number of steps per second, so every time in the rules is exact in steps.
-inline constexpr int stepsPerSecond = 240;
 inline constexpr float stepSeconds = 1.0f / static_cast<float>(stepsPerSecond);
 inline constexpr double gameSeconds = 40.0;
 

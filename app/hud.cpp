@@ -2,6 +2,7 @@
 #include "app/hud.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -72,6 +73,23 @@ void addScores(std::vector<TextDraw>& draws, const GameOverScores& scores, float
 }  // namespace
 
 GameOverScores gameOverScores;
+
+GameOverScores gameOverScoresOf(const GameStanding& standing) {
+    GameOverScores scores;
+    const GameStanding::Table tables[] = {GameStanding::Table::Kept, GameStanding::Table::Waiting,
+                                          GameStanding::Table::Busy, GameStanding::Table::NotKept};
+    const GameOverScores::Table shown[] = {GameOverScores::Table::Kept, GameOverScores::Table::Waiting,
+                                           GameOverScores::Table::Busy, GameOverScores::Table::NotKept};
+    for (std::size_t i = 0; i < std::size(tables); ++i) {
+        if (standing.table == tables[i]) scores.table = shown[i];
+    }
+    scores.newBest = standing.newBest;
+    for (const RankedGame& row : standing.rows) {
+        // The minutes are enough to tell games apart on the screen; --scores gives the seconds.
+        scores.rows.push_back({row.rank, row.game.score, row.game.endedAt.substr(0, 16), row.thisGame});
+    }
+    return scores;
+}
 
 std::string timeLeftText(double timeLeft) {
     return std::to_string(static_cast<long long>(timeLeft));

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/game_state.h"
+#include "files/kept_games.h"
 #include "text/font_glyphs.h"
 
 #include <glm/vec4.hpp>
@@ -67,6 +68,12 @@ float hudScale(float width, float height);
 std::vector<TextDraw> layoutHud(const RuntimeSettings& settings, const GameState& game, int renderedObjects,
                                 float width, float height, const MeasureText& measure,
                                 const GameOverScores& scores = {});
+
+// How many of the best games the game-over screen lists.
+inline constexpr int gameOverRows = 5;
+
+// The game-over table of a game's standing among the kept games (Enter not offered yet).
+GameOverScores gameOverScoresOf(const GameStanding& standing);
 
 // What the game-over screen shows of the kept games; the game loop sets it, the overlay reads it.
 extern GameOverScores gameOverScores;

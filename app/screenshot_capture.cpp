@@ -10,5 +10,5 @@ void takeRequestedScreenshot(int width, int height) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     glReadBuffer(GL_BACK);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    saveScreenshot(screenshotFolder(), width, height, pixels);
+    saveScreenshotAndSay(screenshotFolder(), width, height, pixels);
 }

@@ -1,7 +1,13 @@
-// What the player did for one simulation step: the input record the rules read and replays keep.
+// What the player did for one simulation step, and how many steps a second: the input record
+// the rules read and replays keep.
 #pragma once
 
 #include <cstdint>
+
+// The simulation's step: short enough that the ball at 90 moves under 0.4 per step, and a
+// whole number of steps per second, so every time in the rules is exact in steps. Replays
+// record one input a step and name the rate they were recorded at.
+inline constexpr int stepsPerSecond = 240;
 
 struct StepInput {
     float lookX = 0.0f;          // cursor offset to the right since the last step

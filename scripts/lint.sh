@@ -80,11 +80,13 @@ changed_files() {
     } | sort -u | grep -Fxf <(printf '%s\n' "$all") || true
 }
 
-# The rooms' includes run downward only: core/ includes none of the other rooms, and nothing
-# below app/ includes app/. A grep, so it runs on every file whatever is linted.
-rooms_below_app="core scene assets render particles text input audio"
+# The rooms' includes run downward only: core/ includes none of the other rooms, the player's
+# files (files/) only core/, and nothing below app/ includes app/. A grep, so it runs on every
+# file whatever is linted.
+rooms_below_app="core files scene assets render particles text input audio"
 wrong="$(
-    grep -HnE '#include "(scene|assets|render|particles|text|input|audio|app)/' core/* || true
+    grep -HnE '#include "(files|scene|assets|render|particles|text|input|audio|app)/' core/* || true
+    grep -HnE '#include "(scene|assets|render|particles|text|input|audio|app)/' files/* || true
     for room in $rooms_below_app; do
         if [ -d "$room" ]; then grep -HnE '#include "app/' "$room"/* || true; fi
     done

@@ -10,7 +10,7 @@
 // then report themselves skipped, and ./test.sh and CI never run that way.
 #include "app/fireworks.h"
 #include "core/launch_options.h"
-#include "app/screenshot.h"
+#include "files/screenshot_file.h"
 #include "app/world.h"
 #include "particles/particle_system.h"
 #include "tests/support/world_fixture.h"

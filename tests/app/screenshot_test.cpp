@@ -2,6 +2,7 @@
 // the saved and the failed save as the player sees them.
 #include "app/data_folder.h"
 #include "app/screenshot.h"
+#include "files/screenshot_file.h"
 
 #include "core/game_state.h"
 #include "tests/support/captured_stream.h"
@@ -72,7 +73,7 @@ TEST(ScreenshotFile, PngHoldsTheRowsTopFirstWithoutAlpha) {
 std::tuple<bool, std::string, std::string> saveFixtureShot() {
     runtimeSettings = RuntimeSettings{};
     CapturedStream out(std::cout), err(std::cerr);
-    const bool saved = saveScreenshot("screenshots", 3, 2, fixturePixels());
+    const bool saved = saveScreenshotAndSay("screenshots", 3, 2, fixturePixels());
     return {saved, out.text(), err.text()};
 }
 

@@ -1,7 +1,7 @@
 // The game in fixed steps on the real rules' world (read from the run folder without GL): the
 // same input gives the same game to the bit at any frame rate, frames share out steps with a
 // cap, a replay of a game ends where the game ended, and --check prints that end.
-#include "app/replay.h"
+#include "files/replay_files.h"
 #include "app/simulation.h"
 #include "app/world.h"
 #include "tests/support/process.h"

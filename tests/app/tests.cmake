@@ -5,7 +5,6 @@ vortball_test(app_unit_tests unit
   ${CMAKE_CURRENT_LIST_DIR}/screenshot_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/random_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gl_debug_test.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/settings_file_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window_mode_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sound_events_test.cpp)
 # The HUD's layout is measured with the faces the game ships.
@@ -47,14 +46,9 @@ vortball_test(app_shadow_map_tests gl ${CMAKE_CURRENT_LIST_DIR}/shadow_map_test.
 add_dependencies(app_shadow_map_tests run_world_data)
 vortball_test(app_simulation_tests unit ${CMAKE_CURRENT_LIST_DIR}/simulation_test.cpp)
 add_dependencies(app_simulation_tests run_world_data vortball)
-vortball_test(app_replay_tests unit ${CMAKE_CURRENT_LIST_DIR}/replay_test.cpp)
-add_dependencies(app_replay_tests vortball)
-vortball_test(app_user_files_tests unit ${CMAKE_CURRENT_LIST_DIR}/user_files_test.cpp)
 vortball_test(app_unit_install_metadata_tests unit ${CMAKE_CURRENT_LIST_DIR}/install_metadata_test.cpp)
 target_compile_definitions(app_unit_install_metadata_tests PRIVATE VORTBALL_DIST_DIR="${VORTBALL_DIST_DIR}")
 vortball_test(app_comforts_game_tests game ${CMAKE_CURRENT_LIST_DIR}/comforts_game_test.cpp)
 target_compile_definitions(app_comforts_game_tests PRIVATE VORTBALL_BUILD_DIR="${CMAKE_BINARY_DIR}")
 vortball_test(app_sound_game_tests game ${CMAKE_CURRENT_LIST_DIR}/sound_game_test.cpp)
 target_link_libraries(app_sound_game_tests PRIVATE vortball_pilot_lib)
-vortball_test(app_unit_score_store_tests unit ${CMAKE_CURRENT_LIST_DIR}/score_store_test.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/kept_games_test.cpp)

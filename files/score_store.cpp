@@ -1,6 +1,6 @@
 // The score store on SQLite: one connection, a busy timeout for a second game, an integrity
 // check on open, and a damaged file renamed aside.
-#include "app/score_store.h"
+#include "files/score_store.h"
 
 #include <sqlite3.h>
 

@@ -1,6 +1,6 @@
 // The kept games as the player meets them, on a real store in a temporary folder: the game-over
 // table, the --scores listing and the best game's replay.
-#include "app/kept_games.h"
+#include "files/kept_games.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -45,41 +45,45 @@ protected:
     std::string path;
 };
 
-std::vector<std::string> rowTexts(const GameOverScores& scores) {
+std::vector<std::string> rowTexts(const GameStanding& standing) {
     std::vector<std::string> texts;
-    for (const ScoreRow& r : scores.rows) {
-        texts.push_back(std::to_string(r.rank) + " " + std::to_string(r.score) + " " + r.date +
+    for (const RankedGame& r : standing.rows) {
+        texts.push_back(std::to_string(r.rank) + " " + std::to_string(r.game.score) + " " + r.game.endedAt +
                         (r.thisGame ? " <" : ""));
     }
     return texts;
 }
 
-TEST_F(KeptGames, TheGameOverTableListsTheBestFiveAndMarksThisGame) {
+GameStanding standing(ScoreStore* store, const KeptGame& game, bool written) {
+    return standingOf(store, game, written, 5);
+}
+
+TEST_F(KeptGames, AGameStandsAmongTheBestFiveMarkedOrWithItsRankBelowThem) {
     auto store = open();
     ASSERT_TRUE(store);
-    const GameOverScores first = keptGameScores(store.get(), keep(*store, 0, "2026-12-16 09:00:00"), true);
+    const GameStanding first = standing(store.get(), keep(*store, 0, "2026-12-16 09:00:00"), true);
     EXPECT_FALSE(first.newBest) << "a first place at 0";
-    EXPECT_EQ(rowTexts(first), std::vector<std::string>{"1 0 2026-12-16 09:00 <"});
+    EXPECT_EQ(rowTexts(first), std::vector<std::string>{"1 0 2026-12-16 09:00:00 <"});
     for (int score : {4, 7, 2, 9, 5, 3}) keep(*store, score, "2026-12-16 10:0" + std::to_string(score) + ":30");
 
     const KeptGame best = keep(*store, 11, "2026-12-16 11:00:00");
-    GameOverScores scores = keptGameScores(store.get(), best, true);
-    EXPECT_EQ(scores.table, GameOverScores::Table::Kept);
+    GameStanding scores = standing(store.get(), best, true);
+    EXPECT_EQ(scores.table, GameStanding::Table::Kept);
     EXPECT_TRUE(scores.newBest);
     EXPECT_EQ(rowTexts(scores),
-              (std::vector<std::string>{"1 11 2026-12-16 11:00 <", "2 9 2026-12-16 10:09", "3 7 2026-12-16 10:07",
-                                        "4 5 2026-12-16 10:05", "5 4 2026-12-16 10:04"}));
+              (std::vector<std::string>{"1 11 2026-12-16 11:00:00 <", "2 9 2026-12-16 10:09:30", "3 7 2026-12-16 10:07:30",
+                                        "4 5 2026-12-16 10:05:30", "5 4 2026-12-16 10:04:30"}));
 
     // A tie ranks after the earlier game: no new best. Below the five: its own row with its rank.
-    scores = keptGameScores(store.get(), keep(*store, 11, "2026-12-16 11:01:00"), true);
+    scores = standing(store.get(), keep(*store, 11, "2026-12-16 11:01:00"), true);
     EXPECT_FALSE(scores.newBest);
-    EXPECT_EQ(rowTexts(scores)[1], "2 11 2026-12-16 11:01 <");
-    scores = keptGameScores(store.get(), keep(*store, 0, "2026-12-16 11:02:00"), true);
+    EXPECT_EQ(rowTexts(scores)[1], "2 11 2026-12-16 11:01:00 <");
+    scores = standing(store.get(), keep(*store, 0, "2026-12-16 11:02:00"), true);
     EXPECT_EQ(scores.rows.size(), 6u);
-    EXPECT_EQ(rowTexts(scores)[5], "10 0 2026-12-16 11:02 <");
+    EXPECT_EQ(rowTexts(scores)[5], "10 0 2026-12-16 11:02:00 <");
 
-    EXPECT_EQ(keptGameScores(store.get(), best, false).table, GameOverScores::Table::Waiting);
-    EXPECT_EQ(keptGameScores(nullptr, best, false).table, GameOverScores::Table::NotKept);
+    EXPECT_EQ(standing(store.get(), best, false).table, GameStanding::Table::Waiting);
+    EXPECT_EQ(standing(nullptr, best, false).table, GameStanding::Table::NotKept);
 }
 
 TEST_F(KeptGames, ScoresListsEveryGameBestFirstWithItsReplay) {

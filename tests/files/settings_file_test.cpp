@@ -1,6 +1,6 @@
 // The settings file: what it sets, what it warns about, and how the command line overrides it.
 #include "app/command_line.h"
-#include "app/settings_file.h"
+#include "files/settings_file.h"
 
 #include <gtest/gtest.h>
 

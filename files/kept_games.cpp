@@ -1,17 +1,12 @@
 // The kept games on the game-over screen, in --scores and in --replay best.
-#include "app/kept_games.h"
+#include "files/kept_games.h"
 
-#include "app/user_files.h"
+#include "files/user_files.h"
 
 #include <cstdio>
 #include <filesystem>
 
 namespace {
-
-ScoreRow rowOf(const KeptGame& game, int rank, std::int64_t thisGame) {
-    // The minutes are enough to tell games apart on the screen; --scores gives the seconds.
-    return {rank, game.score, game.endedAt.substr(0, 16), game.id == thisGame};
-}
 
 void printNotes(const std::vector<std::string>& notes, std::ostream& err) {
     for (const std::string& note : notes) err << note << '\n';
@@ -24,37 +19,30 @@ std::string scoreStorePath() {
     return dataHome() + "/vortball/scores.sqlite";
 }
 
-std::string gameOverLine(int gameNumber, int score) {
-    return "Game " + std::to_string(gameNumber) + " over: score " + std::to_string(score);
-}
-
-GameOverScores keptGameScores(ScoreStore* store, const KeptGame& game, bool written) {
-    GameOverScores scores;
-    if (!store) {
-        scores.table = GameOverScores::Table::NotKept;
-        return scores;
-    }
+GameStanding standingOf(ScoreStore* store, const KeptGame& game, bool written, int count) {
+    GameStanding standing;
+    if (!store) return standing;
     if (!written) {
-        scores.table = GameOverScores::Table::Waiting;
-        return scores;
+        standing.table = GameStanding::Table::Waiting;
+        return standing;
     }
-    scores.table = GameOverScores::Table::Kept;
-    const std::vector<KeptGame> best = store->top(gameOverRows);
+    standing.table = GameStanding::Table::Kept;
+    const std::vector<KeptGame> best = store->top(count);
     // Written, but another game took the store before it could be read back.
     if (store->readFailed()) {
-        scores.table = GameOverScores::Table::Busy;
-        return scores;
+        standing.table = GameStanding::Table::Busy;
+        return standing;
     }
     bool listed = false;
     for (std::size_t i = 0; i < best.size(); ++i) {
-        scores.rows.push_back(rowOf(best[i], static_cast<int>(i) + 1, game.id));
+        standing.rows.push_back({static_cast<int>(i) + 1, best[i], best[i].id == game.id});
         listed = listed || best[i].id == game.id;
     }
     const int rank = store->rankOf(game.id);
     // A first place at 0 beats nothing worth the words.
-    scores.newBest = rank == 1 && game.score > 0;
-    if (!listed && rank > 0) scores.rows.push_back(rowOf(game, rank, game.id));
-    return scores;
+    standing.newBest = rank == 1 && game.score > 0;
+    if (!listed && rank > 0) standing.rows.push_back({rank, game, true});
+    return standing;
 }
 
 std::string scoresListing(const std::vector<KeptGame>& games) {

@@ -1,7 +1,7 @@
 // Replay files: what is written reads back the same, and a damaged file is one line naming it
 // and what is wrong, exit status 1, never a crash or a hang (a table through the real
 // executable, and thousands of seeded mutations through the reader).
-#include "app/replay.h"
+#include "files/replay_files.h"
 #include "core/version.h"
 #include "tests/support/process.h"
 

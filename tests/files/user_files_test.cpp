@@ -1,6 +1,6 @@
 // The player's files: XDG folders from the environment, whole-file writes that never leave a
 // part behind, damaged files moved aside and never overwritten.
-#include "app/user_files.h"
+#include "files/user_files.h"
 
 #include <gtest/gtest.h>
 

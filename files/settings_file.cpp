@@ -1,5 +1,5 @@
 // Settings file parsing with libinih, one warning per unusable line.
-#include "app/settings_file.h"
+#include "files/settings_file.h"
 
 #include <ini.h>
 

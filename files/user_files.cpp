@@ -1,5 +1,5 @@
 // The player's files: XDG folders, safe writes, damaged files kept aside.
-#include "app/user_files.h"
+#include "files/user_files.h"
 
 #include <cerrno>
 #include <cstdio>

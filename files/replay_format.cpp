@@ -1,17 +1,10 @@
-// Replay files: encoding, decoding with a reason for every damage, names and the recorder.
-#include "app/replay.h"
-
-#include "app/game_rules.h"
-#include "app/user_files.h"
-#include "core/version.h"
+// The replay format: encoding, and decoding with a reason for every damage.
+#include "files/replay_format.h"
 
 #include <zlib.h>
 
-#include <cerrno>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
 
 namespace {
 
@@ -24,7 +17,6 @@ constexpr std::uint8_t lookBit = 0x20;
 constexpr std::uint8_t fireworksBit = 0x40;
 constexpr std::uint8_t endRecord = 0xFF;
 constexpr std::size_t maxGameVersionLength = 32;
-constexpr std::size_t maxFileBytes = 64u << 20;
 
 std::uint8_t keyBits(const StepInput& in) {
     return static_cast<std::uint8_t>((in.forward ? 1 : 0) | (in.back ? 2 : 0) | (in.left ? 4 : 0) | (in.right ? 8 : 0));
@@ -247,60 +239,4 @@ ReplayReading decodeReplay(const std::string& bytes) {
                        std::to_string(stepsPerSecond) + " times a second");
     }
     return ReplayReading{std::move(replay), ""};
-}
-
-ReplayReading readReplayFile(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return problem(std::string("cannot be read: ") + std::strerror(errno));
-    std::string bytes;
-    char buffer[65536];
-    std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-        bytes.append(buffer, n);
-        if (bytes.size() > maxFileBytes) {
-            std::fclose(file);
-            return problem("is too large to be a replay");
-        }
-    }
-    const bool failed = std::ferror(file);
-    const int error = errno;
-    std::fclose(file);
-    if (failed) return problem(std::string("cannot be read: ") + std::strerror(error));
-    return decodeReplay(bytes);
-}
-
-std::string replayProblemLine(const std::string& path, const std::string& problem) {
-    return "ERROR::REPLAY:: \"" + path + "\" " + problem;
-}
-
-std::string replayFileName(const std::tm& localStart, int score, const std::string& folder) {
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y-%m-%d_%H-%M-%S", &localStart);
-    const std::string base = std::string("vortball-") + stamp + "-score-" + std::to_string(score);
-    std::string name = base + ".vbreplay";
-    std::error_code error;
-    for (int n = 2; std::filesystem::exists(std::filesystem::path(folder) / name, error); ++n) {
-        name = base + "-" + std::to_string(n) + ".vbreplay";
-    }
-    return name;
-}
-
-ReplayRecorder::ReplayRecorder(std::uint64_t seed, std::uint32_t stepsPerSecond, float mouseSensitivity) {
-    replay_.gameVersion = vortballVersion;
-    replay_.stepsPerSecond = stepsPerSecond;
-    replay_.seed = seed;
-    replay_.mouseSensitivity = mouseSensitivity;
-}
-
-void ReplayRecorder::add(const StepInput& input) {
-    if (replay_.steps.size() < maxReplaySteps) replay_.steps.push_back(input);
-}
-
-std::string ReplayRecorder::save(const std::string& path) const {
-    const std::filesystem::path target(path);
-    if (target.has_parent_path()) {
-        std::string failure = makeFolders(target.parent_path().string());
-        if (!failure.empty()) return failure;
-    }
-    return writeFileAtomically(path, encodeReplay(replay_));
 }

@@ -1,8 +1,8 @@
 // The score store on real files: new, reopened, damaged in each way, unwritable, locked by
 // another game, and two games ending at once.
-#include "app/score_store.h"
+#include "files/score_store.h"
 
-#include "app/kept_games.h"
+#include "files/kept_games.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>

@@ -1,0 +1,31 @@
+// Replay files: reading one with a reason for every failure, the line that reports it, new
+// files' names, and a game's steps gathered as they run and written out whole.
+#pragma once
+
+#include "files/replay_format.h"
+
+#include <ctime>
+#include <string>
+
+// As decodeReplay, for a file; a file that cannot be read is a problem too.
+ReplayReading readReplayFile(const std::string& path);
+
+// The one line that reports a replay that cannot be played.
+std::string replayProblemLine(const std::string& path, const std::string& problem);
+
+// "vortball-2025-03-04_05-06-07-score-3.vbreplay" for a game started at that local time; while
+// that name is taken, "-2", "-3", ... go before the extension.
+std::string replayFileName(const std::tm& localStart, int score, const std::string& folder);
+
+// Gathers a game's steps as they run and writes them out.
+class ReplayRecorder {
+public:
+    ReplayRecorder(std::uint64_t seed, std::uint32_t stepsPerSecond, float mouseSensitivity);
+    void add(const StepInput& input);
+    const Replay& replay() const { return replay_; }
+    // Writes the replay safely to the path (folders are made); returns an empty string or why not.
+    std::string save(const std::string& path) const;
+
+private:
+    Replay replay_;
+};

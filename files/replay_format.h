@@ -1,0 +1,36 @@
+// The replay format, read and written side by side: a header (magic word, format version, game
+// version, step rate, random seed, the mouse sensitivity the look was turned with) and the input
+// the rules saw at every step, run-length coded; an end record with the step count and a CRC-32
+// closes the file. docs/REPLAYS-AND-SCORES.md describes the layout byte by byte.
+#pragma once
+
+#include "core/step_input.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+inline constexpr char replayMagic[4] = {'V', 'B', 'R', 'P'};
+inline constexpr std::uint16_t replayFormatVersion = 1;
+// An hour of steps: far beyond a game (40 s and a last ball's flight), and a bound on what a
+// damaged file can make the reader allocate or the check run.
+inline constexpr std::uint32_t maxReplaySteps = 3600u * 240u;
+
+struct Replay {
+    std::uint16_t formatVersion = replayFormatVersion;
+    std::string gameVersion;
+    std::uint32_t stepsPerSecond = 0;
+    std::uint64_t seed = 0;
+    float mouseSensitivity = 0.12f;  // the camera's, which turns the recorded look
+    std::vector<StepInput> steps;
+};
+
+std::string encodeReplay(const Replay& replay);
+
+// The replay, or what is wrong with the bytes in a few words ("is truncated: ...").
+struct ReplayReading {
+    std::optional<Replay> replay;
+    std::string problem;
+};
+ReplayReading decodeReplay(const std::string& bytes);
