@@ -27,7 +27,7 @@ struct GameStanding {
         NotKept,  // no store this time
     };
     Table table = Table::NotKept;
-    bool newBest = false;         // first, with a score above 0
+    bool newBest = false;          // first, with a score above 0
     std::vector<RankedGame> rows;  // the best first; this game's row last when it ranks lower
 };
 

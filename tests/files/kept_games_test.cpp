@@ -70,9 +70,9 @@ TEST_F(KeptGames, AGameStandsAmongTheBestFiveMarkedOrWithItsRankBelowThem) {
     GameStanding scores = standing(store.get(), best, true);
     EXPECT_EQ(scores.table, GameStanding::Table::Kept);
     EXPECT_TRUE(scores.newBest);
-    EXPECT_EQ(rowTexts(scores),
-              (std::vector<std::string>{"1 11 2026-12-16 11:00:00 <", "2 9 2026-12-16 10:09:30", "3 7 2026-12-16 10:07:30",
-                                        "4 5 2026-12-16 10:05:30", "5 4 2026-12-16 10:04:30"}));
+    EXPECT_EQ(rowTexts(scores), (std::vector<std::string>{"1 11 2026-12-16 11:00:00 <", "2 9 2026-12-16 10:09:30",
+                                                          "3 7 2026-12-16 10:07:30", "4 5 2026-12-16 10:05:30",
+                                                          "5 4 2026-12-16 10:04:30"}));
 
     // A tie ranks after the earlier game: no new best. Below the five: its own row with its rank.
     scores = standing(store.get(), keep(*store, 11, "2026-12-16 11:01:00"), true);
