@@ -76,7 +76,7 @@ Replay loadReplayOrExit(const std::string& path) {
 
 // Where the steps' input comes from, and where a new game's replay goes.
 struct Play {
-    Play(World& world, std::uint64_t seed, int number) : session(world, gameState, seed), number(number) {}
+    Play(const RulesWorld& start, std::uint64_t seed, int number) : session(start, gameState, seed), number(number) {}
 
     GameSession session;
     StepClock clock;
@@ -107,8 +107,8 @@ struct Games {
     std::unique_ptr<ScoreStore> store;  // none: scores are not kept this time
 };
 
-void startRecording(Play& play, const World& world) {
-    play.recorder.emplace(play.session.seed(), stepsPerSecond, world.camera->mouseSensitivity);
+void startRecording(Play& play) {
+    play.recorder.emplace(play.session.seed(), stepsPerSecond, play.session.world().camera->mouseSensitivity);
     const std::time_t now = std::time(nullptr);
     localtime_r(&now, &play.startTime);
 }
@@ -181,11 +181,11 @@ void endGame(Games& games) {
 // Fireworks in the air fly on; what the player did while the last game ended is dropped.
 void startNewGame(Games& games) {
     const int number = games.current ? games.current->number + 1 : 1;
-    restartWorld(games.world);
     gameState = GameState{};
     takePendingInput();
-    games.current.emplace(games.world, freshSeed(), number);
-    startRecording(*games.current, games.world);
+    games.current.emplace(games.world.rules, freshSeed(), number);
+    startRecording(*games.current);
+    showGame(games.current->session.world(), games.world);
     gameOverScores = GameOverScores{};
     gameOverScores.playAgain = true;
 }
@@ -232,6 +232,7 @@ void runMainLoop(GLFWwindow* window, Games& games, GameSound& sound) {
         runFrameSteps(
             play.session, play.clock, timing.deltaTime, [&play] { return play.nextInput(); }, events);
         if (play.replay) takePendingInput();  // the viewer's mouse and clicks play no part
+        showGame(play.session.world(), world);
         printGoals(events, std::cout);
         launchFireworks(events, *world.particles);
         // The sound hears the steps' events and, in a replay, the viewer's own fireworks.
@@ -280,18 +281,16 @@ void flushScores(ScoreStore* store) {
 
 // --replay FILE --check: the steps alone, as fast as they run, then the end in one line.
 int checkReplay(const Replay& replay) {
-    std::unique_ptr<World> world = setUpRulesWorld();
-    world->camera->mouseSensitivity = replay.mouseSensitivity;
+    RulesWorld start = loadRulesWorld();
+    start.camera->mouseSensitivity = replay.mouseSensitivity;
     GameState state;
-    GameSession session(*world, state, replay.seed);
+    GameSession session(start, state, replay.seed);
     GameEvents events;
     for (const StepInput& input : replay.steps) {
         session.step(input, events);
         events.clear();
     }
     std::cout << "replay: score " << state.score << ", state " << hashText(session.stateHash()) << std::endl;
-    world.reset();
-    sceneRoot.reset();
     return 0;
 }
 
@@ -331,9 +330,10 @@ int runGame(int argc, char** argv) {
     Games games{*world, std::nullopt, nullptr};
     GameRandom viewerRandom(freshSeed());
     if (replay) {
-        games.current.emplace(*world, replay->seed, 1);
+        RulesWorld start = world->rules;
+        start.camera->mouseSensitivity = replay->mouseSensitivity;
+        games.current.emplace(start, replay->seed, 1);
         games.current->replay = &*replay;
-        world->camera->mouseSensitivity = replay->mouseSensitivity;
         // The viewer's F6 is a firework of its own: the replayed game's random sequence is not touched.
         ParticleSystem* particles = world->particles.get();
         setFireworkRequestHandler([particles, &viewerRandom, &games] {

@@ -2,6 +2,8 @@
 // score store listen to after the steps of a frame.
 #pragma once
 
+#include "app/fireworks.h"
+
 #include <glm/vec3.hpp>
 
 #include <vector>
@@ -29,6 +31,20 @@ struct GameEvent {
     glm::vec3 position{0.0f};
     glm::vec3 velocity{0.0f};
     glm::vec3 colour{0.0f};
+
+    // Each kind as the rules and the replay's viewer report it; step counts from 1.
+    static GameEvent shot(long step, const glm::vec3& where, const glm::vec3& velocity);
+    static GameEvent caught(long step, const glm::vec3& where);
+    // speed: into the hull, before; velocity: after.
+    static GameEvent bounce(long step, bool player, Hit hit, const glm::vec3& where, float speed,
+                            const glm::vec3& velocity);
+    static GameEvent goal(long step, int ring, int score, const glm::vec3& where);
+    static GameEvent respawn(long step, const glm::vec3& where);
+    static GameEvent firework(long step, const FireworkLaunch& launch);
+    static GameEvent gameOver(long step, int score);
+
+private:
+    static GameEvent of(EventKind kind, long step);
 };
 
 using GameEvents = std::vector<GameEvent>;

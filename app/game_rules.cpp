@@ -2,7 +2,6 @@
 #include "app/game_rules.h"
 
 #include "app/fireworks.h"
-#include "app/world.h"
 #include "scene/camera.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -25,7 +24,7 @@ glm::vec3 unitOrZero(const glm::vec3& n) {
 
 // Everything a step's collision test needs besides the hulls and the state.
 struct Contact {
-    World& world;
+    RulesWorld& world;
     GameState& state;
     const StepMemory& memory;
     GameEvents& events;
@@ -35,15 +34,7 @@ struct Contact {
 
 GameEvent bounceEvent(long step, bool player, bool windmill, const glm::vec3& where, const glm::vec3& before,
                       const glm::vec3& after) {
-    GameEvent e;
-    e.kind = EventKind::Bounce;
-    e.step = step;
-    e.player = player;
-    e.hit = windmill ? Hit::Windmill : Hit::Wall;
-    e.position = where;
-    e.speed = glm::length(before);
-    e.velocity = after;
-    return e;
+    return GameEvent::bounce(step, player, windmill ? Hit::Windmill : Hit::Wall, where, glm::length(before), after);
 }
 
 void collideWithHulls(Contact& c) {
@@ -88,17 +79,11 @@ void collideWithHulls(Contact& c) {
     }
 }
 
-void catchBall(Camera& camera, const std::shared_ptr<GeometryObject>& ball, GameState& state, long step,
+void catchBall(Camera& camera, const std::shared_ptr<SceneObject>& ball, GameState& state, long step,
                GameEvents& events) {
     if (state.ballInFlight || !isNear(camera, *ball, catchDistance)) return;
     // The held ball is near every step; only its arrival is news.
-    if (!state.ballHeld) {
-        GameEvent e;
-        e.kind = EventKind::Catch;
-        e.step = step;
-        e.position = ball->worldPosition();
-        events.push_back(e);
-    }
+    if (!state.ballHeld) events.push_back(GameEvent::caught(step, ball->worldPosition()));
     state.ballHeld = true;
     ball->transform = translation(carryOffset);
     camera.addChild(ball);
@@ -111,11 +96,7 @@ void respawnBall(SceneObject& ball, GameState& state, GameRandom& random, long s
     const glm::vec3 offset = (glm::vec3(r1, r2, r3) - 0.5f) * respawnSpread;
     ball.transform = translation(ballSpawnPoint + offset);
     state.ballInFlight = false;
-    GameEvent e;
-    e.kind = EventKind::Respawn;
-    e.step = step;
-    e.position = ball.worldPosition();
-    events.push_back(e);
+    events.push_back(GameEvent::respawn(step, ball.worldPosition()));
 }
 
 void moveBall(SceneObject& ball, GameState& state) {
@@ -125,45 +106,27 @@ void moveBall(SceneObject& ball, GameState& state) {
 }
 
 void launch(GameRandom& random, long step, GameEvents& events) {
-    const FireworkLaunch l = fireworkLaunch(random.unit());
-    GameEvent e;
-    e.kind = EventKind::Firework;
-    e.step = step;
-    e.position = l.position;
-    e.velocity = l.velocity;
-    e.colour = l.colour;
-    events.push_back(e);
+    events.push_back(GameEvent::firework(step, fireworkLaunch(random.unit())));
 }
 
-void scoreGoals(const SceneObject& goalMarkers, const glm::vec3& ballPosition, const glm::vec3& prevBallPosition,
+void scoreGoals(const std::vector<glm::vec3>& rings, const glm::vec3& ballPosition, const glm::vec3& prevBallPosition,
                 GameState& state, GameRandom& random, long step, GameEvents& events) {
-    for (int ring : goalsCrossed(goalMarkers, ballPosition, prevBallPosition)) {
+    for (int ring : goalsCrossed(rings, ballPosition, prevBallPosition)) {
         state.score += 1;
-        GameEvent e;
-        e.kind = EventKind::Goal;
-        e.step = step;
-        e.ring = ring;
-        e.score = state.score;
-        e.position = ballPosition;
-        events.push_back(e);
+        events.push_back(GameEvent::goal(step, ring, state.score, ballPosition));
         launch(random, step, events);
     }
 }
 
 // The player's part of a step, before the world moves: mouse look, the shot, F6 and the
 // movement keys. Once the game is over only F6 still acts.
-void applyInput(World& world, GameState& state, GameRandom& random, const StepInput& input, double now, long step,
+void applyInput(RulesWorld& world, GameState& state, GameRandom& random, const StepInput& input, double now, long step,
                 GameEvents& events) {
     Camera& camera = *world.camera;
     if (!state.gameOver) {
         if (input.lookX != 0.0f || input.lookY != 0.0f) camera.processMouseMovement(input.lookX, input.lookY);
-        if (input.shoot && shootBall(camera, state, now)) {
-            GameEvent e;
-            e.kind = EventKind::Shot;
-            e.step = step;
-            e.position = world.ball->worldPosition();
-            e.velocity = state.ballVelocity;
-            events.push_back(e);
+        if (input.shoot && shootBall(camera, *world.stadium, state, now)) {
+            events.push_back(GameEvent::shot(step, world.ball->worldPosition(), state.ballVelocity));
         }
     }
     for (int i = 0; i < input.fireworks; ++i) launch(random, step, events);
@@ -178,58 +141,59 @@ void applyInput(World& world, GameState& state, GameRandom& random, const StepIn
 
 }  // namespace
 
-void placeObstacle(const ObstacleParts& parts, const ObstacleStart& start, double t) {
+ObstaclePose placeObstacle(const ObstaclePose& start, double t) {
     // From the start and the time, not a product of thousands of small turns that would drift;
     // the angle is reduced in double so it keeps its precision however long the game runs.
     const double fullTurn = 6.283185307179586;
     const glm::vec3 axis(0.0f, 0.0f, 1.0f);
-    for (std::size_t i = 0; i < parts.size(); ++i) {
+    ObstaclePose pose;
+    for (std::size_t i = 0; i < pose.size(); ++i) {
         const bool hub = i == 0 || i == 3;
         const double rate = hub ? hubTurnRate : bladeTurnRate;
         const float angle = static_cast<float>(std::fmod(rate * t, fullTurn));
-        parts[i]->transform = glm::rotate(start[i], angle, axis);
+        pose[i] = glm::rotate(start[i], angle, axis);
     }
+    return pose;
 }
 
-void followObstacle(std::vector<CollisionHull>& hulls, const ObstacleParts& parts) {
+void followObstacle(std::vector<CollisionHull>& hulls, const ObstaclePose& pose) {
     if (hulls.size() < obstacleHullCount) return;
-    const glm::mat4& a = parts[0]->transform;
-    const glm::mat4& b = parts[3]->transform;
-    const glm::mat4 placed[obstacleHullCount] = {a, a * parts[1]->transform, a * parts[2]->transform,
-                                                 b, b * parts[4]->transform, b * parts[5]->transform};
+    const glm::mat4& a = pose[0];
+    const glm::mat4& b = pose[3];
+    const glm::mat4 placed[obstacleHullCount] = {a, a * pose[1], a * pose[2], b, b * pose[4], b * pose[5]};
     const std::size_t first = hulls.size() - obstacleHullCount;
     for (std::size_t i = 0; i < obstacleHullCount; ++i) hulls[first + i].transform = placed[i];
 }
 
-std::vector<int> goalsCrossed(const SceneObject& goalMarkers, const glm::vec3& current, const glm::vec3& previous) {
-    std::vector<int> rings;
+std::vector<int> goalsCrossed(const std::vector<glm::vec3>& rings, const glm::vec3& current,
+                              const glm::vec3& previous) {
+    std::vector<int> crossedRings;
     int index = -1;
-    for (const auto& marker : goalMarkers.children) {
+    for (const glm::vec3& p : rings) {
         ++index;
-        const glm::vec3 p = marker->worldPosition();
         const bool crossed = (current.x < p.x && p.x <= previous.x) || (previous.x < p.x && p.x <= current.x);
         if (!crossed) continue;
         // Crossing the plane means the path has length, so the direction exists.
         const glm::vec3 u = glm::normalize(current - previous);
         if (std::fabs(u.x) < parallelLimit) continue;
         const float t = (p.x - current.x) / u.x;
-        if (glm::distance(current + t * u, p) < goalRadius) rings.push_back(index);
+        if (glm::distance(current + t * u, p) < goalRadius) crossedRings.push_back(index);
     }
-    return rings;
+    return crossedRings;
 }
 
 bool isNear(const SceneObject& a, const SceneObject& b, float radius) {
     return radius > glm::distance(a.worldPosition(), b.worldPosition());
 }
 
-bool shootBall(Camera& camera, GameState& state, double now) {
+bool shootBall(Camera& camera, SceneObject& stadium, GameState& state, double now) {
     if (!state.ballHeld || state.gameOver) return false;
     state.shotTime = now;
     std::shared_ptr<SceneObject> ball = camera.detachFirstChild();
     if (ball) {
         // The ball starts at the camera with its heading; the pitch is not part of the transform.
         ball->transform = camera.transform;
-        sceneRoot->addChild(ball);
+        stadium.addChild(ball);
     }
     state.ballInFlight = true;
     state.ballHeld = false;
@@ -238,7 +202,7 @@ bool shootBall(Camera& camera, GameState& state, double now) {
     return true;
 }
 
-void gameStep(World& world, GameState& state, StepMemory& memory, GameRandom& random, const StepInput& input,
+void gameStep(RulesWorld& world, GameState& state, StepMemory& memory, GameRandom& random, const StepInput& input,
               GameEvents& events) {
     const long step = ++memory.steps;
     const double now = stepTime(step);
@@ -247,11 +211,7 @@ void gameStep(World& world, GameState& state, StepMemory& memory, GameRandom& ra
     state.timeLeft = gameSeconds - now;
     if (state.timeLeft < 0.0 && !state.gameOver) {
         state.gameOver = true;
-        GameEvent e;
-        e.kind = EventKind::GameOver;
-        e.step = step;
-        e.score = state.score;
-        events.push_back(e);
+        events.push_back(GameEvent::gameOver(step, state.score));
     }
 
     applyInput(world, state, random, input, now, step, events);
@@ -265,8 +225,8 @@ void gameStep(World& world, GameState& state, StepMemory& memory, GameRandom& ra
             placed[i] = world.hulls[world.hulls.size() - obstacleHullCount + i].transform;
         memory.obstacleAtMoveStart = placed;
     }
-    placeObstacle(world.obstacleParts, world.obstacleStart, stepTime(step - 1));
-    followObstacle(world.hulls, world.obstacleParts);
+    world.obstacle = placeObstacle(world.obstacleStart, stepTime(step - 1));
+    followObstacle(world.hulls, world.obstacle);
 
     Camera& camera = *world.camera;
     SceneObject& ball = *world.ball;
@@ -290,7 +250,7 @@ void gameStep(World& world, GameState& state, StepMemory& memory, GameRandom& ra
             memory.ballMoveStart = ball.worldPosition();
             moveBall(ball, state);
             if (flewSincePrevious) {
-                scoreGoals(*world.goalMarkers, ballPosition, memory.prevBallPosition, state, random, step, events);
+                scoreGoals(world.rings, ballPosition, memory.prevBallPosition, state, random, step, events);
             }
         }
     }

@@ -1,31 +1,20 @@
 // The game's rules, one fixed step at a time: the countdown, the player's input, the obstacle
 // turning with its hulls, the player and the flying ball bouncing off the hulls, the ball caught,
-// flying, respawning and scoring. Plain scene objects and values: no GL and no window.
+// flying, respawning and scoring. On the game's own rules' world: no GL, no window, no scene.
 #pragma once
 
 #include "app/game_events.h"
 #include "app/random.h"
+#include "app/rules_world.h"
 #include "core/game_state.h"
 #include "core/step_input.h"
-#include "scene/collision_hull.h"
-#include "scene/geometry_object.h"
 
 #include <glm/glm.hpp>
 
 #include <array>
 #include <cstddef>
-#include <memory>
 #include <optional>
 #include <vector>
-
-struct World;
-class Camera;
-
-using ObstacleParts = std::array<std::shared_ptr<GeometryObject>, 6>;  // A, A0, A1, B, B0, B1
-using ObstacleStart = std::array<glm::mat4, 6>;                        // their transforms at time 0
-
-// The obstacle's hulls are the last ones, paired in order with A, A*A0, A*A1, B, B*B0, B*B1.
-inline constexpr std::size_t obstacleHullCount = 6;
 
 inline constexpr float stepSeconds = 1.0f / static_cast<float>(stepsPerSecond);
 inline constexpr double gameSeconds = 40.0;
@@ -63,22 +52,23 @@ inline double stepTime(long steps) {
 // One step of stepSeconds: the countdown, the input (look, shot, F6), the movement keys, the
 // obstacle, collisions, catch, flight, respawn and goals, then the player's motion. What
 // happened is appended to events.
-void gameStep(World& world, GameState& state, StepMemory& memory, GameRandom& random, const StepInput& input,
+void gameStep(RulesWorld& world, GameState& state, StepMemory& memory, GameRandom& random, const StepInput& input,
               GameEvents& events);
 
 // The parts as they stand t seconds into the game: each turned about its own z axis by its rate
 // times t from where it started; the children ride on their parent's turn.
-void placeObstacle(const ObstacleParts& parts, const ObstacleStart& start, double t);
+ObstaclePose placeObstacle(const ObstaclePose& start, double t);
 // The last six hulls take the parts' transforms relative to the obstacle model's root.
-void followObstacle(std::vector<CollisionHull>& hulls, const ObstacleParts& parts);
+void followObstacle(std::vector<CollisionHull>& hulls, const ObstaclePose& pose);
 
-// The indices of the goal markers (direct children of goalMarkers) whose plane x = centre.x the
-// path from previous to current crossed within goalRadius of the centre, in the children's order.
-std::vector<int> goalsCrossed(const SceneObject& goalMarkers, const glm::vec3& current, const glm::vec3& previous);
+// The indices of the goal rings whose plane x = centre.x the path from previous to current
+// crossed within goalRadius of the centre, in the rings' order.
+std::vector<int> goalsCrossed(const std::vector<glm::vec3>& rings, const glm::vec3& current, const glm::vec3& previous);
 
 // Whether two objects' world positions are closer than radius (strictly).
 bool isNear(const SceneObject& a, const SceneObject& b, float radius);
 
 // The left click while the ball is held and the game runs: the ball leaves the camera along
-// its view direction, 50 units per second faster than the player flies. Returns whether it did.
-bool shootBall(Camera& camera, GameState& state, double now);
+// its view direction, 50 units per second faster than the player flies, and hangs below the
+// stadium from then on. Returns whether it did.
+bool shootBall(Camera& camera, SceneObject& stadium, GameState& state, double now);

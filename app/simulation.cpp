@@ -1,8 +1,6 @@
 // The stepped game, the frames' steps and the end-state hash.
 #include "app/simulation.h"
 
-#include "app/world.h"
-
 #include <glm/glm.hpp>
 
 #include <cmath>
@@ -43,9 +41,9 @@ private:
 
 }  // namespace
 
-GameSession::GameSession(World& world, GameState& state, std::uint64_t seed)
-    : world_(world), state_(state), random_(seed), seed_(seed) {
-    memory_.prevBallPosition = world.ball->worldPosition();
+GameSession::GameSession(const RulesWorld& start, GameState& state, std::uint64_t seed)
+    : world_(start), state_(state), random_(seed), seed_(seed) {
+    memory_.prevBallPosition = world_.ball->worldPosition();
 }
 
 void GameSession::step(const StepInput& input, GameEvents& events) {

@@ -9,16 +9,18 @@
 #include <cstdint>
 #include <functional>
 
-struct World;
-
 // A frame never runs more steps than this much time holds: after a long stall the game slows
 // down instead of jumping ahead.
 inline constexpr double maxFrameSeconds = 0.25;
 
+// One game: its own copy of the rules' world, its step memory and random sequence, stepping the
+// state it was given (the player's game steps the global gameState). Two sessions never share
+// anything, so a second game runs beside the player's in the same process.
 class GameSession {
 public:
-    // The world as set up, the state of a new game, the seed of its random sequence.
-    GameSession(World& world, GameState& state, std::uint64_t seed);
+    // A new game on a copy of the world as set up, the state of a new game, the seed of its
+    // random sequence.
+    GameSession(const RulesWorld& start, GameState& state, std::uint64_t seed);
 
     // One step with the input the player gave for it; its events are appended.
     void step(const StepInput& input, GameEvents& events);
@@ -27,12 +29,13 @@ public:
     double time() const { return stepTime(memory_.steps); }
     std::uint64_t seed() const { return seed_; }
     const GameState& state() const { return state_; }
+    const RulesWorld& world() const { return world_; }
     // Over the player (place, heading, pitch, velocity), the ball (place, velocity, held, flying),
     // the score and the time: two games that end with the same hash ended the same, to the bit.
     std::uint64_t stateHash() const;
 
 private:
-    World& world_;
+    RulesWorld world_;
     GameState& state_;
     StepMemory memory_;
     GameRandom random_;

@@ -56,8 +56,9 @@ void buildFonts(World& world) {
 
 // Without the stadium's bounds the player and the ball would fly out of the stadium, and the
 // obstacle's six hulls are paired with its six turning parts: anything else cannot be played.
-void loadHulls(World& world) {
-    if (loadCollisionHulls(boundsPath, world.hulls) == 0) {
+std::vector<CollisionHull> loadHulls() {
+    std::vector<CollisionHull> hulls;
+    if (loadCollisionHulls(boundsPath, hulls) == 0) {
         fatalError(std::string("ERROR: The stadium bounds give no hulls: ") + boundsPath);
     }
     std::vector<CollisionHull> obstacleHulls;
@@ -65,51 +66,47 @@ void loadHulls(World& world) {
     if (obstacleHulls.size() != obstacleHullCount) {
         fatalError(std::string("ERROR: The obstacle bounds need exactly six hulls: ") + obstacleBoundsPath);
     }
-    world.hulls.insert(world.hulls.end(), obstacleHulls.begin(), obstacleHulls.end());
+    hulls.insert(hulls.end(), obstacleHulls.begin(), obstacleHulls.end());
+    return hulls;
 }
 
-void rememberStart(World& world) {
-    const Camera& camera = *world.camera;
-    world.start.cameraTransform = camera.transform;
-    world.start.cameraPrevious = camera.previousTransform;
-    world.start.cameraPitch = camera.pitch;
-    world.start.cameraVelocity = camera.velocity;
-    world.start.ballTransform = world.ball->transform;
-    world.start.hullTransforms.clear();
-    for (const CollisionHull& hull : world.hulls) world.start.hullTransforms.push_back(hull.transform);
-}
-
-// The scene in the rules' order; import decides whether the models carry their meshes.
-void buildScene(World& world, Importer import) {
-    sceneRoot = requireModel(stadiumPath, import);
-    world.goalMarkers = requireModel(goalMarkersPath, import);
-    loadHulls(world);
-
-    if (import == importModel) {
-        std::shared_ptr<GeometryObject> sky = requireModel(skyPath, import);
-        sky->setLuminanceOnly(true);
-        sky->setBackground(true);
-        sceneRoot->addChild(sky);
-    }
-
+// The obstacle model with its six turning parts found, or the end of the program.
+std::shared_ptr<GeometryObject> requireObstacle(Importer import, ObstacleParts& parts) {
     std::shared_ptr<GeometryObject> obstacle = requireModel(obstaclePath, import);
-    if (!findObstacleParts(*obstacle, world.obstacleParts)) {
+    if (!findObstacleParts(*obstacle, parts)) {
         fatalError(std::string("ERROR: The obstacle needs two parts with two parts each: ") + obstaclePath);
     }
-    for (std::size_t i = 0; i < world.obstacleParts.size(); ++i)
-        world.obstacleStart[i] = world.obstacleParts[i]->transform;
-    sceneRoot->addChild(obstacle);
+    return obstacle;
+}
 
-    world.camera = std::make_shared<Camera>(glm::translate(glm::mat4(1.0f), cameraStartPosition));
-    world.camera->mouseSensitivity = launchOptions.mouseSensitivity;
+ObstaclePose poseOf(const ObstacleParts& parts) {
+    ObstaclePose pose;
+    for (std::size_t i = 0; i < parts.size(); ++i) pose[i] = parts[i]->transform;
+    return pose;
+}
+
+// The scene in the rules' order, and the rules' world taken from the same models.
+void buildScene(World& world) {
+    sceneRoot = requireModel(stadiumPath);
+    std::shared_ptr<GeometryObject> goalMarkers = requireModel(goalMarkersPath);  // never attached, never drawn
+    std::vector<CollisionHull> hulls = loadHulls();
+
+    std::shared_ptr<GeometryObject> sky = requireModel(skyPath);
+    sky->setLuminanceOnly(true);
+    sky->setBackground(true);
+    sceneRoot->addChild(sky);
+
+    sceneRoot->addChild(requireObstacle(importModel, world.obstacleParts));
+    world.rules = rulesWorldOf(*sceneRoot, *goalMarkers, poseOf(world.obstacleParts), std::move(hulls),
+                               launchOptions.mouseSensitivity);
+
+    world.camera = std::make_shared<Camera>(world.rules.camera->transform);
     world.camera->makeActive();
-
-    world.ball = requireModel(ballPath, import);
-    world.ball->transform = glm::translate(glm::mat4(1.0f), ballSpawnPoint);
+    world.ball = requireModel(ballPath);
+    world.ball->transform = world.rules.ball->transform;
 
     sceneRoot->addChild(world.camera);
     sceneRoot->addChild(world.ball);
-    rememberStart(world);
 }
 
 void buildSun(World& world) {
@@ -128,23 +125,16 @@ void buildSun(World& world) {
 
 }  // namespace
 
-void restartWorld(World& world) {
-    Camera& camera = *world.camera;
-    camera.transform = world.start.cameraTransform;
-    camera.previousTransform = world.start.cameraPrevious;
-    camera.pitch = world.start.cameraPitch;
-    camera.velocity = world.start.cameraVelocity;
-    // A held ball hangs below the camera; the stadium takes it back.
-    sceneRoot->addChild(world.ball);
-    world.ball->transform = world.start.ballTransform;
-    for (std::size_t i = 0; i < world.obstacleParts.size(); ++i)
-        world.obstacleParts[i]->transform = world.obstacleStart[i];
-    for (std::size_t i = 0; i < world.hulls.size() && i < world.start.hullTransforms.size(); ++i) {
-        world.hulls[i].transform = world.start.hullTransforms[i];
-    }
+void showGame(const RulesWorld& game, World& world) {
+    copyCameraMotion(*game.camera, *world.camera);
+    SceneObject& holder = game.ballHeld() ? static_cast<SceneObject&>(*world.camera) : *sceneRoot;
+    // Moved only when its holder changes: the stadium's children keep their order otherwise.
+    if (world.ball->parent != &holder) holder.addChild(world.ball);
+    world.ball->transform = game.ball->transform;
+    for (std::size_t i = 0; i < world.obstacleParts.size(); ++i) world.obstacleParts[i]->transform = game.obstacle[i];
 }
 
-bool findObstacleParts(const GeometryObject& obstacle, std::array<std::shared_ptr<GeometryObject>, 6>& parts) {
+bool findObstacleParts(const GeometryObject& obstacle, ObstacleParts& parts) {
     std::shared_ptr<GeometryObject> a = childAt(obstacle, 0);
     std::shared_ptr<GeometryObject> b = childAt(obstacle, 1);
     if (!a || !b) return false;
@@ -159,13 +149,16 @@ std::unique_ptr<World> setUpWorld() {
     auto world = std::make_unique<World>();
     buildPrograms(*world);
     buildFonts(*world);
-    buildScene(*world, importModel);
+    buildScene(*world);
     buildSun(*world);
     return world;
 }
 
-std::unique_ptr<World> setUpRulesWorld() {
-    auto world = std::make_unique<World>();
-    buildScene(*world, importNodeTree);
-    return world;
+RulesWorld loadRulesWorld() {
+    const std::shared_ptr<GeometryObject> stadium = requireModel(stadiumPath, importNodeTree);
+    const std::shared_ptr<GeometryObject> goalMarkers = requireModel(goalMarkersPath, importNodeTree);
+    std::vector<CollisionHull> hulls = loadHulls();
+    ObstacleParts parts;
+    requireObstacle(importNodeTree, parts);
+    return rulesWorldOf(*stadium, *goalMarkers, poseOf(parts), std::move(hulls), launchOptions.mouseSensitivity);
 }

@@ -1,6 +1,7 @@
 // The world set-up: programs, renderer, fonts, models, camera, ball and sun, built in a fixed order.
 #pragma once
 
+#include "app/rules_world.h"
 #include "particles/particle_system.h"
 #include "render/scene_renderer.h"
 #include "render/shader.h"
@@ -14,19 +15,10 @@
 #include <memory>
 #include <vector>
 
-// Where the player starts, and where the sun stands; it shines at the world's origin.
-inline constexpr glm::vec3 cameraStartPosition{15.0f, 15.0f, 0.0f};
+// Where the sun stands; it shines at the world's origin.
 inline constexpr glm::vec3 sunWorldPosition{360.0f, 675.0f, 600.0f};
 
-// Where everything the rules move stood when the world was set up: every game starts from it.
-struct WorldStart {
-    glm::mat4 cameraTransform{1.0f};
-    glm::mat4 cameraPrevious{1.0f};
-    glm::mat4 cameraPitch{1.0f};
-    glm::vec3 cameraVelocity{0.0f};
-    glm::mat4 ballTransform{1.0f};
-    std::vector<glm::mat4> hullTransforms;
-};
+using ObstacleParts = std::array<std::shared_ptr<GeometryObject>, 6>;  // A, A0, A1, B, B0, B1
 
 // What the set-up leaves for the frame loop. The scene tree itself hangs below sceneRoot.
 struct World {
@@ -42,14 +34,11 @@ struct World {
     std::unique_ptr<TextRenderer> hudFont;
     std::unique_ptr<TextRenderer> spareFont;  // the second HUD face; nothing draws with it
     std::unique_ptr<TextRenderer> helpTitleFont;
-    std::shared_ptr<GeometryObject> goalMarkers;                   // never attached, never drawn
-    std::vector<CollisionHull> hulls;                              // the stadium's bounds, then the obstacle's six
-    std::array<std::shared_ptr<GeometryObject>, 6> obstacleParts;  // A, A0, A1, B, B0, B1
-    std::array<glm::mat4, 6> obstacleStart;                        // the parts' transforms before the first step
-    std::shared_ptr<Camera> camera;
+    ObstacleParts obstacleParts;
+    std::shared_ptr<Camera> camera;  // the active camera: the player as drawn
     std::shared_ptr<GeometryObject> ball;
     std::shared_ptr<DirectionalLight> sun;
-    WorldStart start;  // the rules' objects as set up
+    RulesWorld rules;  // what the rules play on as set up: every game starts from a copy
 };
 
 // Builds the world in the working directory's data; a model that does not import, an
@@ -57,15 +46,14 @@ struct World {
 // with a message naming the file and status 1.
 std::unique_ptr<World> setUpWorld();
 
-// What the rules play on (sceneRoot, goal markers, hulls, obstacle parts, camera and ball), read
-// from the working directory's data without meshes, textures or a GL context: a replay's check
-// runs on it. The same failures as setUpWorld end the program.
-std::unique_ptr<World> setUpRulesWorld();
+// What the rules play on, read from the working directory's data without meshes, textures, a
+// GL context or the scene: a replay's check runs on it. The same failures as setUpWorld end the
+// program.
+RulesWorld loadRulesWorld();
 
-// Puts the player, the ball (back in the stadium, in no one's hands), the windmills and their
-// hulls where the set-up left them, to the bit, so a new game in the same window plays as a game
-// in a new world would, and its replay plays back exactly. Fireworks are not touched.
-void restartWorld(World& world);
+// The scene shows the game: the player (the active camera), the ball (below the player while
+// held, else the stadium) and the obstacle's parts stand where the game's rules' world has them.
+void showGame(const RulesWorld& game, World& world);
 
 // The six turning parts of the obstacle model, or false when it lacks two parts of two parts each.
-bool findObstacleParts(const GeometryObject& obstacle, std::array<std::shared_ptr<GeometryObject>, 6>& parts);
+bool findObstacleParts(const GeometryObject& obstacle, ObstacleParts& parts);

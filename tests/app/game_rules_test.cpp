@@ -37,10 +37,6 @@ CollisionHull boxHull(const glm::vec3& lo, const glm::vec3& hi, float unit = 0.0
     return hull;
 }
 
-std::shared_ptr<GeometryObject> object(const glm::vec3& p) {
-    return std::make_shared<GeometryObject>(at(p));
-}
-
 std::vector<GameEvent> ofKind(const GameEvents& events, EventKind kind) {
     std::vector<GameEvent> found;
     std::copy_if(events.begin(), events.end(), std::back_inserter(found),
@@ -51,38 +47,27 @@ std::vector<GameEvent> ofKind(const GameEvents& events, EventKind kind) {
 class GameStep : public ::testing::Test {
 protected:
     void SetUp() override {
-        sceneRoot = object({0, 0, 0});
-        world.goalMarkers = object({0, 0, 0});
-        for (const glm::vec3& centre : {glm::vec3(42, 8, 7), glm::vec3(-42, 12, 0)}) {
-            world.goalMarkers->addChild(object(centre));
-        }
-        auto obstacle = object({0, 0, 0});
-        for (int i = 0; i < 2; ++i) {
-            auto hub = object({i == 0 ? 26.0f : -26.0f, 13, 0});
-            hub->addChild(object({5, 0, 0}));
-            hub->addChild(object({-5, 0, 0}));
-            obstacle->addChild(hub);
-        }
-        ASSERT_TRUE(findObstacleParts(*obstacle, world.obstacleParts));
-        for (std::size_t i = 0; i < 6; ++i) world.obstacleStart[i] = world.obstacleParts[i]->transform;
-        sceneRoot->addChild(obstacle);
+        world.rings = {{42, 8, 7}, {-42, 12, 0}};
+        // Two hubs, each with two blades 5 to either side, on an obstacle at the origin.
+        world.obstacleStart = {at({26, 13, 0}),  at({5, 0, 0}), at({-5, 0, 0}),
+                               at({-26, 13, 0}), at({5, 0, 0}), at({-5, 0, 0})};
+        world.obstacle = world.obstacleStart;
         // Six obstacle hulls far away, so only the hulls a test adds in front of them are hit.
         world.hulls.assign(obstacleHullCount, boxHull({500, 500, 500}, {501, 501, 501}));
-
-        world.camera = std::make_shared<Camera>(at({15, 15, 0}));
-        world.camera->makeActive();
-        world.ball = object(ballSpawnPoint);
-        sceneRoot->addChild(world.camera);
-        sceneRoot->addChild(world.ball);
+        world.camera->transform = at({15, 15, 0});
+        world.ball->transform = at(ballSpawnPoint);
         memory.prevBallPosition = ballSpawnPoint;
     }
 
-    void TearDown() override { sceneRoot.reset(); }
+    // Where part i of the pose stands in the world: a blade rides on its hub.
+    static glm::mat4 partWorld(const ObstaclePose& pose, std::size_t i) {
+        return i % 3 == 0 ? pose[i] : pose[i - i % 3] * pose[i];
+    }
 
     // A ball in flight at p, shot at the current step, with the given velocity; its previous
     // sample and the start of its last move are where given.
     void flying(const glm::vec3& p, const glm::vec3& velocity, const glm::vec3& previous) {
-        sceneRoot->addChild(world.ball);
+        world.stadium->addChild(world.ball);
         world.ball->transform = at(p);
         state.ballInFlight = true;
         state.ballHeld = false;
@@ -94,7 +79,7 @@ protected:
 
     void step(const StepInput& input = {}) { gameStep(world, state, memory, random, input, events); }
 
-    World world;
+    RulesWorld world;
     GameState state;
     StepMemory memory;
     GameRandom random{7};
@@ -108,8 +93,7 @@ TEST_F(GameStep, TheObstacleTurnsAboutEachPartsOwnAxisAndItsHullsFollow) {
     for (CollisionHull& hull : world.hulls) hull = boxHull(offAxis - 0.25f, offAxis + 0.25f, 1.0f);
     std::array<glm::vec3, 6> startPoint;
     for (std::size_t i = 0; i < 6; ++i) {
-        startPoint[i] =
-            glm::vec3(world.obstacleParts[i]->parentWorldTransform() * world.obstacleStart[i] * glm::vec4(offAxis, 1));
+        startPoint[i] = glm::vec3(partWorld(world.obstacleStart, i) * glm::vec4(offAxis, 1));
     }
     // A step compares with the obstacle as it stood when the step began: 241 steps place it at
     // one second.
@@ -117,7 +101,7 @@ TEST_F(GameStep, TheObstacleTurnsAboutEachPartsOwnAxisAndItsHullsFollow) {
     for (std::size_t i = 0; i < 6; ++i) {
         SCOPED_TRACE(i);
         const glm::mat4& start = world.obstacleStart[i];
-        const glm::mat4& now = world.obstacleParts[i]->transform;
+        const glm::mat4& now = world.obstacle[i];
         // About its own z axis: its origin and that axis stay, its x axis turns by the rate over
         // the second, counter-clockwise seen from +z.
         expectNear(glm::vec3(now[3]), glm::vec3(start[3]));
@@ -127,7 +111,7 @@ TEST_F(GameStep, TheObstacleTurnsAboutEachPartsOwnAxisAndItsHullsFollow) {
         EXPECT_NEAR(std::acos(glm::dot(x0, x1)), rate * 1.0f, 1e-4f);
         EXPECT_GT(glm::dot(glm::cross(x0, x1), glm::vec3(start[2])), 0.0f);
         // The hull follows: the part's point, placed through the scene, moved and is still inside it.
-        const glm::vec3 point(world.obstacleParts[i]->parentWorldTransform() * now * glm::vec4(offAxis, 1));
+        const glm::vec3 point(partWorld(world.obstacle, i) * glm::vec4(offAxis, 1));
         EXPECT_GT(glm::distance(point, startPoint[i]), 0.4f);
         EXPECT_TRUE(world.hulls[i].contains(point, 0.0f));
     }
@@ -135,10 +119,9 @@ TEST_F(GameStep, TheObstacleTurnsAboutEachPartsOwnAxisAndItsHullsFollow) {
     // The same angle as many small turns would give, without their drift: after a long game
     // the parts still stand as their rate says.
     const glm::vec3 z(0, 0, 1);
-    placeObstacle(world.obstacleParts, world.obstacleStart, 1000.0 * 6.283185307179586 + 0.25);
+    const ObstaclePose later = placeObstacle(world.obstacleStart, 1000.0 * 6.283185307179586 + 0.25);
     const glm::mat4 quarter = glm::rotate(world.obstacleStart[1], 0.25f, z);
-    for (int c = 0; c < 4; ++c)
-        expectNear(glm::vec3(world.obstacleParts[1]->transform[c]), glm::vec3(quarter[c]), 1e-5f);
+    for (int c = 0; c < 4; ++c) expectNear(glm::vec3(later[1][c]), glm::vec3(quarter[c]), 1e-5f);
 }
 
 TEST_F(GameStep, TheCountdownEndsTheGameAfterFortySecondsOfStepsAndSaysSoOnce) {
@@ -191,7 +174,7 @@ TEST_F(GameStep, AFlyingBallThatPassesThePlayerIsNotCaught) {
     }
     EXPECT_LT(nearest, 1.0f) << "the ball never came near";
     EXPECT_TRUE(state.ballInFlight);
-    EXPECT_EQ(world.ball->parent, sceneRoot.get());
+    EXPECT_EQ(world.ball->parent, world.stadium.get());
     EXPECT_TRUE(world.camera->children.empty());
     EXPECT_TRUE(ofKind(events, EventKind::Catch).empty());
     EXPECT_GT(world.ball->worldPosition().x, 15.0f);
@@ -245,9 +228,9 @@ TEST_F(GameStep, GoalsAreCountedWhereThePathCrossesAMarkersPlaneNearItsCentre) {
         {"diagonal through the far ring", {-40, 12, 1}, {-44, 12, -1}, {1}},
     };
     for (const GoalCase& c : cases) {
-        EXPECT_EQ(goalsCrossed(*world.goalMarkers, c.current, c.previous), c.rings) << c.name;
+        EXPECT_EQ(goalsCrossed(world.rings, c.current, c.previous), c.rings) << c.name;
     }
-    EXPECT_TRUE(goalsCrossed(SceneObject(glm::mat4(1.0f)), {43, 8, 7}, {41, 8, 7}).empty()) << "no markers";
+    EXPECT_TRUE(goalsCrossed({}, {43, 8, 7}, {41, 8, 7}).empty()) << "no rings";
 }
 
 TEST_F(GameStep, AGoalIsSeenOneStepAfterTheCrossingScoresOnceAndLaunchesAFirework) {
@@ -274,7 +257,7 @@ TEST_F(GameStep, AGoalIsSeenOneStepAfterTheCrossingScoresOnceAndLaunchesAFirewor
 }
 
 TEST_F(GameStep, TwoGoalsInOneStepScoreTwicePrintTwiceAndLaunchTwice) {
-    world.goalMarkers->addChild(object({42, 9, 7}));
+    world.rings.push_back({42, 9, 7});
     flying({43, 8.5f, 7}, {10, 0, 0}, {41, 8.5f, 7});
     step();
     EXPECT_EQ(state.score, 2);
@@ -391,7 +374,6 @@ protected:
     void TearDown() override {
         pendingInput = StepInput{};
         gameState = GameState{};
-        GameStep::TearDown();
     }
 };
 
@@ -412,7 +394,7 @@ TEST_F(Input, TheClickShootsAlongTheViewFiftyFasterThanThePlayer) {
         EXPECT_TRUE(state.ballInFlight);
         EXPECT_FALSE(state.ballHeld);
         EXPECT_EQ(state.shotTime, stepTime(memory.steps));
-        EXPECT_EQ(world.ball->parent, sceneRoot.get());
+        EXPECT_EQ(world.ball->parent, world.stadium.get());
         EXPECT_TRUE(world.camera->children.empty());
         EXPECT_NEAR(front.y, 0.5f, 1e-5f);
         const auto shots = ofKind(events, EventKind::Shot);
@@ -449,7 +431,7 @@ TEST_F(Input, AClickWithoutTheBallOrAfterTheEndDoesNothing) {
     state.gameOver = false;
     state.ballHeld = false;
     world.ball->transform = at({0, 500, 0});
-    sceneRoot->addChild(world.ball);
+    world.stadium->addChild(world.ball);
     step(click);
     EXPECT_FALSE(state.ballInFlight) << "without the ball";
     EXPECT_TRUE(ofKind(events, EventKind::Shot).empty());

@@ -16,8 +16,7 @@ namespace {
 
 // What the player does at the start of each whole second: fly at the ball and catch it, shoot,
 // turn, launch a firework, fly back, and try the keys that cancel each other.
-void scriptedInput(int second) {
-    StepInput& in = pendingInput;
+void scriptedInput(int second, StepInput& in = pendingInput) {
     switch (second) {
         case 0:
             in.lookX = 750.0f;  // turn to -x, towards the ball
@@ -56,7 +55,7 @@ struct Ended {
 
 // Seconds of the script on the world in frames of the given length, each frame's steps through
 // the game's own frame function with the input the callbacks would have gathered.
-Ended playOn(World& world, double frameSeconds, int seed, int seconds) {
+Ended playOn(const RulesWorld& world, double frameSeconds, int seed, int seconds) {
     pendingInput = StepInput{};
     GameState state;
     GameSession session(world, state, seed);
@@ -86,11 +85,7 @@ Ended playOn(World& world, double frameSeconds, int seed, int seconds) {
 
 // The same in a world of its own (ten seconds unless said).
 Ended play(double frameSeconds, int seed = 11, int seconds = 10) {
-    std::unique_ptr<World> world = setUpRulesWorld();
-    Ended ended = playOn(*world, frameSeconds, seed, seconds);
-    world.reset();
-    sceneRoot.reset();
-    return ended;
+    return playOn(loadRulesWorld(), frameSeconds, seed, seconds);
 }
 
 TEST(FixedStep, TheSameInputEndsInTheSameStateAtEveryFrameRate) {
@@ -127,28 +122,75 @@ TEST(FixedStep, FramesRunTheStepsTheirTimeHoldsCarryTheRestAndStopAtAQuarterSeco
     EXPECT_EQ(steps, 240 * 30);
 }
 
-// Play again: a game after another in the same world, once the world is restarted, plays to the
-// bit as in a world just set up, whether the game before ended with the ball held or flying.
-TEST(FixedStep, ANewGameInTheSameWorldPlaysAsInANewWorld) {
+// Play again: a game after another from the same world as set up plays to the bit as in a world
+// just loaded, whether the game before ended with the ball held or flying.
+TEST(FixedStep, ANewGameFromTheSameWorldPlaysAsInANewWorld) {
     const Ended fresh = play(1.0 / 60.0);
     struct Before {
         int seconds;
         bool held;
         bool flying;
     };
+    const RulesWorld world = loadRulesWorld();
     for (const Before before : {Before{3, true, false}, Before{5, false, true}}) {
         SCOPED_TRACE(before.seconds);
-        std::unique_ptr<World> world = setUpRulesWorld();
-        const Ended first = playOn(*world, 1.0 / 60.0, 5, before.seconds);
+        const Ended first = playOn(world, 1.0 / 60.0, 5, before.seconds);
         ASSERT_EQ(first.held, before.held);
         ASSERT_EQ(first.flying, before.flying);
-        restartWorld(*world);
-        const Ended again = playOn(*world, 1.0 / 60.0, 11, 10);
+        const Ended again = playOn(world, 1.0 / 60.0, 11, 10);
         EXPECT_EQ(hashText(again.hash), hashText(fresh.hash));
         EXPECT_EQ(again.events, fresh.events);
-        world.reset();
-        sceneRoot.reset();
     }
+}
+
+// Two games side by side in one process, stepped in lockstep with different input and seeds,
+// each from a copy of one world (itself a copy of a game caught mid-flight): each ends where the
+// same game played alone ends.
+TEST(FixedStep, TwoGamesSideBySideEachEndAsTheyDoAlone) {
+    const Ended aloneA = play(1.0 / 60.0, 11, 10);
+    const RulesWorld world = loadRulesWorld();
+    // The other player turns the other way and launches no firework.
+    const auto otherScript = [](int second, StepInput& in) {
+        scriptedInput(second, in);
+        in.lookX = -in.lookX;
+        in.fireworks = 0;
+    };
+    GameState stateB;
+    GameSession aloneSessionB(world, stateB, 12);
+    StepInput inB;
+    GameEvents ignored;
+    for (long step = 0; step < 10 * stepsPerSecond; ++step) {
+        if (step % stepsPerSecond == 0) otherScript(static_cast<int>(step / stepsPerSecond), inB);
+        aloneSessionB.step(inB, ignored);
+        inB.lookX = inB.lookY = 0.0f;
+        inB.shoot = false;
+    }
+    const std::uint64_t aloneB = aloneSessionB.stateHash();
+
+    GameState a, b;
+    GameSession gameA(world, a, 11);
+    GameSession gameB(world, b, 12);
+    StepInput inA;
+    inB = StepInput{};
+    GameEvents events;
+    for (long step = 0; step < 10 * stepsPerSecond; ++step) {
+        if (step % stepsPerSecond == 0) {
+            scriptedInput(static_cast<int>(step / stepsPerSecond), inA);
+            otherScript(static_cast<int>(step / stepsPerSecond), inB);
+        }
+        gameA.step(inA, events);
+        gameB.step(inB, ignored);
+        for (StepInput* in : {&inA, &inB}) {
+            in->lookX = in->lookY = 0.0f;
+            in->shoot = false;
+            in->fireworks = 0;
+        }
+    }
+    EXPECT_EQ(hashText(gameA.stateHash()), hashText(aloneA.hash));
+    EXPECT_EQ(hashText(gameB.stateHash()), hashText(aloneB));
+    EXPECT_NE(gameA.stateHash(), gameB.stateHash());
+    EXPECT_EQ(a.score, aloneA.score);
+    EXPECT_TRUE(a.ballInFlight || a.ballHeld || !events.empty());
 }
 
 // A game's replay, written and read back, played by a new session and by the real executable's

@@ -93,15 +93,10 @@ TEST(Aim, TheShotScoresUnderTheGameStepAtAnyFrameTime) {
                              {{-50.0f, 9.0f, 5.0f}, 0.3f}};
     for (const AimCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.from.x << "," << c.from.y << "," << c.from.z << " every " << c.frameTime);
-        sceneRoot = std::make_shared<GeometryObject>(glm::mat4(1.0f));
-        World world;
-        world.goalMarkers = std::make_shared<GeometryObject>(glm::mat4(1.0f));
-        world.goalMarkers->addChild(std::make_shared<GeometryObject>(glm::translate(glm::mat4(1.0f), ring)));
-        for (auto& part : world.obstacleParts) part = std::make_shared<GeometryObject>(glm::mat4(1.0f));
-        world.obstacleStart.fill(glm::mat4(1.0f));
-        world.camera = std::make_shared<Camera>(glm::translate(glm::mat4(1.0f), glm::vec3(0, 100, 0)));
-        world.ball = std::make_shared<GeometryObject>(glm::translate(glm::mat4(1.0f), c.from));
-        sceneRoot->addChild(world.ball);
+        RulesWorld world;
+        world.rings = {ring};
+        world.camera->transform = glm::translate(glm::mat4(1.0f), glm::vec3(0, 100, 0));
+        world.ball->transform = glm::translate(glm::mat4(1.0f), c.from);
 
         GameState state;
         state.ballInFlight = true;
@@ -114,7 +109,6 @@ TEST(Aim, TheShotScoresUnderTheGameStepAtAnyFrameTime) {
                 session, clock, c.frameTime, [] { return StepInput{}; }, events);
         }
         EXPECT_EQ(state.score, 1);
-        sceneRoot.reset();
     }
 }
 

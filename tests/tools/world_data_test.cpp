@@ -441,7 +441,7 @@ struct ObstacleRig {
     std::map<const SceneObject*, const aiNode*> nodes;
     std::shared_ptr<GeometryObject> root;
     ObstacleParts parts;
-    ObstacleStart start;
+    ObstaclePose start;
     double time = 0.0;
     bool ready = false;
 
@@ -452,14 +452,16 @@ struct ObstacleRig {
         ready = findObstacleParts(*root, parts) && bounds.hulls.size() == obstacleHullCount;
         if (!ready) return;
         for (std::size_t i = 0; i < parts.size(); ++i) start[i] = parts[i]->transform;
-        followObstacle(bounds.hulls, parts);
+        followObstacle(bounds.hulls, start);
     }
 
-    // The obstacle deltaTime later, as the game's step places it and its hulls.
+    // The obstacle deltaTime later, as the game's step places it and its hulls, and as the
+    // scene then shows it.
     void turn(float deltaTime) {
         time += deltaTime;
-        placeObstacle(parts, start, time);
-        followObstacle(bounds.hulls, parts);
+        const ObstaclePose pose = placeObstacle(start, time);
+        for (std::size_t i = 0; i < parts.size(); ++i) parts[i]->transform = pose[i];
+        followObstacle(bounds.hulls, pose);
     }
 
     // The world positions of the vertices part i draws, placed through the scene tree.

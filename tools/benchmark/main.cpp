@@ -108,7 +108,7 @@ struct CpuSamples {
 
 // The game's steps for one frame and what they feed, as the loop runs them.
 struct Game {
-    Game(World& world) : session(world, gameState, 1) {}
+    Game(World& world) : session(world.rules, gameState, 1) {}
     GameSession session;
     StepClock clock;
     GameRandom random{2};
@@ -125,6 +125,7 @@ void gameWork(World& world, int frame, float timeStep, Game& game, CpuSamples* s
     runFrameSteps(
         game.session, game.clock, timeStep, [] { return StepInput{}; }, game.events);
     launchFireworks(game.events, *world.particles);
+    showGame(game.session.world(), world);
     placeCamera(*world.camera, t);
     world.camera->velocity = glm::vec3(0.0f);
     setCameraMatrices(*world.renderer);

@@ -36,7 +36,7 @@ struct Path {
 
 class Probe {
 public:
-    explicit Probe(World& world) : world_(world), start_(world.obstacleStart) {}
+    explicit Probe(const RulesWorld& world) : world_(world), start_(world.obstacleStart) {}
 
     // Where the path really goes, sampled every half millisecond, and whether it comes within
     // the mover's margin of a probed hull while the windmills turn.
@@ -50,10 +50,7 @@ public:
             glm::vec3 p = path.start + glm::vec3(c.speed * t, 0.0f, 0.0f);
             if (c.mover == Mover::Ball) p += 0.5f * ballGravity * t * t;
             if (!nearProbed(c, p)) continue;
-            if (c.windmill) {
-                placeObstacle(world_.obstacleParts, start_, path.startTime + t);
-                followObstacle(world_.hulls, world_.obstacleParts);
-            }
+            if (c.windmill) followObstacle(world_.hulls, placeObstacle(start_, path.startTime + t));
             for (std::size_t i = first; i < last; ++i) {
                 if (world_.hulls[i].contains(p, margin)) return true;
             }
@@ -64,34 +61,29 @@ public:
     // Plays the path in the game at the frame rate; true when a step reported the bounce.
     bool stopped(const Case& c, const Path& path, float fps) {
         GameState state;
-        Camera& camera = *world_.camera;
+        RulesWorld world = world_;
+        Camera& camera = *world.camera;
         // Facing +x (the body turned a quarter about its up axis), level.
         camera.transform = glm::rotate(glm::translate(glm::mat4(1.0f), c.mover == Mover::Player ? path.start : parked),
                                        glm::radians(90.0f), glm::vec3(0, 1, 0));
         camera.previousTransform = camera.transform;
         camera.pitch = glm::mat4(1.0f);
         camera.velocity = glm::vec3(0.0f, 0.0f, c.mover == Mover::Player ? c.speed : 0.0f);
-        sceneRoot->addChild(world_.ball);
-        world_.ball->transform = glm::translate(glm::mat4(1.0f), c.mover == Mover::Ball ? path.start : parked);
+        world.ball->transform = glm::translate(glm::mat4(1.0f), c.mover == Mover::Ball ? path.start : parked);
         if (c.mover == Mover::Ball) {
             state.ballInFlight = true;
             state.ballVelocity = glm::vec3(c.speed, 0.0f, 0.0f);
         }
         // The windmills' time runs from the path's start; for the walls they stand far away.
-        for (std::size_t i = 0; i < start_.size(); ++i) {
-            world_.obstacleStart[i] = start_[i];
-            world_.obstacleParts[i]->transform = start_[i];
-        }
         if (c.windmill) {
-            placeObstacle(world_.obstacleParts, start_, path.startTime);
-            for (std::size_t i = 0; i < start_.size(); ++i)
-                world_.obstacleStart[i] = world_.obstacleParts[i]->transform;
+            world.obstacleStart = placeObstacle(start_, path.startTime);
         } else {
-            world_.obstacleStart[0] = glm::translate(glm::mat4(1.0f), glm::vec3(0, 10000, 0)) * start_[0];
-            world_.obstacleStart[3] = glm::translate(glm::mat4(1.0f), glm::vec3(0, 10000, 0)) * start_[3];
+            world.obstacleStart[0] = glm::translate(glm::mat4(1.0f), glm::vec3(0, 10000, 0)) * start_[0];
+            world.obstacleStart[3] = glm::translate(glm::mat4(1.0f), glm::vec3(0, 10000, 0)) * start_[3];
         }
+        world.obstacle = world.obstacleStart;
 
-        GameSession session(world_, state, 1);
+        GameSession session(world, state, 1);
         StepClock clock;
         GameEvents events;
         StepInput hold;
@@ -125,8 +117,8 @@ private:
     }
 
     const glm::vec3 parked{-30.0f, 30.0f, -30.0f};  // the one not probed, out of the way
-    World& world_;
-    const ObstacleStart start_;
+    RulesWorld world_;                              // as set up; each played path starts from a copy
+    const ObstaclePose start_;
 };
 
 }  // namespace
@@ -136,8 +128,7 @@ int main() {
         std::fprintf(stderr, "collision probe: run it in the game's run folder (build/run)\n");
         return 1;
     }
-    std::unique_ptr<World> world = setUpRulesWorld();
-    Probe probe(*world);
+    Probe probe(loadRulesWorld());
     const Case cases[] = {
         // Through the +x windmill's rotor (hub at x 26, height 13).
         {"ball at 50 into the rotor", Mover::Ball, true, 50.0f, 0.6f, {5, 6, -8}, {5, 20, 8}},
@@ -181,7 +172,5 @@ int main() {
     }
     std::printf("\n");
     for (const std::string& cell : cells) std::printf("%s\n", cell.c_str());
-    world.reset();
-    sceneRoot.reset();
     return 0;
 }
