@@ -1,92 +1,76 @@
-// Command line parsing and the usage and start-line texts.
+// Command line parsing over the options' table, and the usage and start-line texts.
 #include "app/command_line.h"
 
-#include "app/fatal.h"
-#include "files/settings_file.h"
+#include "core/options.h"
 #include "core/version.h"
+#include "files/settings_file.h"
 
-#include <cerrno>
-#include <climits>
-#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 
 namespace {
 
-struct ValueOption {
-    const char* shortName;
-    const char* longName;
-    const char* missingMessage;
-    int LaunchOptions::*field;
-};
-
-const ValueOption valueOptions[] = {
-    {"-h", "--height", "--height option requires one integer value!", &LaunchOptions::windowHeight},
-    {"-w", "--width", "--width option requires one integer value!", &LaunchOptions::windowWidth},
-    {"-r", "--refresh-rate", "--refresh-rate option requires one integer value!", &LaunchOptions::refreshRate},
-};
-
-// Switches beyond the window's: each sets one option to a fixed value.
-struct Switch {
-    const char* name;
-    bool LaunchOptions::*field;
-    bool value;
-};
-
-const Switch switches[] = {
-    {"--vsync", &LaunchOptions::vsync, true},
-    {"--no-vsync", &LaunchOptions::vsync, false},
-    {"--invert-look", &LaunchOptions::invertLook, true},
-    {"--no-invert-look", &LaunchOptions::invertLook, false},
-    {"--windowed", &LaunchOptions::fullscreen, false},
-    {"--mute", &LaunchOptions::mute, true},
-};
-
 CommandLineResult failure(const LaunchOptions& options, std::string text) {
     return CommandLineResult{options, false, std::move(text), false, {}};
 }
 
-const Switch* findSwitch(const std::string& argument) {
-    for (const Switch& s : switches) {
-        if (argument == s.name) return &s;
+// The window's numbers and file names show the usage after their message; the other values
+// say what they take.
+bool usageAfterMessage(const Option& option) {
+    return option.kind == OptionKind::WindowNumber || option.kind == OptionKind::FileName;
+}
+
+std::string missingValue(const Option& option) {
+    return std::string(option.longName) + " option requires one " + valueWords(option) + "!\n" +
+           (usageAfterMessage(option) ? usageText() : "");
+}
+
+// One option and, for those that take one, its value; returns false with the failure's text.
+bool apply(const Option& option, const std::vector<std::string>& arguments, std::size_t& i, CommandLineResult& result) {
+    const std::string& argument = arguments[i];
+    LaunchOptions& options = result.options;
+    switch (option.kind) {
+        case OptionKind::Switch: options.*option.on = option.offName == nullptr || argument != option.offName; break;
+        case OptionKind::Flag: options.*option.on = true; break;
+        case OptionKind::Help: result = failure(options, usageText()); return false;
+        case OptionKind::Version:
+            result = CommandLineResult{options, true, {}, true, versionText() + "\n"};
+            return false;
+        default: {
+            // Whatever the next argument looks like, it is the value.
+            if (i + 1 >= arguments.size()) {
+                result = failure(options, missingValue(option));
+                return false;
+            }
+            const std::string& value = arguments[++i];
+            if (option.kind == OptionKind::WindowNumber) {
+                options.*option.whole = parseIntegerValue(value);
+            } else if (!setFromText(option, value, options)) {
+                result = failure(options, std::string(option.longName) + " option requires one " + valueWords(option) +
+                                              ", not " + value + "\n");
+                return false;
+            }
+        }
     }
-    return nullptr;
-}
-
-// A sensitivity the camera can use: a positive, finite number of degrees per cursor unit.
-bool parseSensitivity(const std::string& text, float& out) {
-    char* end = nullptr;
-    const float value = std::strtof(text.c_str(), &end);
-    if (end == text.c_str() || *end != '\0' || !(value > 0.0f) || value > 10.0f) return false;
-    out = value;
-    return true;
-}
-
-// A volume as the settings file takes it: a whole number from 0 to 100, nothing after it.
-bool parseVolume(const std::string& text, int& out) {
-    errno = 0;
-    char* end = nullptr;
-    const long value = std::strtol(text.c_str(), &end, 10);
-    if (end == text.c_str() || *end != '\0' || errno != 0 || value < 0 || value > 100) return false;
-    out = static_cast<int>(value);
     return true;
 }
 
 }  // namespace
 
-int parseIntegerValue(const std::string& text) {
-    // strtoll reads what atoi reads (spaces, sign, leading digits, 0 for none) and reports
-    // overflow by returning its own limits, which then clamp into int.
-    long long value = std::strtoll(text.c_str(), nullptr, 10);
-    if (value > INT_MAX) return INT_MAX;
-    if (value < INT_MIN) return INT_MIN;
-    return static_cast<int>(value);
-}
-
 std::string usageText() {
-    return std::string("Usage:\n") + "\t-h, --height\t integer value: define height of screen\n" +
-           "\t-w, --width\t integer value: define width of screen\n" +
-           "\t-r, --refresh-rate\t integer value: define refreshrate of monitor\n " + "\t-f, --fullscreen ";
+    // The first four options, as --help has always printed them: the stray space after the
+    // third line and the fourth without its description included.
+    std::string text = "Usage:\n";
+    for (std::size_t i = 0; i < 4; ++i) {
+        const Option& option = gameOptions()[i];
+        text += std::string("\t") + option.shortName + ", " + option.longName;
+        if (option.kind == OptionKind::Switch) {
+            text += " ";
+        } else {
+            text += std::string("\t ") + valueWords(option) + ": " + option.help + "\n" + (i == 2 ? " " : "");
+        }
+    }
+    return text;
 }
 
 std::string startLine(const LaunchOptions& options) {
@@ -97,76 +81,27 @@ std::string startLine(const LaunchOptions& options) {
 }
 
 CommandLineResult parseArguments(const std::vector<std::string>& arguments, LaunchOptions options) {
-    for (size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        const ValueOption* matched = nullptr;
-        for (const ValueOption& option : valueOptions) {
-            if (argument == option.shortName || argument == option.longName) {
-                matched = &option;
-                break;
-            }
-        }
-        if (matched) {
-            if (i + 1 >= arguments.size()) {
-                return failure(options, std::string(matched->missingMessage) + "\n" + usageText());
-            }
-            options.*(matched->field) = parseIntegerValue(arguments[++i]);
-        } else if (argument == "--record" || argument == "--replay") {
-            if (i + 1 >= arguments.size()) {
-                return failure(options, argument + " option requires one file name!\n" + usageText());
-            }
-            (argument == "--record" ? options.recordPath : options.replayPath) = arguments[++i];
-        } else if (argument == "--check") {
-            options.check = true;
-        } else if (argument == "--scores") {
-            options.listScores = true;
-        } else if (argument == "-f" || argument == "--fullscreen") {
-            options.fullscreen = true;
-        } else if (argument == "--help") {
-            return failure(options, usageText());
-        } else if (argument == "--version") {
-            return CommandLineResult{options, true, {}, true, versionText() + "\n"};
-        } else if (const Switch* s = findSwitch(argument)) {
-            options.*(s->field) = s->value;
-        } else if (argument == "--sensitivity") {
-            if (i + 1 >= arguments.size()) {
-                return failure(options, "--sensitivity option requires one number from 0.01 to 10!\n");
-            }
-            if (!parseSensitivity(arguments[++i], options.mouseSensitivity)) {
-                return failure(options,
-                               "--sensitivity option requires one number from 0.01 to 10, not " + arguments[i] + "\n");
-            }
-        } else if (argument == "--volume") {
-            if (i + 1 >= arguments.size()) {
-                return failure(options, "--volume option requires one whole number from 0 to 100!\n");
-            }
-            if (!parseVolume(arguments[++i], options.volume)) {
-                return failure(options,
-                               "--volume option requires one whole number from 0 to 100, not " + arguments[i] + "\n");
-            }
-        } else {
-            return failure(options, "unknown argument:" + argument + "\n");
-        }
+    CommandLineResult result{std::move(options), true, {}, false, {}};
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const Option* option = findOption(arguments[i]);
+        if (!option) return failure(result.options, "unknown argument:" + arguments[i] + "\n");
+        if (!apply(*option, arguments, i, result)) return result;
     }
-    if (options.check && options.replayPath.empty()) {
-        return failure(options, "--check option requires --replay FILE!\n" + usageText());
+    if (result.options.check && result.options.replayPath.empty()) {
+        return failure(result.options, "--check option requires --replay FILE!\n" + usageText());
     }
-    if (!options.recordPath.empty() && !options.replayPath.empty()) {
-        return failure(options, "--record and --replay cannot be used together!\n" + usageText());
+    if (!result.options.recordPath.empty() && !result.options.replayPath.empty()) {
+        return failure(result.options, "--record and --replay cannot be used together!\n" + usageText());
     }
-    return CommandLineResult{options, true, {}, false, {}};
+    return result;
 }
 
 std::vector<std::string> commandLineOptions() {
     std::vector<std::string> names;
-    for (const ValueOption& option : valueOptions) {
-        names.push_back(option.shortName);
-        names.push_back(option.longName);
-    }
-    for (const Switch& s : switches) names.push_back(s.name);
-    for (const char* name : {"-f", "--fullscreen", "--help", "--version", "--sensitivity", "--volume", "--record",
-                             "--replay", "--check", "--scores"}) {
-        names.push_back(name);
+    for (const Option& option : gameOptions()) {
+        for (const char* name : {option.shortName, option.longName, option.offName}) {
+            if (name) names.push_back(name);
+        }
     }
     return names;
 }
@@ -179,21 +114,10 @@ void printUsage() {
     std::cerr << usageText() << std::flush;
 }
 
-void parseCommandLine(int argc, char** argv) {
+CommandLineResult readCommandLine(int argc, char** argv, std::vector<std::string>& settingsWarnings) {
     std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
     const SettingsRead settings =
         readSettingsFile(settingsFilePath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")), launchOptions);
-    for (const std::string& warning : settings.warnings) std::cerr << warning << '\n';
-    CommandLineResult result = parseArguments(arguments, settings.options);
-    if (result.exitNow) {
-        std::cout << result.outputText << std::flush;
-        std::exit(0);
-    }
-    if (!result.ok) {
-        std::cerr << result.errorText << std::flush;
-        pauseAndExit();
-    }
-    launchOptions = result.options;
-    // A check and the scores' listing open no window, and their lines are all they print.
-    if (!launchOptions.check && !launchOptions.listScores) std::cout << startLine(launchOptions) << std::flush;
+    settingsWarnings = settings.warnings;
+    return parseArguments(arguments, settings.options);
 }

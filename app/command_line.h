@@ -26,14 +26,11 @@ std::vector<std::string> commandLineOptions();
 // "Vortball Academy" and the version, as --version prints it.
 std::string versionText();
 
-// atoi's reading of a value, but saturating at the 32-bit range instead of overflowing.
-int parseIntegerValue(const std::string& text);
-
 std::string usageText();
 std::string startLine(const LaunchOptions& options);
 
-// Fills launchOptions from the settings file and the command line and prints the start line; on a
-// bad command line it writes the error, waits for a key where there is a console to press it on,
-// and exits with status 1.
-void parseCommandLine(int argc, char** argv);
+// The settings file (its warnings into settingsWarnings) and then the process's arguments over
+// the launch options as they stand.
+CommandLineResult readCommandLine(int argc, char** argv, std::vector<std::string>& settingsWarnings);
+
 void printUsage();

@@ -4,8 +4,6 @@
 
 #include <glm/vec3.hpp>
 
-#include <functional>
-
 class ParticleSystem;
 
 struct FireworkLaunch {
@@ -19,8 +17,3 @@ FireworkLaunch fireworkLaunch(float r);
 
 // Appends the launch record to the particle list.
 void launchFirework(ParticleSystem& particles, const FireworkLaunch& launch);
-
-// An F6 action: by default the next step's input (the game's random sequence draws for it);
-// a replay's viewer installs its own, so the replayed game's sequence stays untouched.
-void requestFirework();
-void setFireworkRequestHandler(std::function<void()> handler);

@@ -6,6 +6,10 @@
 #include "app/world.h"
 
 void renderFrame(World& world, float deltaTime, const FrameHooks& hooks) {
+    renderFrame(world, deltaTime, hooks, ModeOverlay{});
+}
+
+void renderFrame(World& world, float deltaTime, const FrameHooks& hooks, const ModeOverlay& overlay) {
     SceneRenderer& renderer = *world.renderer;
     renderer.shadowPass();
     if (hooks.afterShadowPass) hooks.afterShadowPass();
@@ -24,7 +28,7 @@ void renderFrame(World& world, float deltaTime, const FrameHooks& hooks) {
     }
     {
         PassScope timing(renderer.passTimer, RenderPass::Overlay);
-        drawHud(world.textProgram, *world.hudFont, *world.helpTitleFont);
+        drawHud(world.textProgram, *world.hudFont, *world.helpTitleFont, overlay);
     }
     renderer.compositePass();
     // What the player is about to see, before the swap.

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+struct ModeOverlay;
 struct World;
 
 // Points between the steps where a caller may act on the frame: tests take one step's result
@@ -13,7 +14,9 @@ struct FrameHooks {
     std::function<void()> afterScenePass;   // scene, sun, flares and blur are in the bloom target
 };
 
-// Shadow map, lit scene with sun, flares and blur, particles, overlay, the composite on the
-// window, and a screenshot of it when F12 asked for one. The renderer's view and projection must
-// be set and the scene collected; the caller swaps the buffers.
+// Shadow map, lit scene with sun, flares and blur, particles, overlay (with what the current
+// mode puts on it), the composite on the window, and a screenshot of it when F12 asked for one.
+// The renderer's view and projection must be set and the scene collected; the caller swaps the
+// buffers.
 void renderFrame(World& world, float deltaTime, const FrameHooks& hooks = {});
+void renderFrame(World& world, float deltaTime, const FrameHooks& hooks, const ModeOverlay& overlay);

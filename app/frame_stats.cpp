@@ -26,6 +26,7 @@ FrameStats startFrameStats(double loopEntryTime) {
 
 FrameTiming beginFrame(FrameStats& stats, double t) {
     FrameTiming timing;
+    timing.frameStart = t;
     timing.deltaTime = static_cast<float>(t - stats.lastFrameTime);
     stats.lastFrameTime = t;
     timing.fps = 1.0 / static_cast<double>(timing.deltaTime);

@@ -15,6 +15,7 @@ struct FrameStats {
 
 // What one frame's timing step produced.
 struct FrameTiming {
+    double frameStart = 0.0;     // the clock when this frame began
     float deltaTime = 0.0f;      // the previous frame's duration
     double fps = 0.0;            // of this single frame
     float meanFrameTime = 0.0f;  // over the current statistics window

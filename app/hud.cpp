@@ -72,8 +72,6 @@ void addScores(std::vector<TextDraw>& draws, const GameOverScores& scores, float
 
 }  // namespace
 
-GameOverScores gameOverScores;
-
 GameOverScores gameOverScoresOf(const GameStanding& standing) {
     GameOverScores scores;
     const GameStanding::Table tables[] = {GameStanding::Table::Kept, GameStanding::Table::Waiting,
@@ -105,7 +103,7 @@ float hudScale(float width, float height) {
 }
 
 std::vector<TextDraw> layoutHud(const RuntimeSettings& settings, const GameState& game, int renderedObjects,
-                                float width, float height, const MeasureText& measure, const GameOverScores& scores) {
+                                float width, float height, const MeasureText& measure, const ModeOverlay& overlay) {
     const float s = hudScale(width, height);
     std::vector<TextDraw> draws;
     if (settings.showHelp) addHelpPage(draws, renderedObjects, height, s);
@@ -114,7 +112,7 @@ std::vector<TextDraw> layoutHud(const RuntimeSettings& settings, const GameState
         glm::vec4 colour(0.99f, 0.99f, 0.99f, settings.statusTimer);
         draws.push_back({HudFont::Hud, settings.statusMessage, 80.0f * s, height - 100.0f * s, 0.9f * s, colour});
     }
-    if (settings.paused) {
+    if (overlay.paused) {
         // In the middle, in place of the result after the end; the score and time stay in their corners.
         const auto centred = [&](const std::string& text, float y, float scale) {
             const TextBox box = measure(HudFont::Hud, text, scale);
@@ -130,11 +128,11 @@ std::vector<TextDraw> layoutHud(const RuntimeSettings& settings, const GameState
         const float scale = 1.2f * s;
         const float rightMost = width - 8.0f * s - measure(HudFont::Hud, time, scale).right;
         draws.push_back({HudFont::Hud, time, std::min(width * 0.8f, rightMost), height * 0.9f, scale, hudWhite});
-    } else if (!settings.paused) {
+    } else if (!overlay.paused) {
         draws.push_back({HudFont::Hud, "GAME OVER!", width * 0.2f, height * 0.6f, 3.0f * s, hudWhite});
         draws.push_back({HudFont::Hud, "You scored " + std::to_string(game.score) + " goals.", width * 0.28f,
                          height * 0.35f, 2.0f * s, hudWhite});
-        addScores(draws, scores, width, height, s, measure);
+        addScores(draws, overlay.scores, width, height, s, measure);
     }
     return draws;
 }

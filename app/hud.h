@@ -54,6 +54,12 @@ struct GameOverScores {
     std::vector<ScoreRow> rows;  // the best first; this game's row last when it ranks lower
 };
 
+// What the current mode puts on the overlay besides the game's own lines.
+struct ModeOverlay {
+    bool paused = false;    // "PAUSED" in the middle, in place of the result once the game is over
+    GameOverScores scores;  // under the result, once the game is over
+};
+
 // The room a text takes in a font at a scale, with the pen at (0, 0).
 using MeasureText = std::function<TextBox(HudFont font, const std::string& text, float scale)>;
 
@@ -66,17 +72,13 @@ float hudScale(float width, float height);
 // A paused game shows "PAUSED" in the middle, in place of the result once the game is over.
 // Once the game is over, the scores' lines go under the result.
 std::vector<TextDraw> layoutHud(const RuntimeSettings& settings, const GameState& game, int renderedObjects,
-                                float width, float height, const MeasureText& measure,
-                                const GameOverScores& scores = {});
+                                float width, float height, const MeasureText& measure, const ModeOverlay& overlay = {});
 
 // How many of the best games the game-over screen lists.
 inline constexpr int gameOverRows = 5;
 
 // The game-over table of a game's standing among the kept games (Enter not offered yet).
 GameOverScores gameOverScoresOf(const GameStanding& standing);
-
-// What the game-over screen shows of the kept games; the game loop sets it, the overlay reads it.
-extern GameOverScores gameOverScores;
 
 // The time left as the HUD writes it: whole seconds, truncated toward zero.
 std::string timeLeftText(double timeLeft);
@@ -87,4 +89,4 @@ float fadeStatusTimer(float statusTimer);
 
 // The overlay step of the frame: draws the layout into whatever target is bound, with the GL
 // state as the steps before it left it, and fades the status message.
-void drawHud(const Shader& textProgram, TextRenderer& hudFont, TextRenderer& helpTitleFont);
+void drawHud(const Shader& textProgram, TextRenderer& hudFont, TextRenderer& helpTitleFont, const ModeOverlay& overlay);

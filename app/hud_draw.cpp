@@ -7,7 +7,8 @@
 
 #include <algorithm>
 
-void drawHud(const Shader& textProgram, TextRenderer& hudFont, TextRenderer& helpTitleFont) {
+void drawHud(const Shader& textProgram, TextRenderer& hudFont, TextRenderer& helpTitleFont,
+             const ModeOverlay& overlay) {
     // No GL state of its own: blending (F9), depth test and target are as the frame left them.
     const float width = static_cast<float>(viewSize.width);
     const float height = static_cast<float>(viewSize.height);
@@ -15,7 +16,7 @@ void drawHud(const Shader& textProgram, TextRenderer& hudFont, TextRenderer& hel
         return measureText((font == HudFont::HelpTitle ? helpTitleFont : hudFont).glyphs, text, scale);
     };
     const std::vector<TextDraw> draws =
-        layoutHud(runtimeSettings, gameState, renderedObjectCount, width, height, measure, gameOverScores);
+        layoutHud(runtimeSettings, gameState, renderedObjectCount, width, height, measure, overlay);
     for (const TextDraw& draw : draws) {
         TextRenderer& font = draw.font == HudFont::HelpTitle ? helpTitleFont : hudFont;
         if (draw.shadowed) {

@@ -1,20 +1,26 @@
 // Start-up sequence.
 #include "app/startup.h"
 
+#include "app/command_line.h"
 #include "app/data_folder.h"
 #include "app/fatal.h"
 #include "app/gl_debug.h"
-#include "app/command_line.h"
-#include "input/flight_controls.h"
-#include "app/key_input.h"
-#include "app/pause.h"
+#include "app/played_games.h"
+#include "app/simulation.h"
+#include "app/window_input.h"
+#include "app/world.h"
+#include "core/launch_options.h"
 #include "core/view_size.h"
+#include "files/kept_games.h"
+#include "files/replay_files.h"
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 
 #include <malloc.h>
 
+#include <cstdlib>
+#include <iostream>
 #include <string>
 
 namespace {
@@ -45,14 +51,71 @@ std::string glfwReason() {
 
 }  // namespace
 
-void prepareLaunch(int argc, char** argv) {
-    parseCommandLine(argc, argv);
-    enterDataFolder();
+std::string resolveReplayPath(const std::string& path) {
+    if (path != "best") return path;
+    const BestReplay best = bestReplay(scoreStorePath(), std::cerr);
+    if (best.path.empty()) fatalError(best.problem);
+    return best.path;
 }
 
-GLFWwindow* startUp(int argc, char** argv) {
-    prepareLaunch(argc, argv);
-    return openGameWindow();
+int checkReplay(const Replay& replay) {
+    RulesWorld start = loadRulesWorld();
+    start.camera->mouseSensitivity = replay.mouseSensitivity;
+    GameState state;
+    GameSession session(start, state, replay.seed);
+    GameEvents events;
+    for (const StepInput& input : replay.steps) {
+        session.step(input, events);
+        events.clear();
+    }
+    std::cout << "replay: score " << state.score << ", state " << hashText(session.stateHash()) << std::endl;
+    return 0;
+}
+
+void parseCommandLine(int argc, char** argv) {
+    std::vector<std::string> warnings;
+    const CommandLineResult result = readCommandLine(argc, argv, warnings);
+    for (const std::string& warning : warnings) std::cerr << warning << '\n';
+    if (result.exitNow) {
+        std::cout << result.outputText << std::flush;
+        std::exit(0);
+    }
+    if (!result.ok) {
+        std::cerr << result.errorText << std::flush;
+        pauseAndExit();
+    }
+    launchOptions = result.options;
+    // A check and the scores' listing open no window, and their lines are all they print.
+    if (!launchOptions.check && !launchOptions.listScores) std::cout << startLine(launchOptions) << std::flush;
+}
+
+Launch prepareLaunch(int argc, char** argv) {
+    parseCommandLine(argc, argv);
+    Launch launch;
+    if (launchOptions.listScores) {
+        launch.exitStatus = listScores(scoreStorePath(), std::cout, std::cerr);
+        return launch;
+    }
+    enterDataFolder();
+    // A replay that cannot be played is reported before any window opens.
+    if (!launchOptions.replayPath.empty()) {
+        const std::string path = resolveReplayPath(launchOptions.replayPath);
+        ReplayReading reading = readReplayFile(fromLaunchDirectory(path));
+        if (!reading.replay) fatalError(replayProblemLine(path, reading.problem));
+        launch.replay = std::move(reading.replay);
+        if (launchOptions.check) launch.exitStatus = checkReplay(*launch.replay);
+    }
+    return launch;
+}
+
+StartedGame openGame(const std::function<void()>& windowOpened) {
+    StartedGame started;
+    started.window = openGameWindow();
+    if (windowOpened) windowOpened();
+    started.world = setUpWorld();
+    glfwGetFramebufferSize(started.window, &started.world->renderer->outputWidth,
+                           &started.world->renderer->outputHeight);
+    return started;
 }
 
 GLFWwindow* openGameWindow() {
@@ -91,12 +154,7 @@ GLFWwindow* openGameWindow() {
     // Vsync by default: an unthrottled loop on a real GPU draws thousands of frames nobody sees.
     glfwSwapInterval(launchOptions.vsync ? 1 : 0);
 
-    glfwSetKeyCallback(window, keyCallback);
-    glfwSetCursorPosCallback(window, cursorPosCallback);
-    glfwSetScrollCallback(window, scrollCallback);
-    glfwSetMouseButtonCallback(window, pausableMouseButtonCallback);
-    glfwSetWindowFocusCallback(window, focusCallback);
-    glfwSetWindowRefreshCallback(window, refreshCallback);
+    installWindowInput(window, nullptr);
 
     // Mouse look needs unbounded cursor coordinates.
     glfwSetInputMode(window, GLFW_CURSOR, GLFW_CURSOR_DISABLED);

@@ -1,7 +1,7 @@
 // Resizing and full screen.
 #include "app/window_mode.h"
 
-#include "app/pause.h"
+#include "app/window_input.h"
 #include "app/trace.h"
 #include "app/world.h"
 #include "core/launch_options.h"
@@ -49,7 +49,7 @@ bool followFramebuffer(GLFWwindow* window, World& world) {
     viewSize = now;
     world.renderer->resize(now.width, now.height);
     world.camera->fitView(now.aspect());
-    requestPausedRedraw();
+    requestRedraw();
     if (traceEnabled()) std::cerr << "trace view " << now.width << "x" << now.height << std::endl;
     return true;
 }

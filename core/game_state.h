@@ -9,7 +9,7 @@
 struct GameState {
     int score = 0;
     double timeLeft = 40.0;  // keeps falling below 0 after the end
-    bool gameOver = false;   // never reset: one run of the program is one game
+    bool gameOver = false;   // the countdown ran out; a new game starts with a new state
     bool ballHeld = false;
     bool ballInFlight = false;
     double shotTime = 0.0;
@@ -27,7 +27,6 @@ struct RuntimeSettings {
     bool muted = false;    // M; starts as the launch options say
     std::string statusMessage;
     float statusTimer = 0.0f;
-    bool paused = false;  // P, or the window losing focus: no steps, no countdown, no fireworks
 };
 
 extern GameState gameState;

@@ -1,11 +1,10 @@
 // Settings file parsing with libinih, one warning per unusable line.
 #include "files/settings_file.h"
 
+#include "core/options.h"
+
 #include <ini.h>
 
-#include <cerrno>
-#include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -71,75 +70,17 @@ char* readLine(char* buffer, int size, void* stream) {
     return buffer;
 }
 
-bool parseBool(const std::string& value, bool& out) {
-    const char* yes[] = {"true", "yes", "on", "1"};
-    const char* no[] = {"false", "no", "off", "0"};
-    for (const char* word : yes) {
-        if (strcasecmp(value.c_str(), word) == 0) return out = true, true;
-    }
-    for (const char* word : no) {
-        if (strcasecmp(value.c_str(), word) == 0) return out = false, true;
-    }
-    return false;
-}
-
-bool parseInt(const std::string& value, long low, long high, int& out) {
-    errno = 0;
-    char* end = nullptr;
-    const long number = std::strtol(value.c_str(), &end, 10);
-    if (value.empty() || *end != '\0' || errno != 0 || number < low || number > high) return false;
-    out = static_cast<int>(number);
-    return true;
-}
-
-bool parseFloat(const std::string& value, float low, float high, float& out) {
-    char* end = nullptr;
-    const float number = std::strtof(value.c_str(), &end);
-    if (value.empty() || *end != '\0' || !std::isfinite(number) || number < low || number > high) return false;
-    out = number;
-    return true;
-}
-
-// One setting: its section and name, what its value may be, and where it goes.
-struct Setting {
-    const char* section;
-    const char* name;
-    const char* expected;  // for the warning
-    bool (*apply)(const std::string& value, LaunchOptions& options);
-};
-
-const Setting settings[] = {
-    {"window", "width", "a whole number from 320 to 7680",
-     [](const std::string& v, LaunchOptions& o) { return parseInt(v, 320, 7680, o.windowWidth); }},
-    {"window", "height", "a whole number from 240 to 4320",
-     [](const std::string& v, LaunchOptions& o) { return parseInt(v, 240, 4320, o.windowHeight); }},
-    {"window", "fullscreen", "true or false",
-     [](const std::string& v, LaunchOptions& o) { return parseBool(v, o.fullscreen); }},
-    {"window", "refresh_rate", "a whole number from 1 to 1000",
-     [](const std::string& v, LaunchOptions& o) { return parseInt(v, 1, 1000, o.refreshRate); }},
-    {"window", "vsync", "true or false", [](const std::string& v, LaunchOptions& o) { return parseBool(v, o.vsync); }},
-    {"controls", "mouse_sensitivity", "a number from 0.01 to 10",
-     [](const std::string& v, LaunchOptions& o) { return parseFloat(v, 0.01f, 10.0f, o.mouseSensitivity); }},
-    {"controls", "invert_look", "true or false",
-     [](const std::string& v, LaunchOptions& o) { return parseBool(v, o.invertLook); }},
-    {"sound", "volume", "a whole number from 0 to 100",
-     [](const std::string& v, LaunchOptions& o) { return parseInt(v, 0, 100, o.volume); }},
-    {"sound", "mute", "true or false", [](const std::string& v, LaunchOptions& o) { return parseBool(v, o.mute); }},
-};
-
 int handle(void* user, const char* section, const char* name, const char* value) {
     Reader& r = *static_cast<Reader*>(user);
     r.currentUsed = true;
     if (r.currentTooLong) return 1;  // cut short: its value is not what the player wrote
-    for (const Setting& setting : settings) {
-        if (strcasecmp(section, setting.section) != 0 || strcasecmp(name, setting.name) != 0) continue;
-        if (!setting.apply(value, r.options)) {
-            r.warn(r.line, std::string("[") + section + "] " + name + " must be " + setting.expected + ", not \"" +
-                               value + "\"");
-        }
-        return 1;
+    const Option* setting = findSetting(section, name);
+    if (!setting) {
+        r.warn(r.line, std::string("[") + section + "] " + name + " is not a setting");
+    } else if (!setFromText(*setting, value, r.options)) {
+        r.warn(r.line, std::string("[") + section + "] " + name + " must be " + expectedInFile(*setting) + ", not \"" +
+                           value + "\"");
     }
-    r.warn(r.line, std::string("[") + section + "] " + name + " is not a setting");
     return 1;
 }
 

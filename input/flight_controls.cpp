@@ -1,7 +1,6 @@
 // Flight controls: mouse look, the click and W, S, A, D as input for the next step.
 #include "input/flight_controls.h"
 
-#include "core/game_state.h"
 #include "core/launch_options.h"
 #include "core/step_input.h"
 
@@ -18,7 +17,6 @@ bool pressed(GLFWwindow* window, int key) {
 }  // namespace
 
 void cursorPosCallback(GLFWwindow* /*window*/, double x, double y) {
-    if (gameState.gameOver) return;
     // The first event only sets the reference: the captured cursor may start anywhere.
     if (firstMouse) {
         lastCursorX = static_cast<float>(x);
@@ -41,10 +39,6 @@ void resetMouseLook() {
 void mouseButtonCallback(GLFWwindow* /*window*/, int button, int action, int /*mods*/) {
     // Whether it shoots (the ball held, the game running) is the step's to decide.
     if (button == GLFW_MOUSE_BUTTON_LEFT && action == GLFW_PRESS) pendingInput.shoot = true;
-}
-
-void resetMouseReference() {
-    firstMouse = true;
 }
 
 void scrollCallback(GLFWwindow* /*window*/, double /*xOffset*/, double /*yOffset*/) {

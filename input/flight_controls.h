@@ -4,13 +4,13 @@
 
 struct GLFWwindow;
 
+// The cursor's move since the last event, as look for the next step; the mode in play hands
+// cursor events here.
 void cursorPosCallback(GLFWwindow* window, double x, double y);
-// The next cursor event only sets the reference again, as the first one of a run does.
+// The next cursor event only sets the reference again, as the first one does (after the cursor
+// was free, or look was not taken for a while, its jump is no look).
 void resetMouseLook();
 void mouseButtonCallback(GLFWwindow* window, int button, int action, int mods);
 void scrollCallback(GLFWwindow* window, double xOffset, double yOffset);
-// The next cursor event only sets the reference again, as the first one does (after the cursor
-// was free, its jump is no look).
-void resetMouseReference();
 // Reads W, S, A and D as they are held now into the pending input, once a frame.
 void readMovementKeys(GLFWwindow* window);

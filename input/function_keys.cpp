@@ -85,10 +85,7 @@ KeyOutcome handleKeyEvent(const RuntimeSettings& settings, const HeldFunctionKey
     out.closeWindow = key == GLFW_KEY_ESCAPE && action == GLFW_PRESS;
     out.takeScreenshot = key == GLFW_KEY_F12 && action == GLFW_PRESS;
     out.switchFullscreen = key == GLFW_KEY_F11 && action == GLFW_PRESS;
-    if (key == GLFW_KEY_P && action == GLFW_PRESS) {
-        out.settings.paused = !out.settings.paused;
-        out.switchPause = true;
-    }
+    out.pause = key == GLFW_KEY_P && action == GLFW_PRESS;
     out.playAgain = (key == GLFW_KEY_ENTER || key == GLFW_KEY_KP_ENTER) && action == GLFW_PRESS;
     for (int n = 1; n <= 9; ++n) {
         if (held[static_cast<size_t>(n - 1)]) actFunctionKey(n, out);

@@ -18,7 +18,7 @@ struct KeyOutcome {
     bool launchFirework = false;
     bool switchBlending = false;  // set GL_BLEND to settings.blending now
     bool takeScreenshot = false;
-    bool switchPause = false;       // settings.paused changed: the cursor and the clock follow
+    bool pause = false;             // P: the pause, or playing on from it
     bool switchFullscreen = false;  // F11: between the window and full screen
     bool playAgain = false;         // Enter: a new game, once this one is over
 };

@@ -464,12 +464,11 @@ TEST_F(Input, OnlyALeftPressCountsAsAClickAndLookAddsUpUntilAStepTakesIt) {
     EXPECT_EQ(second.lookX, 0.0f) << "look goes to one step only";
     EXPECT_TRUE(second.forward) << "held keys count for every step";
 
-    // After the end the cursor is ignored and its reference kept.
-    gameState.gameOver = true;
+    // After a reset the next event is a reference again, however far the cursor went.
+    resetMouseLook();
     cursorPosCallback(nullptr, 900.0, 100.0);
     EXPECT_EQ(takePendingInput().lookX, 0.0f);
-    gameState.gameOver = false;  // never happens in play; shows the kept reference
-    cursorPosCallback(nullptr, 120.0, 90.0);
+    cursorPosCallback(nullptr, 890.0, 100.0);
     EXPECT_EQ(takePendingInput().lookX, -10.0f);
 }
 

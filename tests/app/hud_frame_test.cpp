@@ -9,7 +9,7 @@
 #include "core/view_size.h"
 #include "app/world.h"
 #include "input/function_keys.h"
-#include "app/key_input.h"
+#include "app/window_input.h"
 #include "tests/support/captured_stream.h"
 #include "tests/support/world_fixture.h"
 
@@ -166,7 +166,7 @@ TEST_F(HudFrame, HelpTitleAndStatusMessageShareTheirSpotAndTheOverlaySetsNoState
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
         GLState before = GLState::read();
-        drawHud(world->textProgram, *world->hudFont, *world->helpTitleFont);
+        drawHud(world->textProgram, *world->hudFont, *world->helpTitleFont, ModeOverlay{});
         expectSameState(before, GLState::read());
         return Image{readPixels(0, 0, width, height)};
     };

@@ -25,8 +25,8 @@ TextBox measureWithGameFonts(HudFont font, const std::string& text, float scale)
 }
 
 std::vector<TextDraw> layoutHud(const RuntimeSettings& settings, const GameState& game, int renderedObjects,
-                                float width, float height, const GameOverScores& scores = {}) {
-    return ::layoutHud(settings, game, renderedObjects, width, height, measureWithGameFonts, scores);
+                                float width, float height, const GameOverScores& scores = {}, bool paused = false) {
+    return ::layoutHud(settings, game, renderedObjects, width, height, measureWithGameFonts, {paused, scores});
 }
 
 GameState overWith(int score) {
@@ -215,28 +215,25 @@ TEST(HudLayout, FitsOnScreenWithoutCoveringItselfAtAnySize) {
     waiting.table = GameOverScores::Table::Waiting;
     GameOverScores busy = notKept;
     busy.table = GameOverScores::Table::Busy;
-    RuntimeSettings paused = status;
-    paused.paused = true;
-    RuntimeSettings pausedWithHelp = help;
-    pausedWithHelp.paused = true;
     struct Screen {
         RuntimeSettings settings;
         GameState game;
         GameOverScores scores;
+        bool paused;
     };
-    const Screen screens[] = {{help, playing, {}},
-                              {status, playing, {}},
-                              {status, over, {}},
-                              {status, over, keptTable(rows, true)},
-                              {RuntimeSettings{}, over, notKept},
-                              {RuntimeSettings{}, over, waiting},
-                              {RuntimeSettings{}, over, busy},
-                              {paused, playing, {}},
-                              {paused, over, keptTable(rows, true)},
-                              {pausedWithHelp, playing, {}}};
+    const Screen screens[] = {{help, playing, {}, false},
+                              {status, playing, {}, false},
+                              {status, over, {}, false},
+                              {status, over, keptTable(rows, true), false},
+                              {RuntimeSettings{}, over, notKept, false},
+                              {RuntimeSettings{}, over, waiting, false},
+                              {RuntimeSettings{}, over, busy, false},
+                              {status, playing, {}, true},
+                              {status, over, keptTable(rows, true), true},
+                              {help, playing, {}, true}};
     for (const auto& [w, h] : sizes) {
-        for (const auto& [settings, game, scores] : screens) {
-            std::vector<TextDraw> draws = layoutHud(settings, game, 188, w, h, scores);
+        for (const auto& [settings, game, scores, paused] : screens) {
+            std::vector<TextDraw> draws = layoutHud(settings, game, 188, w, h, scores, paused);
             for (size_t i = 0; i < draws.size(); ++i) {
                 ScreenBox a = inkOf(draws[i]);
                 SCOPED_TRACE(std::to_string(int(w)) + "x" + std::to_string(int(h)) + " " + draws[i].text);
@@ -253,18 +250,16 @@ TEST(HudLayout, FitsOnScreenWithoutCoveringItselfAtAnySize) {
 }
 
 TEST(HudLayout, PausedShowsInTheMiddleInPlaceOfTheResult) {
-    RuntimeSettings paused;
-    paused.paused = true;
     GameState over;
     over.gameOver = true;
     over.timeLeft = -3.0;
     for (const GameState& game : {GameState{}, over}) {
         std::vector<std::string> texts;
-        for (const TextDraw& d : layoutHud(paused, game, 0, W, H)) texts.push_back(d.text);
+        for (const TextDraw& d : layoutHud(RuntimeSettings{}, game, 0, W, H, {}, true)) texts.push_back(d.text);
         EXPECT_EQ(texts.front(), "PAUSED");
         EXPECT_EQ(texts.size(), game.gameOver ? 2u : 4u);  // the score and the time stay while playing
     }
-    const TextDraw banner = layoutHud(paused, GameState{}, 0, W, H).front();
+    const TextDraw banner = layoutHud(RuntimeSettings{}, GameState{}, 0, W, H, {}, true).front();
     const ScreenBox ink = inkOf(banner);
     EXPECT_NEAR((ink.left + ink.right) / 2.0f, W / 2.0f, 2.0f);
 }

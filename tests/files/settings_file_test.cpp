@@ -118,4 +118,30 @@ TEST(SettingsFile, CommandLineOverridesTheFile) {
     EXPECT_TRUE(none.options.fullscreen);
 }
 
+// One range for a value wherever it is given: the command line once took a sensitivity of
+// 0.005, whose replay the game then refused as damaged.
+TEST(SettingsFile, TheFileAndTheCommandLineTakeTheSameValues) {
+    struct Case {
+        const char* option;
+        const char* line;  // in the file, before the value
+        const char* value;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"--sensitivity", "[controls]\nmouse_sensitivity=", "0.01", true},
+        {"--sensitivity", "[controls]\nmouse_sensitivity=", "10", true},
+        {"--sensitivity", "[controls]\nmouse_sensitivity=", "0.005", false},
+        {"--sensitivity", "[controls]\nmouse_sensitivity=", "10.5", false},
+        {"--volume", "[sound]\nvolume=", "0", true},
+        {"--volume", "[sound]\nvolume=", "101", false},
+        {"--volume", "[sound]\nvolume=", "7.5", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.option) + " " + c.value);
+        const SettingsRead file = parseSettings(std::string(c.line) + c.value + "\n", "f");
+        EXPECT_EQ(file.warnings.empty(), c.taken);
+        EXPECT_EQ(parseArguments({c.option, c.value}).ok, c.taken);
+    }
+}
+
 }  // namespace

@@ -151,10 +151,8 @@ std::vector<KeyCase> cases() {
         {"F12 pressed asks for a screenshot", nothing, {}, GLFW_KEY_F12, press, nothing, {},
          {false, false, false, true}},
         {"F12 repeated takes no more", nothing, {}, GLFW_KEY_F12, repeat, nothing, {}, {}},
-        {"P pauses", nothing, {}, GLFW_KEY_P, press, [](RuntimeSettings& s) { s.paused = true; }, {},
+        {"P pressed asks for the pause (or to play on)", nothing, {}, GLFW_KEY_P, press, nothing, {},
          {false, false, false, false, true}},
-        {"P plays on", [](RuntimeSettings& s) { s.paused = true; }, {}, GLFW_KEY_P, press,
-         [](RuntimeSettings& s) { s.paused = false; }, {}, {false, false, false, false, true}},
         {"P held does not flicker", nothing, {}, GLFW_KEY_P, repeat, nothing, {}, {}},
         {"F11 switches the screen once per press", nothing, {}, GLFW_KEY_F11, press, nothing, {},
          {false, false, false, false, false, true}},
@@ -211,13 +209,12 @@ TEST_P(KeyTable, DecidesSettingsLinesAndActions) {
     EXPECT_EQ(got.muted, expected.muted);
     EXPECT_EQ(got.statusMessage, expected.statusMessage);
     EXPECT_EQ(got.statusTimer, expected.statusTimer);
-    EXPECT_EQ(got.paused, expected.paused);
     EXPECT_EQ(out.consoleLines, c.lines);
     EXPECT_EQ(out.closeWindow, c.actions.close);
     EXPECT_EQ(out.launchFirework, c.actions.firework);
     EXPECT_EQ(out.switchBlending, c.actions.blending);
     EXPECT_EQ(out.takeScreenshot, c.actions.screenshot);
-    EXPECT_EQ(out.switchPause, c.actions.pause);
+    EXPECT_EQ(out.pause, c.actions.pause);
     EXPECT_EQ(out.switchFullscreen, c.actions.fullscreen);
     EXPECT_EQ(out.playAgain, c.actions.playAgain);
 }

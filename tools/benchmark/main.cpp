@@ -249,12 +249,17 @@ int main(int argc, char** argv) {
     std::string loadAtStart = loadAverage();
 
     // Start-up as the game does it, up to the first frame on the screen.
-    GLFWwindow* window = startUp(static_cast<int>(gameArguments.size()), gameArguments.data());
-    glFinish();
-    double windowMs = millisecondsSince(processStart);
-    WallClock::time_point worldStart = WallClock::now();
-    std::unique_ptr<World> world = setUpWorld();
-    glfwGetFramebufferSize(window, &world->renderer->outputWidth, &world->renderer->outputHeight);
+    const Launch launch = prepareLaunch(static_cast<int>(gameArguments.size()), gameArguments.data());
+    if (launch.exitStatus) return *launch.exitStatus;
+    double windowMs = 0.0;
+    WallClock::time_point worldStart;
+    StartedGame started = openGame([&] {
+        glFinish();
+        windowMs = millisecondsSince(processStart);
+        worldStart = WallClock::now();
+    });
+    GLFWwindow* window = started.window;
+    std::unique_ptr<World> world = std::move(started.world);
     glFinish();
     double worldMs = millisecondsSince(worldStart);
     WallClock::time_point firstFrameStart = WallClock::now();

@@ -1,0 +1,96 @@
+// The game's modes as states: each mode one object with enter, leave, update and draw and its
+// own input handlers; one current mode; what an event does in a mode is one row of a table of
+// plain values, and a change of mode is one call.
+#pragma once
+
+#include "app/hud.h"
+
+#include <array>
+#include <memory>
+#include <vector>
+
+enum class ModeId {
+    Playing,   // a new game, the countdown running
+    Paused,    // over the mode it paused, which it returns to
+    GameOver,  // time is up: the last ball may still score, then the game is kept; Enter plays again
+    Replay,    // watching a recorded game
+};
+inline constexpr std::size_t modeCount = 4;
+
+// What may change the mode.
+enum class ModeEvent {
+    Pause,      // P
+    FocusLost,  // the window lost the focus it had
+    Click,      // a left click
+    PlayAgain,  // Enter
+    TimeUp,     // the game's countdown ran out
+    Quit,       // Escape
+};
+inline constexpr std::size_t modeEventCount = 6;
+
+// The table's answer: stay, cover the mode with another (it returns to it), go back to the mode
+// below, go to another mode instead, or end the program.
+struct Transition {
+    enum class Kind { Stay, Push, Pop, GoTo, Quit };
+    Kind kind = Kind::Stay;
+    ModeId to = ModeId::Playing;  // for Push and GoTo
+
+    bool operator==(const Transition& o) const { return kind == o.kind && (to == o.to || !hasTarget()); }
+    bool hasTarget() const { return kind == Kind::Push || kind == Kind::GoTo; }
+};
+
+// What the event does in the mode.
+Transition transitionFor(ModeId from, ModeEvent event);
+
+const char* modeName(ModeId mode);
+const char* modeEventName(ModeEvent event);
+
+struct ModeContext;
+struct FrameTiming;
+
+class Mode {
+public:
+    virtual ~Mode() = default;
+    virtual ModeId id() const = 0;
+
+    // On becoming the current mode from another, and on giving way to one that is not pushed
+    // over it. A mode covered by a pushed one is neither left nor entered again.
+    virtual void enter(ModeContext& /*context*/) {}
+    virtual void leave(ModeContext& /*context*/) {}
+    // A running mode's frame after the poll: the steps and what hears them.
+    virtual void update(ModeContext& /*context*/, const FrameTiming& /*timing*/) {}
+    // Draws the frame and returns true, or returns false when the picture on screen still holds.
+    virtual bool draw(ModeContext& context, float deltaTime) = 0;
+    // What the mode puts on the overlay.
+    virtual ModeOverlay overlay(const ModeContext& /*context*/) const { return {}; }
+    // A still mode waits for events instead of running frames.
+    virtual bool still() const { return false; }
+
+    // Input the mode decides about; keys that act in every mode are handled before it.
+    virtual void point(ModeContext& /*context*/, double /*x*/, double /*y*/) {}
+    virtual void click(ModeContext& /*context*/, int /*button*/, int /*action*/) {}
+    virtual void firework(ModeContext& /*context*/) {}  // F6
+};
+
+// The current mode and the ones it covers; one object per mode, made at start.
+class ModeMachine {
+public:
+    void add(std::unique_ptr<Mode> mode);
+    // Enters the first mode.
+    void start(ModeContext& context, ModeId first);
+    // Carries out what the table says the event does in the current mode. Quitting leaves the
+    // modes as they stand: the program ends after this frame.
+    void handle(ModeContext& context, ModeEvent event);
+
+    Mode& current() const { return *stack_.back(); }
+    // The mode the current one covers, or null.
+    Mode* below() const { return stack_.size() > 1 ? stack_[stack_.size() - 2] : nullptr; }
+    bool quitting() const { return quitting_; }
+
+private:
+    Mode& mode(ModeId id) const;
+
+    std::array<std::unique_ptr<Mode>, modeCount> modes_;
+    std::vector<Mode*> stack_;
+    bool quitting_ = false;
+};

@@ -1,0 +1,44 @@
+// Playing: a new game from its start, the countdown running; the player's look, clicks, keys and
+// F6 go into the next step's input.
+#include "app/game_sound.h"
+#include "app/modes/context.h"
+#include "app/modes/modes.h"
+#include "app/played_games.h"
+#include "core/step_input.h"
+#include "input/flight_controls.h"
+
+namespace {
+
+class Playing : public Mode {
+public:
+    ModeId id() const override { return ModeId::Playing; }
+
+    void enter(ModeContext& context) override {
+        context.games->startNew();
+        context.sound->newGame();
+        // The cursor went on moving while no game looked: that is no look.
+        resetMouseLook();
+    }
+
+    void update(ModeContext& context, const FrameTiming& timing) override { context.games->playFrame(context, timing); }
+
+    bool draw(ModeContext& context, float deltaTime) override {
+        drawWorld(context, deltaTime, overlay(context));
+        return true;
+    }
+
+    void point(ModeContext& context, double x, double y) override { cursorPosCallback(context.window, x, y); }
+    void click(ModeContext& context, int button, int action) override {
+        mouseButtonCallback(context.window, button, action, 0);
+    }
+    void firework(ModeContext& /*context*/) override {
+        // The game's random sequence draws for it at the next step, so the replay has it too.
+        if (pendingInput.fireworks < 255) ++pendingInput.fireworks;
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<Mode> makePlayingMode() {
+    return std::make_unique<Playing>();
+}

@@ -1,0 +1,133 @@
+// Games played one after another, their replays and the store.
+#include "app/played_games.h"
+
+#include "app/data_folder.h"
+#include "app/modes/context.h"
+#include "app/trace.h"
+#include "app/world.h"
+#include "core/launch_options.h"
+#include "files/kept_games.h"
+#include "files/user_files.h"
+#include "input/flight_controls.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <iostream>
+
+namespace {
+
+// The console line of a game's end: "Game 2 over: score 5".
+std::string gameOverLine(int gameNumber, int score) {
+    return "Game " + std::to_string(gameNumber) + " over: score " + std::to_string(score);
+}
+
+bool timeRanOut(const GameEvents& events) {
+    return std::any_of(events.begin(), events.end(), [](const GameEvent& e) { return e.kind == EventKind::GameOver; });
+}
+
+}  // namespace
+
+PlayedGames::Game::Game(const RulesWorld& start, std::uint64_t seed, int number)
+    : session(start, gameState, seed),
+      number(number),
+      recorder(seed, stepsPerSecond, session.world().camera->mouseSensitivity) {
+    const std::time_t now = std::time(nullptr);
+    localtime_r(&now, &startTime);
+}
+
+PlayedGames::PlayedGames(World& world, std::unique_ptr<ScoreStore> store) : world_(world), store_(std::move(store)) {}
+
+void PlayedGames::startNew() {
+    const int number = current_ ? current_->number + 1 : 1;
+    gameState = GameState{};
+    takePendingInput();
+    current_.emplace(world_.rules, freshSeed(), number);
+    showGame(current_->session.world(), world_);
+    scores_ = GameOverScores{};
+}
+
+void PlayedGames::playFrame(ModeContext& context, const FrameTiming& timing) {
+    Game& game = *current_;
+    readMovementKeys(context.window);
+    GameEvents events;
+    const double timeLeftBefore = gameState.timeLeft;
+    // Recorded until the game is kept: a replay ends where its game ended.
+    runFrameSteps(
+        game.session, game.clock, timing.deltaTime,
+        [&game] {
+            StepInput input = takePendingInput();
+            if (!game.kept) game.recorder.add(input);
+            return input;
+        },
+        events);
+    hearSteps(context, game.session, events, timeLeftBefore);
+    if (timeRanOut(events)) context.handle(ModeEvent::TimeUp);
+    if (gameState.gameOver && !gameState.ballInFlight) endCurrent();
+    traceSteps(context, events, timing.frameStart);
+}
+
+std::string PlayedGames::saveReplay(const Game& game) const {
+    // --record names the first game's file; the games after it go to the replay folder.
+    std::string path;
+    if (!launchOptions.recordPath.empty() && game.number == 1) {
+        path = fromLaunchDirectory(launchOptions.recordPath);
+    } else {
+        const std::string folder = dataHome() + "/vortball/replays";
+        path = folder + "/" + replayFileName(game.startTime, gameState.score, folder);
+    }
+    const std::string failure = game.recorder.save(path);
+    if (!failure.empty()) {
+        std::cerr << "ERROR::REPLAY:: could not save \"" << path << "\": " << failure << std::endl;
+        return "";
+    }
+    if (traceEnabled()) {
+        std::cerr << traceReplayLine({gameState.score, hashText(game.session.stateHash()), game.session.steps(), path})
+                  << '\n';
+    }
+    return path;
+}
+
+void PlayedGames::endCurrent() {
+    if (!current_ || current_->kept) return;
+    Game& game = *current_;
+    game.kept = true;
+    KeptGame kept;
+    kept.replayPath = saveReplay(game);
+    kept.score = gameState.score;
+    kept.endedAt = localDateTime();
+    kept.ranOut = gameState.gameOver;
+    kept.secondsPlayed = std::min(game.session.time(), gameSeconds);
+    std::cout << gameOverLine(game.number, kept.score) << std::endl;
+    const bool written = store_ && store_->add(kept);
+    if (written) kept.id = store_->lastId();
+    scores_ = gameOverScoresOf(standingOf(store_.get(), kept, written, gameOverRows));
+}
+
+GameOverScores PlayedGames::scores() const {
+    GameOverScores shown = scores_;
+    shown.playAgain = true;
+    return shown;
+}
+
+void PlayedGames::flush() {
+    if (!store_ || store_->waiting() == 0) return;
+    store_->setBusyTimeout(10000);
+    const std::size_t waiting = store_->waiting();
+    if (!store_->flush()) {
+        std::cerr << "Scores: " << waiting << " game(s) could not be kept: " << store_->path()
+                  << " stayed in use by another game" << std::endl;
+    }
+}
+
+std::unique_ptr<ScoreStore> openScoreStore() {
+    std::vector<std::string> notes;
+    std::unique_ptr<ScoreStore> store = ScoreStore::open(scoreStorePath(), notes);
+    for (const std::string& note : notes) std::cerr << note << '\n';
+    std::cerr << std::flush;
+    return store;
+}
+
+std::string fromLaunchDirectory(const std::string& path) {
+    const std::filesystem::path p(path);
+    return p.is_absolute() ? path : (std::filesystem::path(launchDirectory()) / p).string();
+}

@@ -1,0 +1,64 @@
+// The games the player plays one after another in the window: the current one, its replay
+// recorded as it runs and written once at its end, and the store every game is kept in.
+#pragma once
+
+#include "app/hud.h"
+#include "app/simulation.h"
+#include "files/replay_files.h"
+#include "files/score_store.h"
+
+#include <ctime>
+#include <memory>
+#include <optional>
+#include <string>
+
+struct FrameTiming;
+struct ModeContext;
+struct World;
+
+class PlayedGames {
+public:
+    // store: none when scores are not kept this time.
+    PlayedGames(World& world, std::unique_ptr<ScoreStore> store);
+
+    // A new game in the window: the world as set up, a new countdown, seed and replay; the
+    // scene shows it at once. Fireworks in the air fly on; input gathered for the last game is
+    // dropped.
+    void startNew();
+    // One frame of the current game: the held keys, the frame's steps with their input
+    // recorded, what hears them; the countdown's end is a mode event, and the game is kept once
+    // time is up and no ball can score any more.
+    void playFrame(ModeContext& context, const FrameTiming& timing);
+    // The current game's end, once: its replay written, its console line, and the game kept
+    // with the replay's path (a game whose countdown had not run out was left early).
+    void endCurrent();
+    // What the game-over screen shows under the result: Enter, and the table once the game is kept.
+    GameOverScores scores() const;
+    // At the program's end: games that waited for another game's write get a longer wait.
+    void flush();
+
+private:
+    struct Game {
+        Game(const RulesWorld& start, std::uint64_t seed, int number);
+        GameSession session;
+        StepClock clock;
+        int number;  // the games of this run, counted from 1
+        ReplayRecorder recorder;
+        std::tm startTime{};
+        bool kept = false;
+    };
+
+    std::string saveReplay(const Game& game) const;
+
+    World& world_;
+    std::optional<Game> current_;
+    std::unique_ptr<ScoreStore> store_;
+    GameOverScores scores_;
+};
+
+// The store for the games of this run; what was done about a damaged or unusable one is said
+// once, on standard error.
+std::unique_ptr<ScoreStore> openScoreStore();
+
+// A path the player gave on the command line, read from the folder the game was started in.
+std::string fromLaunchDirectory(const std::string& path);

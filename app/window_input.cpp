@@ -1,0 +1,108 @@
+// The window's callbacks, handing input to the current mode.
+#include "app/window_input.h"
+
+#include "app/modes/context.h"
+#include "app/screenshot.h"
+#include "app/window_mode.h"
+#include "core/game_state.h"
+#include "input/flight_controls.h"
+#include "input/function_keys.h"
+
+#include <GL/glew.h>
+#include <GLFW/glfw3.h>
+
+#include <iostream>
+
+namespace {
+
+bool hadFocus = false;
+bool redrawRequested = false;
+
+ModeContext* contextOf(GLFWwindow* window) {
+    return window ? static_cast<ModeContext*>(glfwGetWindowUserPointer(window)) : nullptr;
+}
+
+HeldFunctionKeys heldFunctionKeys(GLFWwindow* window) {
+    HeldFunctionKeys held{};
+    for (int n = 0; n < 9; ++n) held[static_cast<size_t>(n)] = glfwGetKey(window, GLFW_KEY_F1 + n) == GLFW_PRESS;
+    return held;
+}
+
+void cursorCallback(GLFWwindow* window, double x, double y) {
+    if (ModeContext* context = contextOf(window)) context->modes.current().point(*context, x, y);
+}
+
+void buttonCallback(GLFWwindow* window, int button, int action, int /*mods*/) {
+    if (ModeContext* context = contextOf(window)) context->modes.current().click(*context, button, action);
+}
+
+void refreshCallback(GLFWwindow* /*window*/) {
+    requestRedraw();
+}
+
+}  // namespace
+
+void installWindowInput(GLFWwindow* window, ModeContext* context) {
+    glfwSetWindowUserPointer(window, context);
+    glfwSetKeyCallback(window, keyCallback);
+    glfwSetCursorPosCallback(window, cursorCallback);
+    glfwSetScrollCallback(window, scrollCallback);
+    glfwSetMouseButtonCallback(window, buttonCallback);
+    glfwSetWindowFocusCallback(window, focusCallback);
+    glfwSetWindowRefreshCallback(window, refreshCallback);
+}
+
+void keyCallback(GLFWwindow* window, int key, int /*scancode*/, int action, int /*mods*/) {
+    const KeyOutcome outcome = handleKeyEvent(runtimeSettings, heldFunctionKeys(window), key, action);
+    applyKeyOutcome(window, outcome);
+    ModeContext* context = contextOf(window);
+    if (!context) {
+        if (outcome.closeWindow) glfwSetWindowShouldClose(window, GLFW_TRUE);
+        return;
+    }
+    if (outcome.launchFirework) context->modes.current().firework(*context);
+    if (outcome.pause) context->handle(ModeEvent::Pause);
+    if (outcome.playAgain) context->handle(ModeEvent::PlayAgain);
+    if (outcome.closeWindow) context->handle(ModeEvent::Quit);
+    // A key may change what a still picture shows (the help page, a switch's message).
+    requestRedraw();
+}
+
+void applyKeyOutcome(GLFWwindow* window, const KeyOutcome& outcome) {
+    runtimeSettings = outcome.settings;
+    for (const std::string& line : outcome.consoleLines) std::cout << line << '\n';
+    if (!outcome.consoleLines.empty()) std::cout << std::flush;
+    if (outcome.switchBlending) {
+        if (runtimeSettings.blending) {
+            glEnable(GL_BLEND);
+        } else {
+            glDisable(GL_BLEND);
+        }
+    }
+    if (outcome.takeScreenshot) requestScreenshot();
+    if (outcome.switchFullscreen) switchFullscreen(window);
+}
+
+void focusCallback(GLFWwindow* window, int focused) {
+    // Only a focus the window had can be lost: X reports a focus-out while a new window is
+    // still being given the focus.
+    if (focused) {
+        hadFocus = true;
+    } else if (hadFocus) {
+        if (ModeContext* context = contextOf(window)) context->handle(ModeEvent::FocusLost);
+    }
+}
+
+void expectFocusChange() {
+    hadFocus = false;
+}
+
+void requestRedraw() {
+    redrawRequested = true;
+}
+
+bool takeRedrawRequest() {
+    const bool requested = redrawRequested;
+    redrawRequested = false;
+    return requested;
+}

@@ -1,0 +1,177 @@
+// The options' table and how their values are read and written.
+#include "core/options.h"
+
+#include <cerrno>
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <strings.h>
+
+namespace {
+
+using K = OptionKind;
+using L = LaunchOptions;
+
+// clang-format off
+const std::vector<Option> table = {
+    // The design's four come first: --help lists exactly these.
+    {"-h", "--height", nullptr, K::WindowNumber, 240, 4320, "define height of screen", "window", "height",
+     &L::windowHeight, nullptr, nullptr, nullptr},
+    {"-w", "--width", nullptr, K::WindowNumber, 320, 7680, "define width of screen", "window", "width",
+     &L::windowWidth, nullptr, nullptr, nullptr},
+    {"-r", "--refresh-rate", nullptr, K::WindowNumber, 1, 1000, "define refreshrate of monitor", "window",
+     "refresh_rate", &L::refreshRate, nullptr, nullptr, nullptr},
+    {"-f", "--fullscreen", "--windowed", K::Switch, 0, 0, "", "window", "fullscreen",
+     nullptr, nullptr, &L::fullscreen, nullptr},
+    {nullptr, "--vsync", "--no-vsync", K::Switch, 0, 0, "wait for the screen's refresh between frames", "window",
+     "vsync", nullptr, nullptr, &L::vsync, nullptr},
+    {nullptr, "--sensitivity", nullptr, K::Number, 0.01, 10, "degrees the view turns per unit of mouse movement",
+     "controls", "mouse_sensitivity", nullptr, &L::mouseSensitivity, nullptr, nullptr},
+    {nullptr, "--invert-look", "--no-invert-look", K::Switch, 0, 0, "moving the mouse up looks down", "controls",
+     "invert_look", nullptr, nullptr, &L::invertLook, nullptr},
+    {nullptr, "--volume", nullptr, K::WholeNumber, 0, 100, "the sound's volume in per cent", "sound", "volume",
+     &L::volume, nullptr, nullptr, nullptr},
+    {nullptr, "--mute", nullptr, K::Switch, 0, 0, "start without sound", "sound", "mute",
+     nullptr, nullptr, &L::mute, nullptr},
+    {nullptr, "--record", nullptr, K::FileName, 0, 0, "write the game's replay to this file", nullptr, nullptr,
+     nullptr, nullptr, nullptr, &L::recordPath},
+    {nullptr, "--replay", nullptr, K::FileName, 0, 0, "watch a recorded game (best: the best kept one)", nullptr,
+     nullptr, nullptr, nullptr, nullptr, &L::replayPath},
+    {nullptr, "--check", nullptr, K::Flag, 0, 0, "with --replay: replay it without a window and print its end",
+     nullptr, nullptr, nullptr, nullptr, &L::check, nullptr},
+    {nullptr, "--scores", nullptr, K::Flag, 0, 0, "list the kept games", nullptr, nullptr,
+     nullptr, nullptr, &L::listScores, nullptr},
+    {nullptr, "--help", nullptr, K::Help, 0, 0, "show the usage", nullptr, nullptr,
+     nullptr, nullptr, nullptr, nullptr},
+    {nullptr, "--version", nullptr, K::Version, 0, 0, "show the game's version", nullptr, nullptr,
+     nullptr, nullptr, nullptr, nullptr},
+};
+// clang-format on
+
+bool named(const char* name, const std::string& argument) {
+    return name && argument == name;
+}
+
+// "%g": 0.01 stays 0.01 and 10 stays 10.
+std::string number(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
+std::string range(const Option& option) {
+    return "from " + number(option.low) + " to " + number(option.high);
+}
+
+bool parseWhole(const std::string& value, double low, double high, int& out) {
+    errno = 0;
+    char* end = nullptr;
+    const long parsed = std::strtol(value.c_str(), &end, 10);
+    if (value.empty() || *end != '\0' || errno != 0 || parsed < low || parsed > high) return false;
+    out = static_cast<int>(parsed);
+    return true;
+}
+
+bool parseNumber(const std::string& value, double low, double high, float& out) {
+    char* end = nullptr;
+    const float parsed = std::strtof(value.c_str(), &end);
+    if (value.empty() || *end != '\0' || !std::isfinite(parsed) || parsed < static_cast<float>(low) ||
+        parsed > static_cast<float>(high)) {
+        return false;
+    }
+    out = parsed;
+    return true;
+}
+
+bool parseSwitch(const std::string& value, bool& out) {
+    for (const char* word : {"true", "yes", "on", "1"}) {
+        if (strcasecmp(value.c_str(), word) == 0) return out = true, true;
+    }
+    for (const char* word : {"false", "no", "off", "0"}) {
+        if (strcasecmp(value.c_str(), word) == 0) return out = false, true;
+    }
+    return false;
+}
+
+}  // namespace
+
+const std::vector<Option>& gameOptions() {
+    return table;
+}
+
+const Option* findOption(const std::string& argument) {
+    for (const Option& option : table) {
+        if (named(option.shortName, argument) || named(option.longName, argument) || named(option.offName, argument)) {
+            return &option;
+        }
+    }
+    return nullptr;
+}
+
+const Option* findSetting(const std::string& section, const std::string& key) {
+    for (const Option& option : table) {
+        if (option.section && strcasecmp(section.c_str(), option.section) == 0 &&
+            strcasecmp(key.c_str(), option.key) == 0) {
+            return &option;
+        }
+    }
+    return nullptr;
+}
+
+std::string valueWords(const Option& option) {
+    switch (option.kind) {
+        case K::WindowNumber: return "integer value";
+        case K::WholeNumber: return "whole number " + range(option);
+        case K::Number: return "number " + range(option);
+        case K::FileName: return "file name";
+        default: return "";
+    }
+}
+
+std::string expectedInFile(const Option& option) {
+    switch (option.kind) {
+        case K::WindowNumber:
+        case K::WholeNumber: return "a whole number " + range(option);
+        case K::Number: return "a number " + range(option);
+        case K::Switch: return "true or false";
+        default: return "";
+    }
+}
+
+bool setFromText(const Option& option, const std::string& value, LaunchOptions& options) {
+    switch (option.kind) {
+        case K::WindowNumber:
+        case K::WholeNumber: return parseWhole(value, option.low, option.high, options.*option.whole);
+        case K::Number: return parseNumber(value, option.low, option.high, options.*option.number);
+        case K::Switch: return parseSwitch(value, options.*option.on);
+        case K::FileName: options.*option.text = value; return true;
+        default: return false;
+    }
+}
+
+std::string valueText(const Option& option, const LaunchOptions& options) {
+    switch (option.kind) {
+        case K::WindowNumber:
+        case K::WholeNumber: return std::to_string(options.*option.whole);
+        case K::Number: {
+            // The shortest text that reads back as the same float: 0.12, not 0.119999997.
+            char text[32];
+            const std::to_chars_result written = std::to_chars(text, text + sizeof text, options.*option.number);
+            return std::string(text, written.ptr);
+        }
+        case K::Switch: return options.*option.on ? "true" : "false";
+        case K::FileName: return options.*option.text;
+        default: return "";
+    }
+}
+
+int parseIntegerValue(const std::string& text) {
+    // strtoll reads what atoi reads (spaces, sign, leading digits, 0 for none) and reports
+    // overflow by returning its own limits, which then clamp into int.
+    long long value = std::strtoll(text.c_str(), nullptr, 10);
+    if (value > INT_MAX) return INT_MAX;
+    if (value < INT_MIN) return INT_MIN;
+    return static_cast<int>(value);
+}
