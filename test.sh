@@ -14,16 +14,18 @@ while read -r name; do unset "$name"; done < <(compgen -e | grep '^GTEST_' || tr
 
 install_packages
 # The quick checks come first and do not stop the run: their results are summed up at the end.
-phase "format and the frame picture"
+phase "format and the pictures"
 checks=()
 if "$VORTBALL_ROOT/scripts/format.sh" --check; then checks+=("format: passed"); else checks+=("format: FAILED"); fi
-# docs/frame.svg is drawn from docs/frame.dot; a change to one alone fails.
-if dot -Tsvg "$VORTBALL_ROOT/docs/frame.dot" | cmp -s - "$VORTBALL_ROOT/docs/frame.svg"; then
-    checks+=("frame picture: passed")
-else
-    echo "docs/frame.svg does not match docs/frame.dot; redraw it with: dot -Tsvg docs/frame.dot -o docs/frame.svg"
-    checks+=("frame picture: FAILED")
-fi
+# docs/frame.svg and docs/modes.svg are drawn from their .dot files; a change to one alone fails.
+for picture in frame modes; do
+    if dot -Tsvg "$VORTBALL_ROOT/docs/$picture.dot" | cmp -s - "$VORTBALL_ROOT/docs/$picture.svg"; then
+        checks+=("$picture picture: passed")
+    else
+        echo "docs/$picture.svg does not match docs/$picture.dot; redraw it with: dot -Tsvg docs/$picture.dot -o docs/$picture.svg"
+        checks+=("$picture picture: FAILED")
+    fi
+done
 phase "build"
 build_preset game
 # clang-tidy over the whole tree takes far longer than the rest of this run can spare (3-15 s a

@@ -24,7 +24,7 @@ struct Option {
     const char* longName;   // "--height", or null for what only the settings file holds
     const char* offName;    // a switch's name that turns it off ("--windowed"), or null
     OptionKind kind;
-    double low;   // the value's range, for numbers
+    double low;  // the value's range, for numbers
     double high;
     const char* help;     // one line for the manual and --help, after the names
     const char* section;  // in the settings file, or null when the file does not hold it

@@ -219,7 +219,7 @@ TEST(HudLayout, FitsOnScreenWithoutCoveringItselfAtAnySize) {
         RuntimeSettings settings;
         GameState game;
         GameOverScores scores;
-        bool paused;
+        bool paused = false;
     };
     const Screen screens[] = {{help, playing, {}, false},
                               {status, playing, {}, false},

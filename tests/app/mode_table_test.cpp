@@ -13,8 +13,8 @@ namespace {
 using Kind = Transition::Kind;
 
 struct Row {
-    ModeId from;
-    ModeEvent event;
+    ModeId from = ModeId::Playing;
+    ModeEvent event = ModeEvent::Pause;
     Transition to;
 };
 
@@ -52,7 +52,9 @@ TEST(ModeTable, EachEventInEachModeLeadsWhereTheGameGoes) {
         SCOPED_TRACE(std::string(modeName(row.from)) + " + " + modeEventName(row.event));
         const Transition got = transitionFor(row.from, row.event);
         EXPECT_EQ(static_cast<int>(got.kind), static_cast<int>(row.to.kind));
-        if (row.to.hasTarget()) EXPECT_EQ(modeName(got.to), std::string(modeName(row.to.to)));
+        if (row.to.hasTarget()) {
+            EXPECT_EQ(modeName(got.to), std::string(modeName(row.to.to)));
+        }
     }
 }
 
@@ -61,9 +63,9 @@ class Recorded : public Mode {
 public:
     Recorded(ModeId id, std::vector<std::string>& log) : id_(id), log_(log) {}
     ModeId id() const override { return id_; }
-    void enter(ModeContext&) override { log_.push_back(std::string("enter ") + modeName(id_)); }
-    void leave(ModeContext&) override { log_.push_back(std::string("leave ") + modeName(id_)); }
-    bool draw(ModeContext&, float) override { return true; }
+    void enter(ModeContext& /*context*/) override { log_.push_back(std::string("enter ") + modeName(id_)); }
+    void leave(ModeContext& /*context*/) override { log_.push_back(std::string("leave ") + modeName(id_)); }
+    bool draw(ModeContext& /*context*/, float /*deltaTime*/) override { return true; }
 
 private:
     ModeId id_;

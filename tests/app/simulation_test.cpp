@@ -159,7 +159,7 @@ TEST(FixedStep, TwoGamesSideBySideEachEndAsTheyDoAlone) {
     GameSession aloneSessionB(world, stateB, 12);
     StepInput inB;
     GameEvents ignored;
-    for (long step = 0; step < 10 * stepsPerSecond; ++step) {
+    for (long step = 0; step < 10L * stepsPerSecond; ++step) {
         if (step % stepsPerSecond == 0) otherScript(static_cast<int>(step / stepsPerSecond), inB);
         aloneSessionB.step(inB, ignored);
         inB.lookX = inB.lookY = 0.0f;
@@ -173,7 +173,7 @@ TEST(FixedStep, TwoGamesSideBySideEachEndAsTheyDoAlone) {
     StepInput inA;
     inB = StepInput{};
     GameEvents events;
-    for (long step = 0; step < 10 * stepsPerSecond; ++step) {
+    for (long step = 0; step < 10L * stepsPerSecond; ++step) {
         if (step % stepsPerSecond == 0) {
             scriptedInput(static_cast<int>(step / stepsPerSecond), inA);
             otherScript(static_cast<int>(step / stepsPerSecond), inB);
