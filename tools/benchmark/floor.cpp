@@ -110,6 +110,28 @@ void main() {
 }
 )";
 
+// The design's particle draw at its cheapest: the octahedron at each instance's place, as the
+// shape buffer holds it, in one flat colour.
+const char* bareParticleVertex = R"(#version 430 core
+layout(location = 0) in vec4 position1;
+layout(location = 2) in vec4 position0;
+layout(location = 4) in vec3 corner;
+uniform mat4 view;
+uniform mat4 projection;
+uniform int useBuf1;
+void main() {
+    vec4 place = useBuf1 == 1 ? position1 : position0;
+    gl_Position = projection * view * vec4(place.xyz + corner, 1.0);
+}
+)";
+
+const char* bareParticleFragment = R"(#version 430 core
+layout(location = 0) out vec4 fragColor;
+void main() {
+    fragColor = vec4(1.0, 0.8, 0.5, 1.0);
+}
+)";
+
 GLuint compile(GLenum stage, const char* source) {
     GLuint shader = glCreateShader(stage);
     glShaderSource(shader, 1, &source, nullptr);
@@ -146,6 +168,18 @@ const MeshTexture* firstDiffuse(const RenderItem& item) {
 
 GLuint bareCopyProgram() {
     return link({compile(GL_COMPUTE_SHADER, bareCopySource)});
+}
+
+GLuint bareParticleDrawProgram() {
+    return link({compile(GL_VERTEX_SHADER, bareParticleVertex), compile(GL_FRAGMENT_SHADER, bareParticleFragment)});
+}
+
+void drawParticlesWith(ParticleSystem& particles, GLuint program, const glm::mat4& view, const glm::mat4& projection) {
+    const GLuint particleProgram = particles.particleShader.program;
+    particles.particleShader.program = program;
+    particles.drawParticles(view, projection);
+    particles.particleShader.program = particleProgram;
+    particles.useBuf1 = !particles.useBuf1;  // the game's draw of this frame flips the roles
 }
 
 void updateParticlesWith(ParticleSystem& particles, GLuint program, float timeStep) {

@@ -22,6 +22,11 @@ GLuint bareCopyProgram();
 // emitter's place; the emitter is put back afterwards.
 void updateParticlesWith(ParticleSystem& particles, GLuint program, float timeStep);
 
+// The floor under the particle draw: the same instances of the octahedron at their places, in
+// one flat colour, through the game's own host steps; the buffer roles are left as they were.
+GLuint bareParticleDrawProgram();
+void drawParticlesWith(ParticleSystem& particles, GLuint program, const glm::mat4& view, const glm::mat4& projection);
+
 class FloorRenderer {
 public:
     // Builds the floor programs; the renderer's targets and quad are drawn into as they are.

@@ -1,4 +1,4 @@
-// The particle row.
+// The particle rows: two fireworks in the air, and the update and draw of a full list.
 #include "particle_row.h"
 
 #include "floor.h"
@@ -11,31 +11,86 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <random>
 
 namespace {
 
-// Fills the list the way the game does: 640 fireworks launched at once from a grid over the
-// pitch and flown at the fixed step until the list is full, a little after their bursts.
-void fillWithFireworks(ParticleSystem& particles, float timeStep) {
-    std::mt19937 generator(7);
-    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
-    for (int i = 0; i < 640; ++i) {
-        float x = -50.0f + 100.0f * static_cast<float>(i % 32) / 31.0f;
-        const int row = i / 32;
-        float z = -30.0f + 60.0f * static_cast<float>(row) / 19.0f;
-        particles.spawnParticle(x, 10.0f, z, 0.0f, 70.0f + 7.0f * unit(generator), 0.0f, 1.0f, 0.9f, 0.85f);
-    }
-    for (float t = 0.0f; t < 4.0f && particles.particleCount < particleCapacity; t += timeStep) {
-        particles.updateParticles(timeStep);
-        particles.useBuf1 = !particles.useBuf1;  // what the draw does, without drawing
-    }
-}
-
 void printParticleRow(const char* name, const Timings& t) {
     std::printf("%-12s %10.2f %10.2f %10.2f %10.2f %10.2f\n", name, percentile(t.gpu, 0.5), percentile(t.gpu, 0.95),
                 percentile(t.wall, 0.5), percentile(t.wall, 0.95), percentile(t.work, 0.5));
+}
+
+// Fills the list the way the game does: a grid of 640 fireworks over the pitch launched every
+// quarter second and flown at the fixed step until the list is full, a little after the first
+// bursts.
+void fillWithFireworks(ParticleSystem& particles, float timeStep) {
+    std::mt19937 generator(7);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    int steps = 0;
+    const int stepsBetweenGrids = static_cast<int>(std::lround(0.25f / timeStep));
+    while (static_cast<float>(steps) * timeStep < 4.0f && particles.particleCount < particleCapacity) {
+        for (int i = 0; steps % stepsBetweenGrids == 0 && i < 640; ++i) {
+            float x = -50.0f + 100.0f * static_cast<float>(i % 32) / 31.0f;
+            const int row = i / 32;
+            float z = -30.0f + 60.0f * static_cast<float>(row) / 19.0f;
+            particles.spawnParticle(x, 10.0f, z, 0.0f, 70.0f + 7.0f * unit(generator), 0.0f, 1.0f, 0.9f, 0.85f);
+        }
+        particles.updateParticles(timeStep);
+        particles.useBuf1 = !particles.useBuf1;  // what the draw does, without drawing
+        ++steps;
+    }
+}
+
+// Two fireworks in the air at once, as two goals 1.25 s apart launch them, seen from the stands
+// at the window's size: for each of the six bands of launch speeds, a launch from its middle and
+// one from the next band's. Every frame from the second launch until the first has burnt out
+// (4.5 s after it), the game's draw and its floor (the same list, the bare octahedra) are timed.
+void runTwoFireworksRow(World& world, float timeStep, const glm::mat4& view) {
+    ParticleSystem& particles = *world.particles;
+    SceneRenderer& renderer = *world.renderer;
+    const GLuint bareDraw = bareParticleDrawProgram();
+    Timings draw, bare;
+    std::uint32_t most = 0;
+    const int bands = 6;
+    const int stepsApart = static_cast<int>(std::lround(1.25f / timeStep));
+    const int stepsToBurnOut = static_cast<int>(std::lround(4.5f / timeStep));
+    for (int pair = 0; pair < bands; ++pair) {
+        particles.particleCount = 0;
+        for (int step = 0; step < stepsToBurnOut; ++step) {
+            for (int band : {pair, (pair + 1) % bands}) {
+                if (step != (band == pair ? 0 : stepsApart)) continue;
+                const float r = (static_cast<float>(band) + 0.5f) / static_cast<float>(bands);
+                particles.spawnParticle(0.0f, 10.0f, 0.0f, 0.0f, 70.0f + 7.0f * r, 0.0f, 1.0f, 0.9f, 0.85f);
+            }
+            particles.updateParticles(timeStep);
+            glBindFramebuffer(GL_FRAMEBUFFER, renderer.hdrFramebuffer);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            if (step < stepsApart) {
+                particles.drawParticles(view, renderer.projection);
+                continue;
+            }
+            most = std::max(most, particles.particleCount);
+            measure(bare, [&] { drawParticlesWith(particles, bareDraw, view, renderer.projection); });
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            measure(draw, [&] { particles.drawParticles(view, renderer.projection); });
+        }
+    }
+    particles.particleCount = 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteProgram(bareDraw);
+
+    std::printf(
+        "\ntwo fireworks in the air, 1.25 s apart, seen from the stands: %zu frames of %d pairs, at most %u "
+        "particles\n",
+        draw.wall.size(), bands, most);
+    std::printf("%-12s %10s %10s %10s %10s %10s\n", "pass (ms)", "gpu p50", "gpu p95", "wall p50", "wall p95",
+                "work p50");
+    printParticleRow("bare draw", bare);
+    printParticleRow("draw", draw);
+    std::printf("draw / bare draw (median of the frames' ratios): gpu %.2f, wall %.2f, work %.2f\n",
+                pairedRatio(draw.gpu, bare.gpu), pairedRatio(draw.wall, bare.wall), pairedRatio(draw.work, bare.work));
 }
 
 }  // namespace
@@ -45,12 +100,13 @@ void printParticleRow(const char* name, const Timings& t) {
 // from the stands. The copy's output is overwritten by the update, so the fireworks go on.
 void runParticleRow(World& world, int rounds, float timeStep) {
     ParticleSystem& particles = *world.particles;
+    SceneRenderer& renderer = *world.renderer;
+    const glm::mat4 view =
+        glm::lookAt(glm::vec3(55.0f, 6.0f, 30.0f), glm::vec3(0.0f, 40.0f, 0.0f), glm::vec3(0.0f, 1.0f, 0.0f));
+    runTwoFireworksRow(world, timeStep, view);
+
     const GLuint bareCopy = bareCopyProgram();
     fillWithFireworks(particles, timeStep);
-
-    SceneRenderer& renderer = *world.renderer;
-    glm::mat4 view =
-        glm::lookAt(glm::vec3(55.0f, 6.0f, 30.0f), glm::vec3(0.0f, 40.0f, 0.0f), glm::vec3(0.0f, 1.0f, 0.0f));
     Timings copy, update, draw;
     std::uint32_t smallestCount = particleCapacity;
     for (int round = 0; round < rounds; ++round) {
