@@ -1,6 +1,8 @@
 // The sound decisions.
 #include "audio/sound_cues.h"
 
+#include "particles/firework_shells.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -57,6 +59,18 @@ FireworkBurst fireworkBurst(const glm::vec3& position, const glm::vec3& velocity
     return {t, position + velocity * tPhi + gravity * t2Psi};
 }
 
+std::optional<double> crackleAfterBurst(float launchSpeed) {
+    switch (shellKindOf(launchSpeed)) {
+        case ShellKind::Crossette: return crossetteSplitAfterBurst;
+        case ShellKind::Strobe: return strobeBlinkAfterBurst;
+        case ShellKind::Peony:
+        case ShellKind::Willow:
+        case ShellKind::Ring:
+        case ShellKind::Chrysanthemum: break;
+    }
+    return std::nullopt;
+}
+
 std::vector<SoundCue> cuesFor(const SoundEvent& e) {
     switch (e.kind) {
         case SoundEventKind::Shot: return {atListener(SoundId::Kick, e.time, 1.0f)};
@@ -72,9 +86,12 @@ std::vector<SoundCue> cuesFor(const SoundEvent& e) {
         case SoundEventKind::Firework: {
             const FireworkBurst burst = fireworkBurst(e.position, e.velocity);
             const double bangTime = e.time + burst.delay;
-            return {at(SoundId::Rocket, e.time, e.position, 0.7f, 20.0f),
-                    at(SoundId::Bang, bangTime, burst.position, 1.0f, farReach),
-                    at(SoundId::Crackle, bangTime + crackleDelay, burst.position, 0.8f, farReach)};
+            std::vector<SoundCue> cues = {at(SoundId::Rocket, e.time, e.position, 0.7f, 20.0f),
+                                          at(SoundId::Bang, bangTime, burst.position, 1.0f, farReach)};
+            if (const std::optional<double> crackle = crackleAfterBurst(e.velocity.y)) {
+                cues.push_back(at(SoundId::Crackle, bangTime + *crackle, burst.position, 0.8f, farReach));
+            }
+            return cues;
         }
         case SoundEventKind::GameOver: return {atListener(SoundId::FinalWhistle, e.time, 0.9f)};
     }

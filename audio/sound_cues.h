@@ -8,6 +8,7 @@
 #include <glm/vec3.hpp>
 
 #include <array>
+#include <optional>
 #include <vector>
 
 // What happened in the game, as the sound needs to know it.
@@ -34,7 +35,8 @@ struct SoundCue {
     float reach = 12.0f;  // full loudness within this distance, then falling as 1 / distance
 };
 
-// The sounds one event makes; a firework's burst and crackle come later than its launch.
+// The sounds one event makes; a firework's burst (and crackle, for the shells that make one) come
+// later than its launch.
 std::vector<SoundCue> cuesFor(const SoundEvent& event);
 
 // A bounce's loudness from the speed into the surface: silent below a touch, in proportion to
@@ -48,8 +50,10 @@ struct FireworkBurst {
     glm::vec3 position;
 };
 FireworkBurst fireworkBurst(const glm::vec3& position, const glm::vec3& velocity);
-// The crackle follows the burst when the stars that burst again do (their fuse is 0.9 to 1.3 s).
-inline constexpr double crackleDelay = 0.9;
+// Seconds after the burst when a shell of the kind a launch at this upward speed makes starts
+// to crackle: a crossette's stars crack as they split, a strobe's as they start to blink; the
+// other shells make none.
+std::optional<double> crackleAfterBurst(float launchSpeed);
 
 // A beep for each whole second from 5 down to 1 that the time left passed from before to after.
 std::vector<SoundCue> countdownCues(double timeLeftBefore, double timeLeftAfter, double now);

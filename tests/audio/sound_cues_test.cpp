@@ -3,6 +3,7 @@
 // and the waiting cues.
 #include "audio/sound_cues.h"
 #include "audio/voice_pool.h"
+#include "particles/firework_shells.h"
 
 #include <glm/geometric.hpp>
 #include <gtest/gtest.h>
@@ -38,9 +39,9 @@ SoundEvent bounce(Surface surface, float speed, bool player = false) {
     return e;
 }
 
-SoundEvent firework() {
+SoundEvent firework(ShellKind shell = ShellKind::Chrysanthemum) {
     SoundEvent e = eventOf(SoundEventKind::Firework, 2.0, {0, 10, 0});
-    e.velocity = {0, 73.5f, 0};
+    e.velocity = {0, launchSpeedOf(shell), 0};
     return e;
 }
 
@@ -66,32 +67,46 @@ TEST_P(EventSounds, GiveTheirSoundsInPlaceAndOnTime) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, EventSounds,
-    ::testing::Values(EventCase{"shot kicks at the player", eventOf(SoundEventKind::Shot), {SoundId::Kick}, true},
-                      EventCase{"catch", eventOf(SoundEventKind::Catch), {SoundId::Catch}, true},
-                      EventCase{"wall thuds where it was hit", bounce(Surface::Wall, 20), {SoundId::Thud}, false},
-                      EventCase{"windmill clanks", bounce(Surface::Windmill, 20), {SoundId::Clank}, false},
-                      EventCase{"player's bounce", bounce(Surface::Wall, 20, true), {SoundId::Thud}, false},
-                      EventCase{"a ball at rest is silent", bounce(Surface::Wall, 0.2f), {}, false},
-                      EventCase{"goal: horn at the ring, cheer all round",
-                                eventOf(SoundEventKind::Goal),
-                                {SoundId::Horn, SoundId::Cheer},
-                                false},
-                      EventCase{"firework: whistle at the launch, then bang and crackle",
-                                firework(),
-                                {SoundId::Rocket, SoundId::Bang, SoundId::Crackle},
-                                false},
-                      EventCase{
-                          "game over whistles", eventOf(SoundEventKind::GameOver), {SoundId::FinalWhistle}, true}));
+    ::testing::Values(
+        EventCase{"shot kicks at the player", eventOf(SoundEventKind::Shot), {SoundId::Kick}, true},
+        EventCase{"catch", eventOf(SoundEventKind::Catch), {SoundId::Catch}, true},
+        EventCase{"wall thuds where it was hit", bounce(Surface::Wall, 20), {SoundId::Thud}, false},
+        EventCase{"windmill clanks", bounce(Surface::Windmill, 20), {SoundId::Clank}, false},
+        EventCase{"player's bounce", bounce(Surface::Wall, 20, true), {SoundId::Thud}, false},
+        EventCase{"a ball at rest is silent", bounce(Surface::Wall, 0.2f), {}, false},
+        EventCase{"goal: horn at the ring, cheer all round",
+                  eventOf(SoundEventKind::Goal),
+                  {SoundId::Horn, SoundId::Cheer},
+                  false},
+        EventCase{
+            "firework: whistle at the launch, then the bang", firework(), {SoundId::Rocket, SoundId::Bang}, false},
+        EventCase{"crossette: whistle, bang, then the crackle of its splitting stars",
+                  firework(ShellKind::Crossette),
+                  {SoundId::Rocket, SoundId::Bang, SoundId::Crackle},
+                  false},
+        EventCase{"game over whistles", eventOf(SoundEventKind::GameOver), {SoundId::FinalWhistle}, true}));
 
-TEST(FireworkCues, BangAtTheBurstAndCrackleAfterIt) {
-    const SoundEvent launch = firework();
-    const std::vector<SoundCue> cues = cuesFor(launch);
-    ASSERT_EQ(cues.size(), 3u);
-    const FireworkBurst burst = fireworkBurst(launch.position, launch.velocity);
-    EXPECT_DOUBLE_EQ(cues[1].time, launch.time + burst.delay);
-    EXPECT_EQ(cues[1].position, burst.position);
-    EXPECT_DOUBLE_EQ(cues[2].time, cues[1].time + crackleDelay);
-    EXPECT_EQ(cues[2].position, burst.position);
+// Every shell bangs where and when the rocket bursts; only crossettes (as their stars split) and
+// strobes (as their stars start to blink) crackle after it.
+TEST(FireworkCues, BangAtTheBurstAndTheCrackleOfTheShellsThatCrackle) {
+    const struct {
+        ShellKind shell;
+        double crackle;  // seconds after the bang; negative for none
+    } cases[] = {{ShellKind::Peony, -1.0},         {ShellKind::Willow, -1.0},    {ShellKind::Ring, -1.0},
+                 {ShellKind::Chrysanthemum, -1.0}, {ShellKind::Crossette, 0.75}, {ShellKind::Strobe, 0.3}};
+    for (const auto& c : cases) {
+        const SoundEvent launch = firework(c.shell);
+        const std::vector<SoundCue> cues = cuesFor(launch);
+        ASSERT_EQ(cues.size(), c.crackle < 0.0 ? 2u : 3u) << shellKindName(c.shell);
+        const FireworkBurst burst = fireworkBurst(launch.position, launch.velocity);
+        EXPECT_EQ(cues[1].sound, SoundId::Bang);
+        EXPECT_DOUBLE_EQ(cues[1].time, launch.time + burst.delay);
+        EXPECT_EQ(cues[1].position, burst.position);
+        if (c.crackle < 0.0) continue;
+        EXPECT_EQ(cues[2].sound, SoundId::Crackle);
+        EXPECT_NEAR(cues[2].time, cues[1].time + c.crackle, 1e-6) << shellKindName(c.shell);
+        EXPECT_EQ(cues[2].position, burst.position);
+    }
 }
 
 TEST(ImpactGain, SilentAtRestThenRisingWithSpeedToFull) {

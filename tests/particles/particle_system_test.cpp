@@ -1,16 +1,23 @@
 // The particle system on a real context: its GL set-up, the launch and update cycle across the
-// two buffers, the draw, the firework the compute program makes at any frame rate, and the capacity.
+// two buffers, the draw, the firework the compute program makes at any frame rate, each kind of
+// shell and how its stars burn, the streaks drawn, and the capacity.
 #include "core/game_state.h"
+#include "particles/firework_shells.h"
 #include "particles/particle.h"
 #include "particles/particle_system.h"
+#include "tests/support/firework_records.h"
 #include "tests/support/gl_fixture.h"
 #include "tests/support/particle_release.h"
 
 #include <glm/gtc/matrix_transform.hpp>
+#include <glm/mat3x3.hpp>
+#include <glm/matrix.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -241,6 +248,91 @@ TEST_F(ParticlePixels, WireframeDrawsEdgesAndRestoresFill) {
     EXPECT_EQ(mode[0], GL_FILL);
 }
 
+// One star 3 m in front of the eye, drawn as the game draws it after an update of its record
+// (a step of 0 only works out its look).
+class StarPixels : public ParticleSystemTest {
+protected:
+    std::vector<unsigned char> drawStar(const Particle& star) {
+        glBindBuffer(GL_SHADER_STORAGE_BUFFER, particles->particleBuffer1);
+        glBufferSubData(GL_SHADER_STORAGE_BUFFER, 0, sizeof star, &star);
+        glBindBuffer(GL_SHADER_STORAGE_BUFFER, 0);
+        particles->particleCount = 1;
+        particles->useBuf1 = false;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        frame(0.0f, view, projection);
+        glReadBuffer(GL_BACK);
+        return readPixels(0, 0, 64, 64);
+    }
+
+    const glm::mat4 view = glm::lookAt(glm::vec3(0, 0, 3), glm::vec3(0), glm::vec3(0, 1, 0));
+    const glm::mat4 projection = glm::perspective(glm::radians(60.0f), 1.0f, 0.05f, 100.0f);
+};
+
+// A star draws as a round head with a trail behind it, back along its path and no further than
+// a glow ahead: a red peony star's short trail stays red, a green chrysanthemum star's long one
+// turns gold.
+TEST_F(StarPixels, AStarDrawsAsAHeadWithItsTrailBehindIt) {
+    const struct {
+        RecordKind kind;
+        float colour;            // the palette's red and green
+        float slowest, fastest;  // the tail's green over its red
+    } cases[] = {{RecordKind::Peony, 0.0f, 0.0f, 0.2f}, {RecordKind::Chrysanthemum, 1.0f, 0.3f, 0.8f}};
+    for (const auto& c : cases) {
+        // Flying right and a little down, as a star falls; at 2 m/s the chrysanthemum's trail
+        // reaches about a metre and a half back, to below it, where it was still rising.
+        const float speed = c.kind == RecordKind::Peony ? 10.0f : 2.0f;
+        const std::vector<unsigned char> pixels =
+            drawStar(fireworkRecord(c.kind, glm::vec3(0), glm::vec3(speed, -1.0f, 0), 0.8f, 1.8f, c.colour));
+        // The head's centre is the middle of the window; the farthest lit pixel ends the trail.
+        const unsigned char* head = &pixels[(32 * 64 + 32) * 4];
+        int farX = 32, farY = 32, farthest = 0;
+        for (int y = 0; y < 64; ++y) {
+            for (int x = 0; x < 64; ++x) {
+                const unsigned char* p = &pixels[(y * 64 + x) * 4];
+                const int d = (x - 32) * (x - 32) + (y - 32) * (y - 32);
+                if (p[0] + p[1] + p[2] <= 60 || d <= farthest) continue;
+                farthest = d;
+                farX = x;
+                farY = y;
+            }
+        }
+        const unsigned char* tail = &pixels[(farY * 64 + farX) * 4];
+        SCOPED_TRACE(c.kind == RecordKind::Peony ? "peony" : "chrysanthemum");
+        EXPECT_GT(std::sqrt(static_cast<float>(farthest)), 12.0f) << "a trail about 20 pixels long";
+        // Back along its path: where the update says the star was a moment ago.
+        const glm::vec3 trail = drawnLook(currentList().at(0)).trail;
+        const glm::vec2 seen = glm::normalize(glm::vec2(static_cast<float>(farX - 32), static_cast<float>(farY - 32)));
+        EXPECT_LT(trail.x, 0.0f) << "behind the head, opposite its flight";
+        EXPECT_GT(glm::dot(seen, glm::normalize(glm::vec2(trail))), 0.95f);
+        EXPECT_GE(head[0] + head[1] + head[2], 3 * (tail[0] + tail[1] + tail[2]) / 2) << "the head outshines the tail";
+        const float tailGreen = static_cast<float>(tail[1]) / std::max(1.0f, static_cast<float>(tail[0]));
+        EXPECT_GE(tailGreen, c.slowest);
+        EXPECT_LE(tailGreen, c.fastest);
+    }
+}
+
+// Each particle is two layers of triangles, the back one right behind the front one: with the
+// depth test on, only the front layer's fragments pass, half of what pass without it.
+TEST_F(StarPixels, TheBackLayerFailsTheDepthTest) {
+    const Particle star = fireworkRecord(RecordKind::Peony, glm::vec3(0), glm::vec3(10, -1, 0), 0.8f, 1.8f, 0.0f);
+    GLuint query = 0;
+    glGenQueries(1, &query);
+    GLuint passed[2] = {};
+    for (int depthTest = 0; depthTest < 2; ++depthTest) {
+        if (depthTest == 1) glEnable(GL_DEPTH_TEST);
+        glBeginQuery(GL_SAMPLES_PASSED, query);
+        drawStar(star);
+        glEndQuery(GL_SAMPLES_PASSED);
+        glGetQueryObjectuiv(query, GL_QUERY_RESULT, &passed[depthTest]);
+    }
+    glDisable(GL_DEPTH_TEST);
+    glDeleteQueries(1, &query);
+    EXPECT_GT(passed[0], 100u);
+    EXPECT_NEAR(static_cast<float>(passed[1]) / static_cast<float>(passed[0]), 0.5f, 0.08f);
+}
+
 // What a watcher sees at one moment: how many particles, where their middle is, the rocket.
 struct Sample {
     std::uint32_t count = 0;
@@ -255,7 +347,7 @@ Sample sampleOf(const std::vector<Particle>& list) {
     s.count = static_cast<std::uint32_t>(list.size());
     for (const Particle& p : list) {
         s.centre += glm::vec3(p.position) / static_cast<float>(list.size());
-        if (glm::vec3(p.color) == warmWhite) {  // the rocket keeps its launch colour; its sparks do not
+        if (recordKind(p) == RecordKind::Rocket) {
             s.rocket = true;
             s.rocketPosition = glm::vec3(p.position);
             s.rocketVelocity = glm::vec3(p.velocity);
@@ -267,9 +359,9 @@ Sample sampleOf(const std::vector<Particle>& list) {
 class FireworkFlight : public ParticleSystemTest {
 protected:
     // One launch flown at a fixed step, sampled every quarter second up to 5 s.
-    std::vector<Sample> fly(int stepsPerQuarterSecond) {
+    std::vector<Sample> fly(float speed, int stepsPerQuarterSecond) {
         const float step = 0.25f / static_cast<float>(stepsPerQuarterSecond);
-        launch({0, 10, 0}, launchSpeed);
+        launch({0, 10, 0}, speed);
         std::vector<Sample> samples;
         for (int quarter = 0; quarter < 20; ++quarter) {
             for (int i = 0; i < stepsPerQuarterSecond; ++i) frame(step);
@@ -280,29 +372,31 @@ protected:
 };
 
 // Everything after the launch happens on the GPU; the firework must not depend on the frame rate.
+// A crossette has the most to get right: a rocket with its sparks, a burst, and stars that split.
 TEST_F(FireworkFlight, RisesBurstsAndBurnsOutTheSameAt4And400FramesPerSecond) {
-    std::vector<Sample> reference = fly(100);  // 400 frames per second
-    // The rocket climbs for over a second, slowing, with its trail of embers.
+    const float speed = launchSpeedOf(ShellKind::Crossette);
+    std::vector<Sample> reference = fly(speed, 100);  // 400 frames per second
+    // The rocket climbs for over a second, slowing, with its trail of sparks.
     for (int q = 1; q < 6; ++q) {
         ASSERT_TRUE(reference[q].rocket) << "at " << (q + 1) * 0.25 << " s";
         EXPECT_GT(reference[q].rocketPosition.y, reference[q - 1].rocketPosition.y);
         EXPECT_LT(reference[q].rocketVelocity.y, reference[q - 1].rocketVelocity.y);
         EXPECT_LT(reference[q].count, 100u);
     }
-    // Then it bursts high over the pitch into hundreds of sparks...
+    // Then it bursts high over the pitch, its stars split in four...
     auto peak = std::max_element(reference.begin(), reference.end(),
                                  [](const Sample& a, const Sample& b) { return a.count < b.count; });
-    EXPECT_GT(peak->count, 300u);
+    EXPECT_GT(peak->count, 90u);
     EXPECT_FALSE(peak->rocket);
     EXPECT_GT(peak->centre.y, 30.0f);
     EXPECT_LT(peak->centre.y, 70.0f);
-    // ... that fall and are all gone within 4.5 s of the launch.
+    // ... and the pieces fall and are all gone within 4.5 s of the launch.
     for (size_t q = 17; q < reference.size(); ++q) EXPECT_EQ(reference[q].count, 0u) << "at " << (q + 1) * 0.25 << " s";
 
     for (int stepsPerQuarter : {1, 15}) {
         TearDown();
         SetUp();
-        std::vector<Sample> samples = fly(stepsPerQuarter);
+        std::vector<Sample> samples = fly(speed, stepsPerQuarter);
         for (size_t q = 0; q < samples.size(); ++q) {
             const Sample& a = samples[q];
             const Sample& b = reference[q];
@@ -316,6 +410,176 @@ TEST_F(FireworkFlight, RisesBurstsAndBurnsOutTheSameAt4And400FramesPerSecond) {
             EXPECT_EQ(a.rocket, b.rocket) << 4 * stepsPerQuarter << " fps at " << (q + 1) * 0.25 << " s";
         }
     }
+}
+
+// The compute program picks a rocket's shell by the same bands as the CPU, whose sound depends on
+// it: launches just below and at each band's start, flown for one step.
+TEST_F(ParticleSystemTest, TheRocketPicksTheSameShellAsTheCpu) {
+    std::vector<float> speeds = {70.0f, 77.0f};
+    for (float start : shellBandStarts) {
+        speeds.push_back(std::nextafter(start, 0.0f));
+        speeds.push_back(start);
+    }
+    for (size_t i = 0; i < speeds.size(); ++i) launch({static_cast<float>(i), 10, 0}, speeds[i]);
+    frame(1.0f / 60.0f);
+    const std::vector<Particle> list = currentList();
+    for (size_t i = 0; i < speeds.size(); ++i) {
+        const auto rocket = std::find_if(list.begin(), list.end(), [&](const Particle& p) {
+            return recordKind(p) == RecordKind::Rocket && p.position.x == static_cast<float>(i);
+        });
+        ASSERT_NE(rocket, list.end()) << speeds[i];
+        EXPECT_EQ(rocket->paramsA.y, static_cast<float>(shellKindOf(speeds[i]))) << speeds[i];
+    }
+}
+
+// One launch of a kind flown at 30 frames a second; the stars of its shell looked at on the way.
+class Shell : public ParticleSystemTest {
+protected:
+    void launchShell(ShellKind shell) {
+        speed = launchSpeedOf(shell);
+        launch({0, 10, 0}, speed);
+        now = 0.0f;
+    }
+
+    // Seconds from the launch to the burst: the rocket's climb against gravity and drag 1.5/s.
+    float burst() const { return std::log(1.0f + 1.5f * speed / 9.81f) / 1.5f; }
+
+    // Flies on until this long after the burst; the stars of the shell (crossette pieces too).
+    std::vector<Particle> starsAt(float afterBurst) {
+        while (now < burst() + afterBurst - 1e-4f) {
+            const float step = std::min(1.0f / 30.0f, burst() + afterBurst - now);
+            frame(step);
+            now += step;
+        }
+        std::vector<Particle> stars;
+        for (const Particle& p : currentList()) {
+            if (isStar(recordKind(p))) stars.push_back(p);
+        }
+        return stars;
+    }
+
+    float speed = 0.0f;
+    float now = 0.0f;
+};
+
+// How flat a cloud of points is: the determinant of its spread over the cube of its mean
+// variance; 1 for a round sphere, 0 for points in one plane.
+float roundness(const std::vector<Particle>& stars) {
+    glm::vec3 mean(0.0f);
+    for (const Particle& p : stars) mean += glm::vec3(p.position) / static_cast<float>(stars.size());
+    glm::mat3 spread(0.0f);
+    for (const Particle& p : stars) {
+        const glm::vec3 d = glm::vec3(p.position) - mean;
+        spread += glm::outerProduct(d, d) / static_cast<float>(stars.size());
+    }
+    const float meanVariance = (spread[0][0] + spread[1][1] + spread[2][2]) / 3.0f;
+    return glm::determinant(spread) / (meanVariance * meanVariance * meanVariance);
+}
+
+float medianTrail(const std::vector<Particle>& stars) {
+    std::vector<float> lengths;
+    for (const Particle& p : stars) lengths.push_back(glm::length(drawnLook(p).trail));
+    std::nth_element(lengths.begin(), lengths.begin() + static_cast<long>(lengths.size() / 2), lengths.end());
+    return lengths[lengths.size() / 2];
+}
+
+// Half a second after the burst each kind shows its own shape: how many stars, round or flat,
+// and how long and what colour a trail each star draws behind it.
+TEST_F(Shell, EachKindBurstsIntoItsOwnShellOfStars) {
+    const struct {
+        ShellKind shell;
+        std::size_t fewest, most;
+        bool flat;
+        float shortestTrail, longestTrail;  // metres, the median star's
+        bool goldTrails;
+    } cases[] = {{ShellKind::Peony, 190, 221, false, 0.5f, 2.0f, false},
+                 {ShellKind::Willow, 100, 131, false, 3.0f, 8.0f, true},
+                 {ShellKind::Ring, 72, 103, true, 0.7f, 2.5f, false},
+                 {ShellKind::Chrysanthemum, 150, 181, false, 4.0f, 9.0f, true},
+                 {ShellKind::Crossette, 24, 31, false, 2.5f, 6.0f, true},
+                 {ShellKind::Strobe, 130, 161, false, 0.0f, 0.01f, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(shellKindName(c.shell));
+        TearDown();
+        SetUp();
+        launchShell(c.shell);
+        const std::vector<Particle> stars = starsAt(0.5f);
+        EXPECT_GE(stars.size(), c.fewest);
+        EXPECT_LE(stars.size(), c.most);
+        ASSERT_FALSE(stars.empty());
+        for (const Particle& p : stars) ASSERT_EQ(recordKind(p), starKindOf(c.shell));
+        if (c.flat) {
+            EXPECT_LT(roundness(stars), 0.02f);
+        } else {
+            EXPECT_GT(roundness(stars), 0.2f);
+        }
+        EXPECT_GE(medianTrail(stars), c.shortestTrail);
+        EXPECT_LE(medianTrail(stars), c.longestTrail);
+        for (const Particle& p : stars) ASSERT_EQ(drawnLook(p).tint, c.goldTrails ? 1.0f : 0.0f);
+    }
+}
+
+// A star burns white-hot at the burst, then in its colour, then cools to orange and dark red
+// embers as it fades; every star of a peony, at three moments of its life.
+TEST_F(Shell, StarsBurnWhiteHotThenTheirColourThenCoolToEmbers) {
+    launchShell(ShellKind::Peony);
+    float midBrightness = 0.0f;
+    for (const Particle& p : starsAt(0.03f)) {
+        const DrawnLook look = drawnLook(p);
+        ASSERT_GT(look.heat, 0.6f);
+        ASSERT_GT(std::min({look.light.r, look.light.g, look.light.b}), 0.5f * look.brightness()) << "white-hot";
+    }
+    for (const Particle& p : starsAt(0.5f)) {
+        const DrawnLook look = drawnLook(p);
+        ASSERT_EQ(look.heat, 0.0f);
+        ASSERT_LT(std::min({look.light.r, look.light.g, look.light.b}), 0.25f * look.brightness()) << "its colour";
+        ASSERT_GT(look.brightness(), 1.5f);
+        midBrightness = std::max(midBrightness, look.brightness());
+    }
+    int embers = 0;
+    for (const Particle& p : starsAt(1.45f)) {
+        const DrawnLook look = drawnLook(p);
+        if (recordAge(p) < 0.85f * p.paramsA.x) continue;  // the youngest part of its life
+        ++embers;
+        EXPECT_LT(look.light.g, 0.15f * look.light.r) << "dark red";
+        EXPECT_LT(look.light.b, 0.05f * look.light.r) << "dark red";
+        EXPECT_LT(look.brightness(), 0.6f * midBrightness);
+    }
+    EXPECT_GT(embers, 20);
+}
+
+// Strobe stars blink on and off, each at its own rate and phase: at any moment some are dark and
+// some lit, and nearly every star is both over a third of a second.
+TEST_F(Shell, StrobeStarsBlinkEachInItsOwnPhase) {
+    launchShell(ShellKind::Strobe);
+    std::map<std::uint32_t, std::pair<int, int>> darkAndLit;  // by the star's seed and kind
+    for (int sample = 0; sample < 10; ++sample) {
+        const std::vector<Particle> stars = starsAt(0.5f + static_cast<float>(sample) / 30.0f);
+        float brightest = 0.0f;
+        for (const Particle& p : stars) brightest = std::max(brightest, drawnLook(p).brightness());
+        int dark = 0;
+        for (const Particle& p : stars) {
+            const bool off = drawnLook(p).brightness() < 0.1f * brightest;
+            dark += off ? 1 : 0;
+            auto& counts = darkAndLit[static_cast<std::uint32_t>(p.paramsA.w)];
+            (off ? counts.first : counts.second) += 1;
+        }
+        EXPECT_GT(dark, static_cast<int>(stars.size()) / 4) << "sample " << sample;
+        EXPECT_LT(dark, static_cast<int>(stars.size()) * 17 / 20) << "sample " << sample;
+    }
+    int blinking = 0;
+    for (const auto& [star, counts] : darkAndLit) blinking += counts.first > 0 && counts.second > 0 ? 1 : 0;
+    EXPECT_GT(blinking, static_cast<int>(darkAndLit.size()) * 8 / 10);
+}
+
+// A crossette's stars split into four pieces each, 0.75 to 0.85 s after the burst.
+TEST_F(Shell, CrossetteStarsSplitInFour) {
+    launchShell(ShellKind::Crossette);
+    const std::vector<Particle> before = starsAt(crossetteSplitAfterBurst - 0.02f);
+    for (const Particle& p : before) ASSERT_EQ(recordKind(p), RecordKind::Crossette);
+    const std::vector<Particle> after = starsAt(crossetteSplitAfterBurst + 0.12f);
+    for (const Particle& p : after) ASSERT_EQ(recordKind(p), RecordKind::Piece);
+    EXPECT_EQ(after.size(), 4 * before.size());
 }
 
 // Lists grow as they fill, losing nothing: launches past the first room keep every record,

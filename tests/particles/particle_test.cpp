@@ -1,10 +1,14 @@
-// The particle record's bytes, the work-group count, the capacity and the buffer roles.
+// The particle record's bytes, the work-group count, the capacity and the buffer roles; which
+// launch makes which kind of shell.
+#include "particles/firework_shells.h"
 #include "particles/particle.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
+#include <set>
+#include <string>
 
 namespace {
 
@@ -91,6 +95,43 @@ TEST(ParticleRecord, ShapeIsEightTrianglesOfAnOctahedronScaledToAFifth) {
         EXPECT_EQ(equator, 2) << "triangle " << t;
         EXPECT_EQ(shape[(t * 3 + (t < 4 ? 2 : 1)) * 3 + 1], t < 4 ? 0.1f : -0.1f) << "triangle " << t;
     }
+}
+
+// The launch's random value r gives the speed 70 + 7r; six bands of nearly equal width pick the
+// shell, and a speed at a band's start already belongs to it.
+TEST(ShellKinds, TheLaunchSpeedsBandPicksTheShell) {
+    const struct {
+        float speed;
+        ShellKind shell;
+    } cases[] = {{70.0f, ShellKind::Peony},
+                 {std::nextafter(71.171875f, 0.0f), ShellKind::Peony},
+                 {71.171875f, ShellKind::Willow},
+                 {std::nextafter(72.328125f, 0.0f), ShellKind::Willow},
+                 {72.328125f, ShellKind::Ring},
+                 {std::nextafter(73.5f, 0.0f), ShellKind::Ring},
+                 {73.5f, ShellKind::Chrysanthemum},  // r = 0.5
+                 {74.671875f, ShellKind::Crossette},
+                 {75.828125f, ShellKind::Strobe},
+                 {77.0f, ShellKind::Strobe},
+                 {20.0f, ShellKind::Peony},  // speeds the game never launches at keep to the ends
+                 {90.0f, ShellKind::Strobe}};
+    for (const auto& c : cases) EXPECT_EQ(shellKindOf(c.speed), c.shell) << c.speed;
+
+    // Each kind has its own name and a sixth of the random values, give or take a percent.
+    std::set<std::string> names;
+    int counts[shellKindCount] = {};
+    const int values = 7000;
+    for (int i = 0; i < values; ++i) {
+        const float r = (static_cast<float>(i) + 0.5f) / static_cast<float>(values);
+        ++counts[static_cast<int>(shellKindOf(70.0f + 7.0f * r))];
+    }
+    for (int k = 0; k < shellKindCount; ++k) {
+        const auto kind = static_cast<ShellKind>(k);
+        EXPECT_EQ(shellKindOf(launchSpeedOf(kind)), kind) << shellKindName(kind);
+        EXPECT_NEAR(counts[k], values / 6, values / 100) << shellKindName(kind);
+        names.insert(shellKindName(kind));
+    }
+    EXPECT_EQ(names.size(), static_cast<size_t>(shellKindCount));
 }
 
 }  // namespace
