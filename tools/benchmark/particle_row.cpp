@@ -22,16 +22,15 @@ void printParticleRow(const char* name, const Timings& t) {
                 percentile(t.wall, 0.5), percentile(t.wall, 0.95), percentile(t.work, 0.5));
 }
 
-// Fills the list the way the game does: a grid of 640 fireworks over the pitch launched every
-// quarter second and flown at the fixed step until the list is full, a little after the first
-// bursts.
+// Fills the list the way the game does, only faster: a grid of 640 fireworks over the pitch
+// launched every step until the list is full. The rockets still climbing then burst during the
+// rounds, so the list stays full: fresh shells, their stars of every age, rockets and sparks.
 void fillWithFireworks(ParticleSystem& particles, float timeStep) {
     std::mt19937 generator(7);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
-    int steps = 0;
-    const int stepsBetweenGrids = static_cast<int>(std::lround(0.25f / timeStep));
-    while (static_cast<float>(steps) * timeStep < 4.0f && particles.particleCount < particleCapacity) {
-        for (int i = 0; steps % stepsBetweenGrids == 0 && i < 640; ++i) {
+    for (int step = 0; static_cast<float>(step) * timeStep < 6.0f && particles.particleCount < particleCapacity;
+         ++step) {
+        for (int i = 0; i < 640; ++i) {
             float x = -50.0f + 100.0f * static_cast<float>(i % 32) / 31.0f;
             const int row = i / 32;
             float z = -30.0f + 60.0f * static_cast<float>(row) / 19.0f;
@@ -39,7 +38,6 @@ void fillWithFireworks(ParticleSystem& particles, float timeStep) {
         }
         particles.updateParticles(timeStep);
         particles.useBuf1 = !particles.useBuf1;  // what the draw does, without drawing
-        ++steps;
     }
 }
 
