@@ -215,7 +215,7 @@ void emit(uint kind, uint seed, Motion m, float age, float fuse, float colour) {
 // How many stars a shell bursts into.
 uint starsOf(uint shell, uint seed) {
     uint spread = (seed ^ (seed >> 11)) % 32u;
-    uint base = shell == 0u ? 190u : shell == 1u ? 100u : shell == 2u ? 72u : shell == 3u ? 150u : shell == 4u ? 24u : 130u;
+    uint base = shell == 0u ? 190u : shell == 1u ? 100u : shell == 2u ? 72u : shell == 3u ? 150u : shell == 4u ? 32u : 130u;
     return base + (shell == 4u ? spread % 8u : spread);
 }
 

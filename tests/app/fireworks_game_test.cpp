@@ -62,7 +62,10 @@ TEST_F(FireworkInGame, F6LaunchesAFireworkThatBurstsOverTheStadiumAndBurnsOut) {
     ASSERT_FALSE(sky.rgb.empty()) << "no screenshot";
 
     ASSERT_EQ(xdotoolKey(window, "F6"), 0);
-    ASSERT_TRUE(waitForTitle([](const std::string& t) { return particlesInTitle(t) > 100; }, 60.0))
+    // The rocket and its sparks count at most about 35; the smallest shell, a crossette's 32 stars,
+    // bursts among the sparks still glowing.
+    const long burstCount = 50;
+    ASSERT_TRUE(waitForTitle([&](const std::string& t) { return particlesInTitle(t) > burstCount; }, 60.0))
         << "the firework never burst: " << title;
     // The title shows the frame before; keep looking while the burst lasts.
     int best = 0;
@@ -72,7 +75,7 @@ TEST_F(FireworkInGame, F6LaunchesAFireworkThatBurstsOverTheStadiumAndBurnsOut) {
         ASSERT_EQ(burst.width, sky.width);
         ASSERT_EQ(burst.height, sky.height);
         best = std::max(best, sparkPixels(sky, burst));
-    } while (best < 400 && particlesInTitle(x11.title(window)) > 100);
+    } while (best < 400 && particlesInTitle(x11.title(window)) > burstCount);
     if (best < 400) writePpm(burst, std::string(VORTBALL_RUN_DIR) + "/../firework-test.ppm");
     EXPECT_GE(best, 400) << "the burst does not show; see build/firework-test.ppm";
 

@@ -1,11 +1,13 @@
 // The real frame from fixed views at a fixed time step, compared with reference images of the
 // approved look: changes to the passes' arithmetic must keep the frame within a stated distance.
 //
-// The references are small PNGs under tests/app/reference. The shadow, stands and firework views
-// were last drawn when F4's and F5's filters came to reach every material texture: the boards',
-// roof's and metal's textures are no longer mipmapped at the start (mipmapping starts off, as the
-// settings say), and their aliasing in the distance is part of the approved look. After a change
-// of look that is meant,
+// The references are small PNGs under tests/app/reference. The shadow and stands views were last
+// drawn when F4's and F5's filters came to reach every material texture: the boards', roof's and
+// metal's textures are no longer mipmapped at the start (mipmapping starts off, as the settings
+// say), and their aliasing in the distance is part of the approved look. The firework view was
+// drawn again when the fireworks got their kinds of shell: the middle launch (r = 0.5) is a
+// chrysanthemum, seen 0.43 s after its burst as white-hot green stars trailing gold sparks, where
+// it was a ball of flat orange and cyan blobs. After a change of look that is meant,
 // VORTBALL_WRITE_REFERENCE=1 writes the current frames there instead of comparing; those tests
 // then report themselves skipped, and ./test.sh and CI never run that way.
 #include "app/fireworks.h"
@@ -77,10 +79,12 @@ struct View {
 };
 
 // Where sparks overlap, which one is drawn last follows their order in the list, and that
-// follows the atomic counter, which llvmpipe's threads increment in no fixed order: on a loaded
-// machine a hundred pixels of the shell flip between runs (worst 68, 3 x 3 up to 19, mean under
-// 0.01). A firework view compares the mean only, tighter: without the firework it is 2.9.
-const double fireworkMeanTolerance = 0.25;
+// follows the atomic counter, which llvmpipe's threads increment in no fixed order. The stars'
+// trails cross near the shell's middle, so on a loaded machine some runs flip a good part of it
+// (worst 133, 3 x 3 up to 76, mean up to 0.16; most runs 0). A firework view compares the mean
+// only: without the firework it is 1.7, another kind of shell 1.6 or more, the same kind in other
+// colours 2.0, the same shell 0.4 s later 2.9.
+const double fireworkMeanTolerance = 0.5;
 
 void PrintTo(const View& view, std::ostream* out) {
     *out << view.name;

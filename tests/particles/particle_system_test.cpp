@@ -249,67 +249,102 @@ TEST_F(ParticlePixels, WireframeDrawsEdgesAndRestoresFill) {
 }
 
 // One star 3 m in front of the eye, drawn as the game draws it after an update of its record
-// (a step of 0 only works out its look).
+// (a step of 0 only works out its look), into a floating-point target like the game's.
 class StarPixels : public ParticleSystemTest {
 protected:
-    std::vector<unsigned char> drawStar(const Particle& star) {
+    void SetUp() override {
+        ParticleSystemTest::SetUp();
+        glGenTextures(1, &colour);
+        glBindTexture(GL_TEXTURE_2D, colour);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA16F, size, size, 0, GL_RGBA, GL_FLOAT, nullptr);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glGenRenderbuffers(1, &depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size, size);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        glGenFramebuffers(1, &target);
+        glBindFramebuffer(GL_FRAMEBUFFER, target);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+
+    void TearDown() override {
+        glDeleteFramebuffers(1, &target);
+        glDeleteRenderbuffers(1, &depth);
+        glDeleteTextures(1, &colour);
+        ParticleSystemTest::TearDown();
+    }
+
+    // The light drawn at each pixel, bottom row first.
+    std::vector<glm::vec3> drawStar(const Particle& star) {
         glBindBuffer(GL_SHADER_STORAGE_BUFFER, particles->particleBuffer1);
         glBufferSubData(GL_SHADER_STORAGE_BUFFER, 0, sizeof star, &star);
         glBindBuffer(GL_SHADER_STORAGE_BUFFER, 0);
         particles->particleCount = 1;
         particles->useBuf1 = false;
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, target);
+        glViewport(0, 0, size, size);
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        // Blended as the game's frame has it when the particles are drawn.
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         frame(0.0f, view, projection);
-        glReadBuffer(GL_BACK);
-        return readPixels(0, 0, 64, 64);
+        glDisable(GL_BLEND);
+        std::vector<glm::vec3> light(static_cast<size_t>(size) * size);
+        glReadPixels(0, 0, size, size, GL_RGB, GL_FLOAT, light.data());
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return light;
     }
 
+    static constexpr int size = 64;
+    GLuint colour = 0, depth = 0, target = 0;
     const glm::mat4 view = glm::lookAt(glm::vec3(0, 0, 3), glm::vec3(0), glm::vec3(0, 1, 0));
     const glm::mat4 projection = glm::perspective(glm::radians(60.0f), 1.0f, 0.05f, 100.0f);
 };
 
-// A star draws as a round head with a trail behind it, back along its path and no further than
-// a glow ahead: a red peony star's short trail stays red, a green chrysanthemum star's long one
-// turns gold.
+float strongest(const glm::vec3& light) {
+    return std::max(light.r, std::max(light.g, light.b));
+}
+
+// A star draws as a round head with a trail behind it, back along its path, fading, and no
+// further than a glow ahead: a red peony star's short trail stays red, a green chrysanthemum
+// star's long one turns gold.
 TEST_F(StarPixels, AStarDrawsAsAHeadWithItsTrailBehindIt) {
     const struct {
         RecordKind kind;
         float colour;            // the palette's red and green
-        float slowest, fastest;  // the tail's green over its red
-    } cases[] = {{RecordKind::Peony, 0.0f, 0.0f, 0.2f}, {RecordKind::Chrysanthemum, 1.0f, 0.3f, 0.8f}};
+        float slowest, fastest;  // the trail's green over its red
+    } cases[] = {{RecordKind::Peony, 0.0f, 0.0f, 0.1f}, {RecordKind::Chrysanthemum, 1.0f, 0.35f, 0.65f}};
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind == RecordKind::Peony ? "peony" : "chrysanthemum");
         // Flying right and a little down, as a star falls; at 2 m/s the chrysanthemum's trail
         // reaches about a metre and a half back, to below it, where it was still rising.
         const float speed = c.kind == RecordKind::Peony ? 10.0f : 2.0f;
-        const std::vector<unsigned char> pixels =
+        const std::vector<glm::vec3> light =
             drawStar(fireworkRecord(c.kind, glm::vec3(0), glm::vec3(speed, -1.0f, 0), 0.8f, 1.8f, c.colour));
-        // The head's centre is the middle of the window; the farthest lit pixel ends the trail.
-        const unsigned char* head = &pixels[(32 * 64 + 32) * 4];
-        int farX = 32, farY = 32, farthest = 0;
-        for (int y = 0; y < 64; ++y) {
-            for (int x = 0; x < 64; ++x) {
-                const unsigned char* p = &pixels[(y * 64 + x) * 4];
-                const int d = (x - 32) * (x - 32) + (y - 32) * (y - 32);
-                if (p[0] + p[1] + p[2] <= 60 || d <= farthest) continue;
-                farthest = d;
-                farX = x;
-                farY = y;
-            }
-        }
-        const unsigned char* tail = &pixels[(farY * 64 + farX) * 4];
-        SCOPED_TRACE(c.kind == RecordKind::Peony ? "peony" : "chrysanthemum");
-        EXPECT_GT(std::sqrt(static_cast<float>(farthest)), 12.0f) << "a trail about 20 pixels long";
-        // Back along its path: where the update says the star was a moment ago.
+        // The head's centre is the middle of the target; the trail reaches where the update says
+        // the star was a moment ago.
         const glm::vec3 trail = drawnLook(currentList().at(0)).trail;
-        const glm::vec2 seen = glm::normalize(glm::vec2(static_cast<float>(farX - 32), static_cast<float>(farY - 32)));
-        EXPECT_LT(trail.x, 0.0f) << "behind the head, opposite its flight";
-        EXPECT_GT(glm::dot(seen, glm::normalize(glm::vec2(trail))), 0.95f);
-        EXPECT_GE(head[0] + head[1] + head[2], 3 * (tail[0] + tail[1] + tail[2]) / 2) << "the head outshines the tail";
-        const float tailGreen = static_cast<float>(tail[1]) / std::max(1.0f, static_cast<float>(tail[0]));
-        EXPECT_GE(tailGreen, c.slowest);
-        EXPECT_LE(tailGreen, c.fastest);
+        ASSERT_LT(trail.x, 0.0f) << "behind the head, opposite its flight";
+        const float pixelsPerMetre = size / (2.0f * 3.0f * std::tan(glm::radians(30.0f)));
+        const glm::vec2 end = glm::vec2(trail) * pixelsPerMetre;
+        auto at = [&](float along) {  // on the trail, from the head's centre (0) to its end (1)
+            const glm::ivec2 p = glm::ivec2(glm::round(glm::vec2(size / 2) + end * along));
+            return light[static_cast<size_t>(p.y * size + p.x)];
+        };
+        const glm::vec3 head = at(0.0f), middle = at(0.5f), late = at(0.85f);
+        EXPECT_GT(glm::length(end), 15.0f) << "a trail of some 20 pixels";
+        EXPECT_GT(strongest(head), strongest(middle));
+        EXPECT_GT(strongest(middle), strongest(late));
+        EXPECT_GT(strongest(late), 0.05f);
+        EXPECT_EQ(strongest(at(1.3f)), 0.0f) << "nothing beyond the trail's end";
+        EXPECT_EQ(strongest(light[static_cast<size_t>((size / 2) * size + size / 2 + 12)]), 0.0f)
+            << "nothing a glow's width ahead";
+        const float green = late.g / late.r;
+        EXPECT_GE(green, c.slowest);
+        EXPECT_LE(green, c.fastest);
     }
 }
 
@@ -496,7 +531,7 @@ TEST_F(Shell, EachKindBurstsIntoItsOwnShellOfStars) {
                  {ShellKind::Willow, 100, 131, false, 3.0f, 8.0f, true},
                  {ShellKind::Ring, 72, 103, true, 0.7f, 2.5f, false},
                  {ShellKind::Chrysanthemum, 150, 181, false, 4.0f, 9.0f, true},
-                 {ShellKind::Crossette, 24, 31, false, 2.5f, 6.0f, true},
+                 {ShellKind::Crossette, 32, 39, false, 2.5f, 6.0f, true},
                  {ShellKind::Strobe, 130, 161, false, 0.0f, 0.01f, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(shellKindName(c.shell));
