@@ -1,10 +1,11 @@
 #version 430 core
-// One firework particle: the octahedron turned to face the eye and stretched back along the
-// star's trail, so that it draws as a glowing head with a tapering streak behind it. Its top
-// apex and one equator corner go to the head, the opposite corner to the trail's end, the other
-// two corners to the sides (a little further from the eye) and the bottom apex onto a side. Two
-// triangles then show the streak, two more lie right behind them and fail the depth test, and
-// four have no area: the rasteriser sets up half the triangles of a solid octahedron.
+// One firework particle: the octahedron folded flat into a triangle that faces the eye and
+// reaches back along the star's trail, so that it draws as a glowing head with a tapering
+// streak behind it. The top apex and three equator corners go to the triangle's two front
+// corners, the bottom apex and the fourth corner to its far one: one triangle shows the streak,
+// the same triangle wound the other way lies exactly on it and fails the depth test, and the
+// other six have no area. The rasteriser sets up two triangles where a solid octahedron has
+// eight, and the triangle hugs the glow better than the octahedron's outline would.
 // The instance data come from the list the update has just written (particle_emitter.comp says
 // how it packs them).
 layout(location = 0) in vec4 position1;
@@ -56,24 +57,30 @@ void main() {
     vec3 back = seen > 1e-3 * radius ? across / seen : fallback;
     vec3 side = cross(eye, back);
 
-    // Which part of the streak this corner is.
-    bool head = corner.y > 0.05 || corner.x + corner.z > 0.1;
-    bool end = corner.x + corner.z < -0.1;
-    float sideSign = corner.y < -0.05 ? 1.0 : (corner.x - corner.z) * 5.0;
-    // The glow's circle of radius 1 fits inside the diamond whose corners lie sqrt(2) away.
-    const float reach = 1.4142136;
+    // Which corner of the triangle this is: the two at the front, either side of the head, or
+    // the one beyond the trail's end.
+    bool tail = corner.y < -0.05 || corner.x + corner.z < -0.1;
+    bool left = corner.x - corner.z > 0.1;
+    // The glow's circle (radius 1) fits inside the triangle: its front a radius ahead of the
+    // head's centre, its far corner two radii beyond the trail's end, and wide enough that both
+    // long sides pass a radius from the centre.
     float stretch = seen / radius;
+    float ahead = 1.0;
+    float beyond = stretch + 2.0;
+    float halfWidth = (beyond + ahead) / sqrt(beyond * beyond - 1.0);
     vec3 world;
-    if (head) {
-        world = place.xyz - back * (reach * radius);
-        streak = vec2(-reach, 0.0);
-    } else if (end) {
-        world = place.xyz + trail + back * (reach * radius);
-        streak = vec2(stretch + reach, 0.0);
+    if (tail) {
+        world = place.xyz + trail + back * (2.0 * radius);
+        streak = vec2(beyond, 0.0);
     } else {
-        world = place.xyz + side * (sideSign * reach * radius) - eye * radius;
-        streak = vec2(0.0, sideSign * reach);
+        float sideSign = left ? 1.0 : -1.0;
+        world = place.xyz + (side * (sideSign * halfWidth) - back * ahead) * radius;
+        streak = vec2(-ahead, sideSign * halfWidth);
     }
+    // Two of the corners folded onto the right one carry the head's centre instead: only
+    // triangles without area and the hidden second drawing use them, so the filled glow is the
+    // same, and drawn as lines (F3) their edges light up instead of lying dark in the glow's rim.
+    if (corner.x + corner.z > 0.1 || corner.x - corner.z < -0.1) streak = vec2(0.0);
     headLight = vec3(redGreen, blueHeat.x);
     float strongest = max(headLight.r, max(headLight.g, headLight.b));
     trailLight = mix(headLight * 0.8, gold * (0.9 * strongest), trailZTint.y);

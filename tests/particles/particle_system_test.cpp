@@ -211,12 +211,13 @@ TEST_F(ParticleSystemTest, LaunchesLandSideBySideInTheCurrentListAndTheUpdateRea
 
 class ParticlePixels : public ParticleSystemTest {
 protected:
-    // Looks at the point from 0.6 away, so one particle fills a good part of the 64 x 64 window.
-    int litPixelsAround(const glm::vec3& point, float deltaTime) {
+    // Looks at the point from `away` metres: from 0.6 m one particle fills the 64 x 64 window,
+    // from 2 m its outline fits in it.
+    int litPixelsAround(const glm::vec3& point, float deltaTime, float away = 0.6f) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
-        glm::mat4 view = glm::lookAt(point + glm::vec3(0, 0, 0.6f), point, glm::vec3(0, 1, 0));
+        glm::mat4 view = glm::lookAt(point + glm::vec3(0, 0, away), point, glm::vec3(0, 1, 0));
         frame(deltaTime, view, glm::perspective(glm::radians(60.0f), 1.0f, 0.05f, 100.0f));
         glReadBuffer(GL_BACK);
         std::vector<unsigned char> pixels = readPixels(0, 0, 64, 64);
@@ -238,9 +239,9 @@ TEST_F(ParticlePixels, DrawShowsTheListTheUpdateJustWrote) {
 TEST_F(ParticlePixels, WireframeDrawsEdgesAndRestoresFill) {
     const glm::vec3 place(0, 10, 0);
     launch(place, 20.0f);
-    int filled = litPixelsAround(place, 0.0f);
+    int filled = litPixelsAround(place, 0.0f, 2.0f);
     runtimeSettings.wireframe = true;
-    int edges = litPixelsAround(place, 0.0f);
+    int edges = litPixelsAround(place, 0.0f, 2.0f);
     EXPECT_GT(edges, 10);
     EXPECT_LT(edges, filled * 7 / 10);
     GLint mode[2] = {};
@@ -348,9 +349,10 @@ TEST_F(StarPixels, AStarDrawsAsAHeadWithItsTrailBehindIt) {
     }
 }
 
-// Each particle is two layers of triangles, the back one right behind the front one: with the
-// depth test on, only the front layer's fragments pass, half of what pass without it.
-TEST_F(StarPixels, TheBackLayerFailsTheDepthTest) {
+// Each particle is one triangle drawn twice, the second time wound the other way on the same
+// corners: with the depth test on, only the first one's fragments pass, half of what pass
+// without it.
+TEST_F(StarPixels, TheSecondDrawingOfTheTriangleFailsTheDepthTest) {
     const Particle star = fireworkRecord(RecordKind::Peony, glm::vec3(0), glm::vec3(10, -1, 0), 0.8f, 1.8f, 0.0f);
     GLuint query = 0;
     glGenQueries(1, &query);
