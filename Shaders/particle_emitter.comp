@@ -328,7 +328,7 @@ void main() {
         uint lead = seed % 6u;
         uint second = (lead + 1u + (seed >> 3) % 5u) % 6u;
         float colour = childKind == WILLOW ? GOLD
-                     : childKind == STROBE ? (part(seed, 20u, 4u) < 0.7 ? WHITE : float(lead))
+                     : childKind == STROBE ? ((seed >> 7) % 10u < 7u ? WHITE : float(lead))
                      : childKind == PIECE ? params.y
                      : inner || (childKind == RING && (number & 1u) == 1u) ? float(second) : float(lead);
         float childFuse = spark ? 0.35 + 0.3 * r

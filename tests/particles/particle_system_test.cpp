@@ -332,7 +332,7 @@ TEST_F(StarPixels, AStarDrawsAsAHeadWithItsTrailBehindIt) {
         const float pixelsPerMetre = size / (2.0f * 3.0f * std::tan(glm::radians(30.0f)));
         const glm::vec2 end = glm::vec2(trail) * pixelsPerMetre;
         auto at = [&](float along) {  // on the trail, from the head's centre (0) to its end (1)
-            const glm::ivec2 p = glm::ivec2(glm::round(glm::vec2(size / 2) + end * along));
+            const glm::ivec2 p = glm::ivec2(glm::round(glm::vec2(0.5f * size) + end * along));
             return light[static_cast<size_t>(p.y * size + p.x)];
         };
         const glm::vec3 head = at(0.0f), middle = at(0.5f), late = at(0.85f);
@@ -515,6 +515,7 @@ float roundness(const std::vector<Particle>& stars) {
 
 float medianTrail(const std::vector<Particle>& stars) {
     std::vector<float> lengths;
+    lengths.reserve(stars.size());
     for (const Particle& p : stars) lengths.push_back(glm::length(drawnLook(p).trail));
     std::nth_element(lengths.begin(), lengths.begin() + static_cast<long>(lengths.size() / 2), lengths.end());
     return lengths[lengths.size() / 2];

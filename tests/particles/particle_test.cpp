@@ -128,7 +128,7 @@ TEST(ShellKinds, TheLaunchSpeedsBandPicksTheShell) {
     for (int k = 0; k < shellKindCount; ++k) {
         const auto kind = static_cast<ShellKind>(k);
         EXPECT_EQ(shellKindOf(launchSpeedOf(kind)), kind) << shellKindName(kind);
-        EXPECT_NEAR(counts[k], values / 6, values / 100) << shellKindName(kind);
+        EXPECT_NEAR(counts[k], values / 6.0, values / 100.0) << shellKindName(kind);
         names.insert(shellKindName(kind));
     }
     EXPECT_EQ(names.size(), static_cast<size_t>(shellKindCount));

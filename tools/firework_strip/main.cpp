@@ -66,20 +66,19 @@ std::vector<unsigned char> frameAfter(World& world, int steps) {
 
 // The part kept of the frame, each 2 x 2 block averaged, into cell `column` of the strip.
 void putCell(const std::vector<unsigned char>& frame, int column, std::vector<unsigned char>& strip) {
-    const int stripWidth = 3 * cellWidth;
+    const auto texel = [](int x, int y, int rowLength) {
+        return (static_cast<size_t>(y) * static_cast<size_t>(rowLength) + static_cast<size_t>(x)) * 4;
+    };
     for (int y = 0; y < cellHeight; ++y) {
         for (int x = 0; x < cellWidth; ++x) {
-            for (int c = 0; c < 4; ++c) {
+            for (size_t c = 0; c < 4; ++c) {
                 int sum = 0;
                 for (int dy = 0; dy < 2; ++dy) {
                     for (int dx = 0; dx < 2; ++dx) {
-                        const size_t at =
-                            (static_cast<size_t>(cropBottom + 2 * y + dy) * width + cropLeft + 2 * x + dx) * 4;
-                        sum += frame[at + c];
+                        sum += frame[texel(cropLeft + 2 * x + dx, cropBottom + 2 * y + dy, width) + c];
                     }
                 }
-                strip[(static_cast<size_t>(y) * stripWidth + column * cellWidth + x) * 4 + c] =
-                    static_cast<unsigned char>((sum + 2) / 4);
+                strip[texel(column * cellWidth + x, y, 3 * cellWidth) + c] = static_cast<unsigned char>((sum + 2) / 4);
             }
         }
     }
