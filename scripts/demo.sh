@@ -63,18 +63,19 @@ particles() {
     xdotool getwindowname "$window" | sed -n 's/.*numParticles: \([0-9]*\).*/\1/p'
 }
 
-# Waits until the title reports a burst (over 300 particles) and takes the screenshot, and once
-# more a moment later while the shell is still out, wider. The burst comes about 2 s of game time
+# Waits until the title reports a burst (over 50 particles: a rocket and its sparks stay under
+# about 35, the smallest shell has 32 stars) and takes the screenshot, and once more a moment
+# later while the shell is still out, wider. The burst comes about 2 s of game time
 # after the launch; below 4 frames per second the game runs slower than the clock, so the wait is
 # counted in frames (a quarter second of game time each at most), not seconds.
 burst_shot() {
     local file="$SHOTS/$1.png"
     local last=$(($(frames) + 100))
     while [ "$(frames)" -lt "$last" ]; do
-        if [ "$(particles)" -gt 300 ] 2>/dev/null; then
+        if [ "$(particles)" -gt 50 ] 2>/dev/null; then
             import -window "$window" "$file"
             sleep 0.6
-            [ "$(particles)" -gt 300 ] 2>/dev/null && import -window "$window" "$file"
+            [ "$(particles)" -gt 50 ] 2>/dev/null && import -window "$window" "$file"
             echo "Screenshot saved: $file"
             return 0
         fi
@@ -117,7 +118,8 @@ if [ -n "${SOUND_CONF:-}" ] && [ -s "$SHOTS/demo.wav" ]; then
     if [ -n "$goal_at" ]; then
         start=$(awk -v t="$goal_at" 'BEGIN { s = t - 1; if (s < 0) s = 0; printf "%.3f", s }')
         sox "$SHOTS/demo.wav" -n remix - trim "$start" 6 spectrogram -x 900 -y 300 -z 90 \
-            -t "Vortball Academy: the goal (kick, horn, cheer, rocket, bang, crackle)" -o "$SHOTS/goal-sound.png" &&
+            -t "Vortball Academy: the goal (kick, horn, cheer, rocket, bang; crossettes and strobes crackle)" \
+            -o "$SHOTS/goal-sound.png" &&
             echo "Spectrogram saved: $SHOTS/goal-sound.png"
     fi
 fi
