@@ -52,6 +52,8 @@ void addScores(std::vector<TextDraw>& draws, const GameOverScores& scores, float
         draws.push_back({HudFont::Hud, "Scores are not kept this time", x, firstRow, scale, hudWhite});
     } else if (scores.table == GameOverScores::Table::Waiting) {
         draws.push_back({HudFont::Hud, "The scores are in use: this game is kept later", x, firstRow, scale, hudWhite});
+    } else if (scores.table == GameOverScores::Table::Failed) {
+        draws.push_back({HudFont::Hud, "Not kept yet: " + scores.why, x, firstRow, scale, hudWhite});
     } else if (scores.table == GameOverScores::Table::Busy) {
         draws.push_back({HudFont::Hud, "Kept; the scores are in use by another game", x, firstRow, scale, hudWhite});
     } else if (scores.table == GameOverScores::Table::Kept) {
@@ -75,13 +77,16 @@ void addScores(std::vector<TextDraw>& draws, const GameOverScores& scores, float
 GameOverScores gameOverScoresOf(const GameStanding& standing) {
     GameOverScores scores;
     const GameStanding::Table tables[] = {GameStanding::Table::Kept, GameStanding::Table::Waiting,
-                                          GameStanding::Table::Busy, GameStanding::Table::NotKept};
+                                          GameStanding::Table::Busy, GameStanding::Table::NotKept,
+                                          GameStanding::Table::Failed};
     const GameOverScores::Table shown[] = {GameOverScores::Table::Kept, GameOverScores::Table::Waiting,
-                                           GameOverScores::Table::Busy, GameOverScores::Table::NotKept};
+                                           GameOverScores::Table::Busy, GameOverScores::Table::NotKept,
+                                           GameOverScores::Table::Failed};
     for (std::size_t i = 0; i < std::size(tables); ++i) {
         if (standing.table == tables[i]) scores.table = shown[i];
     }
     scores.newBest = standing.newBest;
+    scores.why = standing.why;
     for (const RankedGame& row : standing.rows) {
         // The minutes are enough to tell games apart on the screen; --scores gives the seconds.
         scores.rows.push_back({row.rank, row.game.score, row.game.endedAt.substr(0, 16), row.thisGame});

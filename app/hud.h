@@ -9,6 +9,7 @@
 
 #include <glm/vec4.hpp>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -34,7 +35,7 @@ struct TextDraw {
 // A kept game's line in the game-over table.
 struct ScoreRow {
     int rank = 0;  // 1 is the best
-    int score = 0;
+    std::int64_t score = 0;
     std::string date;  // when it ended, "2026-12-16 22:05"
     bool thisGame = false;
 };
@@ -47,9 +48,11 @@ struct GameOverScores {
         Waiting,  // another game holds the store: this one is written later
         Busy,     // kept, but another game holds the store and it cannot be read back now
         NotKept,  // no store this time
+        Failed,   // not written (a full disk, a read-only store): tried again later
     };
     bool playAgain = false;  // Enter starts a new game
     Table table = Table::Pending;
+    std::string why;  // for Failed: "the disk is full", ...
     bool newBest = false;
     std::vector<ScoreRow> rows;  // the best first; this game's row last when it ranks lower
 };

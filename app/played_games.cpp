@@ -68,14 +68,17 @@ void PlayedGames::playFrame(ModeContext& context, const FrameTiming& timing) {
 
 std::string PlayedGames::saveReplay(const Game& game) const {
     // --record names the first game's file; the games after it go to the replay folder.
-    std::string path;
+    // The replay folder's names are claimed as the file is written: a second game ending in the
+    // same second with the same score gets the next one.
+    NewFile saved;
     if (!launchOptions.recordPath.empty() && game.number == 1) {
-        path = fromLaunchDirectory(launchOptions.recordPath);
+        saved.path = fromLaunchDirectory(launchOptions.recordPath);
+        saved.failure = game.recorder.save(saved.path);
     } else {
-        const std::string folder = dataHome() + "/vortball/replays";
-        path = folder + "/" + replayFileName(game.startTime, gameState.score, folder);
+        saved = game.recorder.saveNew(dataHome() + "/vortball/replays", game.startTime, gameState.score);
     }
-    const std::string failure = game.recorder.save(path);
+    const std::string& path = saved.path;
+    const std::string& failure = saved.failure;
     if (!failure.empty()) {
         std::cerr << "ERROR::REPLAY:: could not save \"" << path << "\": " << failure << std::endl;
         return "";
@@ -114,15 +117,18 @@ void PlayedGames::flush() {
     store_->setBusyTimeout(10000);
     const std::size_t waiting = store_->waiting();
     if (!store_->flush()) {
+        const bool busy = store_->trouble() == ScoreStore::Trouble::Busy;
         std::cerr << "Scores: " << waiting << " game(s) could not be kept: " << store_->path()
-                  << " stayed in use by another game" << std::endl;
+                  << (busy ? " stayed in use by another game" : ": " + store_->troubleText()) << std::endl;
     }
 }
 
 std::unique_ptr<ScoreStore> openScoreStore() {
-    std::vector<std::string> notes;
-    std::unique_ptr<ScoreStore> store = ScoreStore::open(scoreStorePath(), notes);
+    std::vector<std::string> notes, report;
+    std::unique_ptr<ScoreStore> store =
+        ScoreStore::open(scoreStorePath(), notes, 1500, ScoreStore::Access::ReadWrite, &report);
     for (const std::string& note : notes) std::cerr << note << '\n';
+    traceStoreReport(report);
     std::cerr << std::flush;
     return store;
 }

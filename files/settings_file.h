@@ -4,6 +4,7 @@
 
 #include "core/launch_options.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -11,14 +12,23 @@
 // or not absolute; empty when neither gives a folder.
 std::string settingsFilePath(const char* xdgConfigHome, const char* home);
 
+// A settings file is a few dozen short lines; anything past this is no settings file, and is not
+// read into memory.
+inline constexpr std::size_t maxSettingsFileBytes = 256u << 10;
+// Warnings listed for one file; the rest are counted in one more line.
+inline constexpr std::size_t maxSettingsWarnings = 20;
+
 struct SettingsRead {
     LaunchOptions options;
     std::vector<std::string> warnings;  // one line per line of the file that could not be used
 };
 
 // Reads the settings from the text of a file (named in the warnings) over the given options.
-// A line that cannot be read is reported and skipped; the rest is used.
+// A line that cannot be read is reported (its text escaped and shortened) and skipped; the rest
+// is used. A section header without its "]" is reported once, and the lines after it are read
+// under no section, where no setting is.
 SettingsRead parseSettings(const std::string& text, const std::string& fileName, LaunchOptions start = {});
 
-// The file at path, if there is one; a missing file is no error, an unreadable one is a warning.
+// The file at path, if there is one; a missing file is no error, an unreadable one is a warning,
+// and so is anything but a plain file of at most maxSettingsFileBytes (a pipe is never waited on).
 SettingsRead readSettingsFile(const std::string& path, LaunchOptions start = {});

@@ -121,11 +121,13 @@ TEST(HudLayout, UnderTheResultPlayAgainAndTheBestGamesWithThisOneMarked) {
     const std::pair<GameOverScores::Table, const char*> without[] = {
         {GameOverScores::Table::NotKept, "Scores are not kept this time"},
         {GameOverScores::Table::Waiting, "The scores are in use: this game is kept later"},
-        {GameOverScores::Table::Busy, "Kept; the scores are in use by another game"}};
+        {GameOverScores::Table::Busy, "Kept; the scores are in use by another game"},
+        {GameOverScores::Table::Failed, "Not kept yet: the disk is full"}};
     for (const auto& [table, line] : without) {
         GameOverScores scores;
         scores.playAgain = true;
         scores.table = table;
+        scores.why = "the disk is full";
         draws = layoutHud(RuntimeSettings{}, overWith(2), 0, W, H, scores);
         ASSERT_EQ(draws.size(), 4u);
         EXPECT_EQ(draws[2].text, "Press Enter to play again");

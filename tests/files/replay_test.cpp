@@ -8,11 +8,18 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <random>
+#include <sstream>
 
 namespace {
 
@@ -83,6 +90,7 @@ struct Damage {
     const char* name;
     std::string bytes;  // written to the file; "missing" writes none
     std::string problem;
+    std::function<void(const std::string& path)> make = nullptr;  // what stands at the path instead of the bytes
 };
 
 TEST(DamagedReplays, AreOneLineNamingTheFileAndWhatIsWrongWithExitStatusOne) {
@@ -110,14 +118,33 @@ TEST(DamagedReplays, AreOneLineNamingTheFileAndWhatIsWrongWithExitStatusOne) {
         {"bytes after the end", good + "xy", "has 2 bytes after its end record"},
         {"another step rate", encodeReplay(fast), "steps 60 times a second; this game steps 240 times a second"},
         {"no mouse sensitivity", encodeReplay(numb), "has a damaged header (a mouse sensitivity of 0.000000)"},
+        // What the player may have put in a replay's place: refused by its type, never waited on
+        // or read to its end.
+        {"a named pipe", "", "is a named pipe, not a file",
+         [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }},
+        {"a folder", "", "is a folder, not a file", [](const std::string& p) { std::filesystem::create_directory(p); }},
+        {"a device", "", "is a device, not a file",
+         [](const std::string& p) { std::filesystem::create_symlink("/dev/zero", p); }},
+        {"a loop of links", "", "is a loop of symbolic links, not a file",
+         [](const std::string& p) { std::filesystem::create_symlink(p, p); }},
+        {"larger than an hour of steps", "", "is too large to be a replay",
+         [](const std::string& p) {
+             std::ofstream(p) << "VBRP";
+             std::filesystem::resize_file(p, 2ull << 30);  // sparse: nothing on the disk
+         }},
     };
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("vortball-damaged-" + std::to_string(getpid()));
+    std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     for (const Damage& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = (folder / (std::string(c.name) + ".vbreplay")).string();
-        if (std::string(c.name) != "missing") std::ofstream(path, std::ios::binary) << c.bytes;
+        if (c.make) {
+            c.make(path);
+        } else if (std::string(c.name) != "missing") {
+            std::ofstream(path, std::ios::binary) << c.bytes;
+        }
         const ProcessResult check = runGameProcess({"--replay", path, "--check"}, 60.0, {"DISPLAY="});
         ASSERT_TRUE(check.exited);
         EXPECT_EQ(check.exitStatus, 1);
@@ -169,7 +196,7 @@ TEST(DamagedReplays, ThousandsOfMutationsAreReadOrRefusedNeverACrash) {
     EXPECT_GT(refused, tried) << "most mutations are damage";
 }
 
-TEST(ReplayNames, TellTheDateTheTimeAndTheScoreAndNeverReplaceAFile) {
+std::tm gameStart() {
     std::tm t{};
     t.tm_year = 125;
     t.tm_mon = 2;
@@ -177,12 +204,80 @@ TEST(ReplayNames, TellTheDateTheTimeAndTheScoreAndNeverReplaceAFile) {
     t.tm_hour = 5;
     t.tm_min = 6;
     t.tm_sec = 7;
+    return t;
+}
+
+std::string slurp(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream s;
+    s << file.rdbuf();
+    return s.str();
+}
+
+// The files in a folder by name, with the seed of the replay each holds.
+std::map<std::string, std::uint64_t> replaysIn(const std::filesystem::path& folder) {
+    std::map<std::string, std::uint64_t> found;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const ReplayReading reading = decodeReplay(slurp(entry.path()));
+        found[entry.path().filename().string()] = reading.replay ? reading.replay->seed : 0;
+    }
+    return found;
+}
+
+TEST(ReplayNames, TellTheDateTheTimeAndTheScoreAndNeverReplaceAFile) {
+    const std::tm t = gameStart();
+    EXPECT_EQ(replayFileName(t, 3), "vortball-2025-03-04_05-06-07-score-3.vbreplay");
+    EXPECT_EQ(replayFileName(t, 3, 2), "vortball-2025-03-04_05-06-07-score-3-2.vbreplay");
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("vortball-names-" + std::to_string(getpid()));
+    std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
-    EXPECT_EQ(replayFileName(t, 3, folder.string()), "vortball-2025-03-04_05-06-07-score-3.vbreplay");
-    std::ofstream(folder / "vortball-2025-03-04_05-06-07-score-3.vbreplay") << "x";
-    EXPECT_EQ(replayFileName(t, 3, folder.string()), "vortball-2025-03-04_05-06-07-score-3-2.vbreplay");
+    std::ofstream(folder / "vortball-2025-03-04_05-06-07-score-3.vbreplay") << "the player's";
+    const NewFile saved = ReplayRecorder(42, 240, 0.12f).saveNew((folder / "made").string(), t, 3);
+    EXPECT_EQ(saved.failure, "");
+    EXPECT_EQ(saved.path, (folder / "made" / "vortball-2025-03-04_05-06-07-score-3.vbreplay").string());
+    const NewFile next = ReplayRecorder(43, 240, 0.12f).saveNew(folder.string(), t, 3);
+    EXPECT_EQ(next.path, (folder / "vortball-2025-03-04_05-06-07-score-3-2.vbreplay").string());
+    EXPECT_EQ(slurp(folder / "vortball-2025-03-04_05-06-07-score-3.vbreplay"), "the player's");
+    EXPECT_EQ(replaysIn(folder / "made").begin()->second, 42u);
+    std::filesystem::remove_all(folder);
+}
+
+// Two games ending in the same second with the same score, in two processes, save at the same
+// moment, many times over: each keeps a whole file of its own, and nothing else is left.
+TEST(ReplayNames, TwoGamesSavingUnderOneNameAtOnceEachKeepTheirFile) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("vortball-race-" + std::to_string(getpid()));
+    const std::tm t = gameStart();
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        int go[2];
+        ASSERT_EQ(pipe(go), 0);
+        std::vector<pid_t> games;
+        for (std::uint64_t seed : {1u, 2u}) {
+            const pid_t pid = fork();
+            if (pid == 0) {
+                char c = 0;
+                if (read(go[0], &c, 1) != 1) _exit(2);
+                _exit(ReplayRecorder(seed, 240, 0.12f).saveNew(folder.string(), t, 3).failure.empty() ? 0 : 1);
+            }
+            games.push_back(pid);
+        }
+        ASSERT_EQ(write(go[1], "gg", 2), 2);
+        for (pid_t pid : games) {
+            int status = 0;
+            waitpid(pid, &status, 0);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        }
+        close(go[0]);
+        close(go[1]);
+        const std::map<std::string, std::uint64_t> kept = replaysIn(folder);
+        ASSERT_EQ(kept.size(), 2u);
+        EXPECT_EQ(kept.begin()->first, "vortball-2025-03-04_05-06-07-score-3-2.vbreplay");
+        EXPECT_EQ(kept.begin()->second + std::next(kept.begin())->second, 3u) << "both games' replays, whole";
+    }
     std::filesystem::remove_all(folder);
 }
 

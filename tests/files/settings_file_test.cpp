@@ -3,9 +3,15 @@
 #include "files/settings_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <random>
+#include <regex>
 
 namespace {
 
@@ -88,6 +94,100 @@ TEST(SettingsFile, MissingFileIsNoErrorAndAFolderIsAWarning) {
     std::ofstream(dir / "good.conf") << "[window]\nwidth = 640\n";
     EXPECT_EQ(readSettingsFile((dir / "good.conf").string()).options.windowWidth, 640);
     std::filesystem::remove_all(dir);
+}
+
+struct HostileSettings {
+    const char* name;
+    std::string text;  // the file's bytes, unless make puts something else at its path
+    std::function<void(const std::string& path)> make = nullptr;
+    std::vector<std::string> warnings;  // F stands for the file's path
+};
+
+// What a player, a crash or another program may leave at the settings file's path: each gives
+// the lines below, nothing hangs or reads past the bound, and what can be used is.
+TEST(SettingsFile, HostileFilesAreOneLineEachAndTheRestIsUsed) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("vortball-hostile-settings-" + std::to_string(getpid()));
+    const std::string defaults = "; the defaults are used";
+    const HostileSettings cases[] = {
+        {"a named pipe",
+         "",
+         [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); },
+         {"F is a named pipe, not a file" + defaults}},
+        {"a folder",
+         "",
+         [](const std::string& p) { std::filesystem::create_directory(p); },
+         {"F is a folder, not a file" + defaults}},
+        {"a device",
+         "",
+         [](const std::string& p) { std::filesystem::create_symlink("/dev/zero", p); },
+         {"F is a device, not a file" + defaults}},
+        {"a loop of links",
+         "",
+         [](const std::string& p) { std::filesystem::create_symlink(p, p); },
+         {"F is a loop of symbolic links, not a file" + defaults}},
+        {"two gigabytes",
+         "",
+         [](const std::string& p) {
+             std::ofstream(p) << "[window]\nwidth = 800\n";
+             std::filesystem::resize_file(p, 2ull << 30);  // sparse: nothing on the disk
+         },
+         {"F is too large for a settings file (2147483648 bytes, at most 262144)" + defaults}},
+        {"control characters",
+         std::string("[window]\nwid\x1b[31mth = 5\n\x01\x02 junk") + '\0' + "more\nwidth = 800\xff\n",
+         nullptr,
+         {"F:2: [window] wid\\x1B[31mth is not a setting; the line is skipped",
+          "F:3: \"\\x01\\x02 junk\\x00more\" is not of the form name = value; the line is skipped",
+          "F:4: [window] width must be a whole number from 320 to 7680, not \"800\\xFF\"; the line is skipped"}},
+        {"a long value",
+         "[window]\nheight = " + std::string(150, '9') + "\n",
+         nullptr,
+         {"F:2: [window] height must be a whole number from 240 to 4320, not \"" + std::string(59, '9') +
+          "\u2026\"; the line is skipped"}},
+        {"a header without its ]",
+         "[controls]\ninvert_look = true\n[window\nwidth = 800\nheight = 600\n[sound]\nvolume = 30\n",
+         nullptr,
+         {"F:3: \"[window\" is a section header without its \"]\"; the lines after it, up to the next section, "
+          "are read under no section and skipped"}},
+    };
+    for (const HostileSettings& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        const std::string path = (dir / "vortball.conf").string();
+        if (c.make) {
+            c.make(path);
+        } else {
+            std::ofstream(path, std::ios::binary) << c.text;
+        }
+        const SettingsRead read = readSettingsFile(path);
+        std::vector<std::string> expected;
+        for (const std::string& w : c.warnings) expected.push_back("WARNING::SETTINGS:: " + path + w.substr(1));
+        EXPECT_EQ(read.warnings, expected);
+        EXPECT_EQ(read.options.windowWidth, 1280);
+        EXPECT_EQ(read.options.windowHeight, 960);
+        if (std::string(c.name) == "a header without its ]") {
+            EXPECT_TRUE(read.options.invertLook);
+            EXPECT_EQ(read.options.volume, 30);
+        }
+    }
+    std::filesystem::remove_all(dir);
+}
+
+// 64 KiB of random bytes: 20 warnings, each one short printable line, then how many more.
+TEST(SettingsFile, RandomBytesGiveTwentyWarningsAndACount) {
+    std::mt19937 random(31);
+    std::string bytes(64 << 10, '\0');
+    for (char& c : bytes) c = static_cast<char>(random());
+    const SettingsRead read = parseSettings(bytes, "f");
+    ASSERT_EQ(read.warnings.size(), maxSettingsWarnings + 1);
+    for (const std::string& w : read.warnings) {
+        EXPECT_LT(w.size(), 200u) << w;
+        EXPECT_TRUE(std::none_of(w.begin(), w.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; })) << w;
+    }
+    EXPECT_TRUE(std::regex_match(read.warnings.back(),
+                                 std::regex("WARNING::SETTINGS:: f: [0-9]+ more lines cannot be used and are skipped")))
+        << read.warnings.back();
 }
 
 TEST(SettingsFile, PathFollowsTheXdgRules) {
