@@ -142,8 +142,9 @@ StoreCheck damagedBy(sqlite3* db, int code) {
 StoreCheck checkStore(sqlite3* db) {
     using Kind = StoreCheck::Kind;
     std::vector<std::string> problems;
-    int code = queryLines(db, "PRAGMA integrity_check", problems);
-    if (code != SQLITE_OK) return damagedBy(db, code);
+    const int code = queryLines(db, "PRAGMA integrity_check", problems);
+    // A check that found problems may stop on the damage itself: what it found is the report.
+    if (isBusy(code) || (code != SQLITE_OK && problems.empty())) return damagedBy(db, code);
     if (problems != std::vector<std::string>{"ok"}) {
         // The report can run to a hundred lines: the console gets their count, the trace the first.
         const std::string heading = "*** in database main ***";

@@ -51,7 +51,8 @@ TEST(NamedPipes, AtEveryPathTheGameReadsAreNamedAndNeverWaitedOn) {
          {"--scores"},
          0,
          "WARNING::SETTINGS:: CONFIG/vortball/vortball.conf is a named pipe, not a file; the defaults are used\n"},
-        {"the score store", [&](const fs::path& data, const fs::path&) { pipeAt(data / "vortball" / "scores.sqlite"); },
+        {"the score store",
+         [&](const fs::path& data, const fs::path&) { pipeAt(data / "vortball" / "scores.sqlite"); },
          {"--scores"},
          0,
          "The score store " + store + " is a named pipe, not a file: kept as " + store +
@@ -65,11 +66,13 @@ TEST(NamedPipes, AtEveryPathTheGameReadsAreNamedAndNeverWaitedOn) {
          0,
          "The score store " + store + " is damaged (its journal is a named pipe): kept as " + store +
              ".damaged-STAMP, a new store is started\n"},
-        {"a replay", [&](const fs::path& data, const fs::path&) { pipeAt(data / "pipe.vbreplay"); },
+        {"a replay",
+         [&](const fs::path& data, const fs::path&) { pipeAt(data / "pipe.vbreplay"); },
          {"--replay", "DATA/pipe.vbreplay", "--check"},
          1,
          "ERROR::REPLAY:: \"DATA/pipe.vbreplay\" is a named pipe, not a file\n"},
-        {"the best game's replay", bestIsPipe,
+        {"the best game's replay",
+         bestIsPipe,
          {"--replay", "best", "--check"},
          1,
          "ERROR::REPLAY:: \"DATA/pipe.vbreplay\" is a named pipe, not a file\n"},
@@ -82,7 +85,8 @@ TEST(NamedPipes, AtEveryPathTheGameReadsAreNamedAndNeverWaitedOn) {
         fs::create_directories(config);
         c.make(data, config);
         std::vector<std::string> arguments;
-        for (const std::string& a : c.arguments) arguments.push_back(std::regex_replace(a, std::regex("DATA"), data.string()));
+        for (const std::string& a : c.arguments)
+            arguments.push_back(std::regex_replace(a, std::regex("DATA"), data.string()));
         const ProcessResult run = runGameProcess(
             arguments, 60.0, {"DISPLAY=", "XDG_DATA_HOME=" + data.string(), "XDG_CONFIG_HOME=" + config.string()});
         ASSERT_TRUE(run.exited) << "waited on the pipe";

@@ -176,6 +176,18 @@ TEST_F(ScoreStoreTest, HostileStoresAreKeptAsideNamedForWhatTheyAreAndANewOneSta
                  "UPDATE sqlite_schema SET sql = 'CREATE INDEX by_score ON games(ran_out)' WHERE name = 'by_score'");
          },
          "is damaged (its integrity check found 39 problems)", 5},
+        {"a damaged page",
+         [](const std::string& p) {
+             // The pointers of the table's root page overwritten: SQLite's report runs to dozens of lines.
+             makeOldStore(p,
+                          "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+                          "INSERT INTO games(score, ended_at, seconds_played, ran_out, replay) "
+                          "SELECT i, '2026-01-01', 40, 1, '/replays/long-name-' || i FROM n");
+             std::fstream file(p, std::ios::binary | std::ios::in | std::ios::out);
+             file.seekp(4096 + 12);
+             file << std::string(48, '\x07');
+         },
+         "is damaged (its integrity check found 46 problems)", 5},
         {"a folder in its place", [](const std::string& p) { fs::create_directories(fs::path(p) / "inside"); },
          "is a folder, not a file"},
         {"a named pipe in its place", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); },
@@ -217,7 +229,8 @@ TEST_F(ScoreStoreTest, HostileStoresAreKeptAsideNamedForWhatTheyAreAndANewOneSta
                                                   aside[0].string() + ", a new store is started"});
         EXPECT_EQ(report.size(), c.reportLines);
         if (!report.empty()) {
-            EXPECT_EQ(report[0], "row 2 missing from index by_score");
+            EXPECT_TRUE(report[0] == "row 2 missing from index by_score" || report[0].rfind("On tree page 2 ", 0) == 0)
+                << report[0];
         }
         EXPECT_EQ(fs::symlink_status(aside[0]).type(), type);
         if (type == fs::file_type::regular) {
