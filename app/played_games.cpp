@@ -100,7 +100,7 @@ void PlayedGames::endCurrent() {
     kept.endedAt = localDateTime();
     kept.ranOut = gameState.gameOver;
     kept.secondsPlayed = std::min(game.session.time(), gameSeconds);
-    std::cout << gameOverLine(game.number, kept.score) << std::endl;
+    std::cout << gameOverLine(game.number, gameState.score) << std::endl;
     const bool written = store_ && store_->add(kept);
     if (written) kept.id = store_->lastId();
     scores_ = gameOverScoresOf(standingOf(store_.get(), kept, written, gameOverRows));

@@ -176,7 +176,7 @@ StoreCheck checkStore(sqlite3* db) {
 // Moves the store and its journals aside under one new name; returns it, or empty.
 std::string setAside(const std::string& path) {
     const std::string stamp = fileStamp();
-    const std::string aside = moveAside(
+    std::string aside = moveAside(
         path, [&](int n) { return damagedStoreName(path, stamp) + (n > 1 ? "-" + std::to_string(n) : std::string()); });
     if (aside.empty()) return {};
     // A journal left beside a new store would be rolled back into it.
@@ -341,7 +341,7 @@ std::string ScoreStore::troubleText() const {
         case Trouble::None: return "";
         case Trouble::Busy: return "in use by another game";
         case Trouble::Full: return "the disk is full";
-        case Trouble::ReadOnly: return "it is read-only";
+        case Trouble::ReadOnly: return "the store is read-only";
         case Trouble::Failed: break;
     }
     return troubleMessage_;

@@ -66,7 +66,7 @@ public:
         Failed,    // anything else: troubleText has SQLite's words
     };
     Trouble trouble() const { return trouble_; }
-    // "in use by another game", "the disk is full", "it is read-only", or SQLite's message.
+    // "in use by another game", "the disk is full", "the store is read-only", or SQLite's message.
     std::string troubleText() const;
     // Where game id ranks (1 is the best), or 0 when it is not in the store.
     int rankOf(std::int64_t id);

@@ -148,5 +148,5 @@ SettingsRead readSettingsFile(const std::string& path, LaunchOptions start) {
                                                   : file.problem;
         return SettingsRead{start, {"WARNING::SETTINGS:: " + path + " " + problem + "; the defaults are used"}};
     }
-    return parseSettings(file.bytes, path, start);
+    return parseSettings(file.bytes, path, std::move(start));
 }

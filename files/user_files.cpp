@@ -177,7 +177,7 @@ NewFile writeNewFile(const std::string& folder, const std::function<std::string(
 
 std::string moveAside(const std::string& path, const std::function<std::string(int n)>& nameFor) {
     for (int n = 1; n <= 1000; ++n) {
-        const std::string aside = nameFor(n);
+        std::string aside = nameFor(n);
         const int error = renameWithoutReplacing(path, aside);
         if (error == EEXIST) continue;
         if (error != 0) return "";
