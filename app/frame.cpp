@@ -2,7 +2,6 @@
 #include "app/frame.h"
 
 #include "app/hud.h"
-#include "app/screenshot.h"
 #include "app/world.h"
 
 void renderFrame(World& world, float deltaTime, const FrameHooks& hooks) {
@@ -31,6 +30,4 @@ void renderFrame(World& world, float deltaTime, const FrameHooks& hooks, const M
         drawHud(world.textProgram, *world.hudFont, *world.helpTitleFont, overlay);
     }
     renderer.compositePass();
-    // What the player is about to see, before the swap.
-    takeRequestedScreenshot(renderer.outputWidth, renderer.outputHeight);
 }

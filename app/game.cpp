@@ -6,8 +6,10 @@
 #include "app/modes/context.h"
 #include "app/modes/modes.h"
 #include "app/played_games.h"
+#include "app/screenshot.h"
 #include "app/startup.h"
 #include "app/window_input.h"
+#include "menu/menu_ui.h"
 #include "app/world.h"
 #include "core/clock.h"
 #include "core/game_state.h"
@@ -22,6 +24,15 @@
 
 namespace {
 
+// What the player is about to see, menus included, goes into the screenshot F12 asked for; then
+// it is shown.
+void showFrame(GLFWwindow* window) {
+    int width = 0, height = 0;
+    glfwGetFramebufferSize(window, &width, &height);
+    takeRequestedScreenshot(width, height);
+    glfwSwapBuffers(window);
+}
+
 // Poll, the current mode's update, draw, swap; a still mode (paused) draws only when its picture
 // changed and sleeps until the window system has an event for it.
 void runMainLoop(ModeContext& context) {
@@ -31,8 +42,13 @@ void runMainLoop(ModeContext& context) {
 
     while (!glfwWindowShouldClose(window) && !context.modes.quitting()) {
         if (context.modes.current().still()) {
-            if (context.modes.current().draw(context, 0.0f)) glfwSwapBuffers(window);
-            glfwWaitEvents();
+            if (context.modes.current().draw(context, 0.0f)) showFrame(window);
+            // A menu settles within a frame or two of its input; then the loop sleeps.
+            if (context.menus->wantsFrames()) {
+                glfwPollEvents();
+            } else {
+                glfwWaitEvents();
+            }
             continue;
         }
         const FrameTiming timing = beginFrame(context.stats, GameClock::now());
@@ -47,7 +63,7 @@ void runMainLoop(ModeContext& context) {
         Mode& mode = context.modes.current();
         if (mode.still()) continue;  // paused in this poll: not one more step
         mode.update(context, timing);
-        if (context.modes.current().draw(context, timing.deltaTime)) glfwSwapBuffers(window);
+        if (context.modes.current().draw(context, timing.deltaTime)) showFrame(window);
     }
 }
 
@@ -74,20 +90,19 @@ int runGame(int argc, char** argv) {
     runtimeSettings.muted = launchOptions.mute;
     {
         GameSound sound;
+        MenuUi menus(started.window, "_Fonts/MagicSchoolOne.ttf");
         ModeContext context;
         context.window = started.window;
         context.world = &world;
         context.sound = &sound;
         context.games = games ? &*games : nullptr;
-        context.modes.add(makePausedMode());
-        if (launch.replay) {
-            context.modes.add(makeReplayMode(*launch.replay));
-            context.modes.start(context, ModeId::Replay);
-        } else {
-            context.modes.add(makePlayingMode());
-            context.modes.add(makeGameOverMode());
-            context.modes.start(context, ModeId::Playing);
+        context.menus = &menus;
+        for (auto make : {makePlayingMode, makePausedMode, makeGameOverMode, makeReplayMode, makeKeptGamesMode,
+                          makeSettingsMode, makeHelpMode}) {
+            context.modes.add(make());
         }
+        context.toWatch = std::move(launch.replay);
+        context.modes.start(context, context.toWatch ? ModeId::Replay : ModeId::Playing);
         installWindowInput(started.window, &context);
         runMainLoop(context);
         installWindowInput(started.window, nullptr);

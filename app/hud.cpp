@@ -112,15 +112,6 @@ std::vector<TextDraw> layoutHud(const RuntimeSettings& settings, const GameState
         glm::vec4 colour(0.99f, 0.99f, 0.99f, settings.statusTimer);
         draws.push_back({HudFont::Hud, settings.statusMessage, 80.0f * s, height - 100.0f * s, 0.9f * s, colour});
     }
-    if (overlay.paused) {
-        // In the middle, in place of the result after the end; the score and time stay in their corners.
-        const auto centred = [&](const std::string& text, float y, float scale) {
-            const TextBox box = measure(HudFont::Hud, text, scale);
-            draws.push_back({HudFont::Hud, text, (width - box.right - box.left) / 2.0f, y, scale, hudWhite});
-        };
-        centred("PAUSED", height * 0.5f, 2.5f * s);
-        centred("P or a click plays on", height * 0.5f - 60.0f * s, 0.8f * s);
-    }
     if (!game.gameOver) {
         draws.push_back(
             {HudFont::Hud, "Score: " + std::to_string(game.score), width / 30.0f, height / 20.0f, 1.2f * s, hudWhite});

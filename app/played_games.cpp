@@ -42,6 +42,7 @@ void PlayedGames::startNew() {
     gameState = GameState{};
     takePendingInput();
     current_.emplace(world_.rules, freshSeed(), number);
+    setLookScale(1.0f);
     showGame(current_->session.world(), world_);
     scores_ = GameOverScores{};
 }
@@ -63,7 +64,7 @@ void PlayedGames::playFrame(ModeContext& context, const FrameTiming& timing) {
     hearSteps(context, game.session, events, timeLeftBefore);
     if (timeRanOut(events)) context.handle(ModeEvent::TimeUp);
     if (gameState.gameOver && !gameState.ballInFlight) endCurrent();
-    traceSteps(context, events, timing.frameStart);
+    traceSteps(context, events, timing.frameStart, gameState);
 }
 
 std::string PlayedGames::saveReplay(const Game& game) const {
@@ -101,6 +102,14 @@ void PlayedGames::endCurrent() {
     const bool written = store_ && store_->add(kept);
     if (written) kept.id = store_->lastId();
     scores_ = gameOverScoresOf(standingOf(store_.get(), kept, written, gameOverRows));
+}
+
+void PlayedGames::followSensitivity() {
+    if (current_) setLookScale(launchOptions.mouseSensitivity / current_->session.world().camera->mouseSensitivity);
+}
+
+void PlayedGames::show() {
+    if (current_) showGame(current_->session.world(), world_);
 }
 
 GameOverScores PlayedGames::scores() const {

@@ -34,6 +34,14 @@ public:
     void endCurrent();
     // What the game-over screen shows under the result: Enter, and the table once the game is kept.
     GameOverScores scores() const;
+    // The current game's replay as recorded so far (all of it once the game is kept).
+    Replay currentReplay() const { return current_->recorder.replay(); }
+    // The scene shows the current game again (after a replay was watched over it).
+    void show();
+    // The mouse turns the current game's view at the launch options' sensitivity from now on.
+    void followSensitivity();
+    // The store, or null when scores are not kept this time.
+    ScoreStore* store() const { return store_.get(); }
     // At the program's end: games that waited for another game's write get a longer wait.
     void flush();
 

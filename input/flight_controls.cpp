@@ -8,6 +8,7 @@
 
 namespace {
 bool firstMouse = true;
+float lookScale = 1.0f;
 float lastCursorX = 0.0f;
 float lastCursorY = 0.0f;
 
@@ -26,14 +27,18 @@ void cursorPosCallback(GLFWwindow* /*window*/, double x, double y) {
     float yoffset = static_cast<float>(lastCursorY - y);  // screen y grows downwards
     if (launchOptions.invertLook) yoffset = -yoffset;
     // The offsets of a frame's events add up; the next step turns the camera by their sum.
-    pendingInput.lookX += static_cast<float>(x - lastCursorX);
-    pendingInput.lookY += yoffset;
+    pendingInput.lookX += static_cast<float>(x - lastCursorX) * lookScale;
+    pendingInput.lookY += yoffset * lookScale;
     lastCursorX = static_cast<float>(x);
     lastCursorY = static_cast<float>(y);
 }
 
 void resetMouseLook() {
     firstMouse = true;
+}
+
+void setLookScale(float scale) {
+    lookScale = scale;
 }
 
 void mouseButtonCallback(GLFWwindow* /*window*/, int button, int action, int /*mods*/) {

@@ -7,6 +7,8 @@
 #include "core/step_input.h"
 #include "input/flight_controls.h"
 
+#include <GLFW/glfw3.h>
+
 namespace {
 
 class Playing : public Mode {
@@ -16,8 +18,20 @@ public:
     void enter(ModeContext& context) override {
         context.games->startNew();
         context.sound->newGame();
-        // The cursor went on moving while no game looked: that is no look.
+        uncover(context);
+    }
+    // Mouse look needs the captured cursor's unbounded movement; the cursor went on moving while
+    // no game looked, and that is no look.
+    void uncover(ModeContext& context) override {
+        glfwSetInputMode(context.window, GLFW_CURSOR, GLFW_CURSOR_DISABLED);
         resetMouseLook();
+    }
+
+    bool canRestart() const override { return true; }
+    // This game is kept as left early, and a new one starts.
+    void restart(ModeContext& context) override {
+        context.games->endCurrent();
+        enter(context);
     }
 
     void update(ModeContext& context, const FrameTiming& timing) override { context.games->playFrame(context, timing); }

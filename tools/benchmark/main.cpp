@@ -5,6 +5,7 @@
 #include "floor.h"
 #include "audio_row.h"
 #include "levers.h"
+#include "menu_row.h"
 #include "particle_row.h"
 #include "timing.h"
 
@@ -402,6 +403,7 @@ int main(int argc, char** argv) {
                 memory.back().heapKiB - memory.front().heapKiB, memory.back().frame - memory.front().frame);
 
     runAudioRow(*world, framesRun, timeStep, median(frameWall));
+    runMenuRows(window, framesRun, median(frameWall));
     printWorkCounts(*world, timeStep, game);
     if (leverFrames > 0) {
         runLeverTable(*world, leverFrames, timeStep,
