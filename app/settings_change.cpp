@@ -47,7 +47,8 @@ WindowSize nextWindowSize(WindowSize size, int step) {
 }
 
 int nextRefreshRate(int rate, int step) {
-    return refreshRates[stepIn(refreshRates, [](int r) { return static_cast<long>(r); }, rate, step)];
+    return refreshRates[stepIn(
+        refreshRates, [](int r) { return static_cast<long>(r); }, rate, step)];
 }
 
 float stepSensitivity(float sensitivity, int steps) {

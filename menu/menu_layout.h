@@ -13,7 +13,7 @@ struct MenuRect {
 };
 
 struct MenuMetrics {
-    float scale = 1.0f;      // the HUD's scale for this window
+    float scale = 1.0f;       // the HUD's scale for this window
     float fontPixels = 0.0f;  // the menus' text
     float titlePixels = 0.0f;
     float padding = 0.0f;     // inside a panel and a button

@@ -59,9 +59,7 @@ public:
         return false;
     }
     void point(ModeContext& context, double /*x*/, double /*y*/) override { context.menus->wantFrames(); }
-    void click(ModeContext& context, int button, int action) override {
-        context.menus->mouseButton(button, action, 0);
-    }
+    void click(ModeContext& context, int button, int action) override { context.menus->mouseButton(button, action, 0); }
     void scroll(ModeContext& context, double x, double y) override { context.menus->scroll(x, y); }
 
 private:

@@ -53,24 +53,15 @@ public:
         return false;
     }
     void point(ModeContext& context, double /*x*/, double /*y*/) override { context.menus->wantFrames(); }
-    void click(ModeContext& context, int button, int action) override {
-        context.menus->mouseButton(button, action, 0);
-    }
+    void click(ModeContext& context, int button, int action) override { context.menus->mouseButton(button, action, 0); }
     void scroll(ModeContext& context, double x, double y) override { context.menus->scroll(x, y); }
 
 private:
-    // Why a game cannot be watched, or empty when it can; asked only of rows in sight.
+    // Asked only of rows in sight, once each.
     const std::string& whyNot(const KeptGame& game) {
         auto found = watchable_.find(game.id);
         if (found != watchable_.end()) return found->second;
-        std::string why;
-        if (game.replayPath.empty()) {
-            why = "no replay";
-        } else {
-            const ReplayReading reading = readReplayFile(game.replayPath);
-            if (!reading.replay) why = reading.problem.rfind("cannot be read", 0) == 0 ? "replay gone" : "replay damaged";
-        }
-        return watchable_.emplace(game.id, why).first->second;
+        return watchable_.emplace(game.id, whyNotWatchable(game)).first->second;
     }
 
     void watch(ModeContext& context, const KeptGame& game) {
@@ -139,6 +130,13 @@ private:
 };
 
 }  // namespace
+
+std::string whyNotWatchable(const KeptGame& game) {
+    if (game.replayPath.empty()) return "no replay";
+    const ReplayReading reading = readReplayFile(game.replayPath);
+    if (reading.replay) return "";
+    return reading.problem.rfind("cannot be read", 0) == 0 ? "replay gone" : "replay damaged";
+}
 
 std::unique_ptr<Mode> makeKeptGamesMode() {
     return std::make_unique<KeptGames>();

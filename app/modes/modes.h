@@ -3,8 +3,10 @@
 #pragma once
 
 #include "app/modes/mode.h"
+#include "files/score_store.h"
 
 #include <memory>
+#include <string>
 
 std::unique_ptr<Mode> makePlayingMode();
 std::unique_ptr<Mode> makePausedMode();
@@ -12,5 +14,8 @@ std::unique_ptr<Mode> makeGameOverMode();
 // The game it shows is the context's toWatch when it is entered.
 std::unique_ptr<Mode> makeReplayMode();
 std::unique_ptr<Mode> makeKeptGamesMode();
+// What the kept games' row says instead of "watch": "no replay" (none was written), "replay
+// gone" (it cannot be read), "replay damaged"; empty when the game can be watched.
+std::string whyNotWatchable(const KeptGame& game);
 std::unique_ptr<Mode> makeSettingsMode();
 std::unique_ptr<Mode> makeHelpMode();

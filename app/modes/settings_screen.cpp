@@ -70,25 +70,19 @@ public:
         return false;
     }
     void point(ModeContext& context, double /*x*/, double /*y*/) override { context.menus->wantFrames(); }
-    void click(ModeContext& context, int button, int action) override {
-        context.menus->mouseButton(button, action, 0);
-    }
+    void click(ModeContext& context, int button, int action) override { context.menus->mouseButton(button, action, 0); }
     void scroll(ModeContext& context, double x, double y) override { context.menus->scroll(x, y); }
 
 private:
     // The turn a steady sweep of the mouse gives: 150 cursor units to either side and back.
     double previewStart_ = 0.0;
-    float previewSweep(double now) const {
-        return 150.0f * static_cast<float>(std::sin((now - previewStart_) * 2.0));
-    }
+    float previewSweep(double now) const { return 150.0f * static_cast<float>(std::sin((now - previewStart_) * 2.0)); }
 
     bool drawScreen(ModeContext& context) {
         return drawMenuOverStillWorld(context, ModeOverlay{}, 0.55f, [&] { drawItems(context); });
     }
 
-    void changed(ModeContext& context, const char* option) {
-        status_ = applyAndSave(context, *findOption(option));
-    }
+    void changed(ModeContext& context, const char* option) { status_ = applyAndSave(context, *findOption(option)); }
 
     void drawItems(ModeContext& context) {
         const MenuUi& menus = *context.menus;

@@ -68,8 +68,8 @@ TEST_F(Menus, TheKeysWalkEveryScreenAndBack) {
 }
 
 TEST_F(Menus, ASettingChosenInTheMenuIsKeptInTheFileAndTheNextGame) {
-    const std::filesystem::path config = std::filesystem::temp_directory_path() /
-                                         ("vortball-menu-config-" + std::to_string(getpid()));
+    const std::filesystem::path config =
+        std::filesystem::temp_directory_path() / ("vortball-menu-config-" + std::to_string(getpid()));
     std::filesystem::remove_all(config);
     std::filesystem::create_directories(config / "vortball");
     // A line the game does not know, and a comment: both stay.

@@ -2,11 +2,17 @@
 // the machine carrying it out, entering and leaving modes in order, without a window.
 #include "app/modes/context.h"
 #include "app/modes/mode.h"
+#include "app/modes/modes.h"
+#include "files/replay_files.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -143,6 +149,31 @@ TEST_F(MachineTest, RestartStartsTheCoveredModeOverAndBackFromTheFirstModeEndsTh
     EXPECT_EQ(log, (std::vector<std::string>{"enter Replay", "enter Paused", "leave Paused", "uncover Replay",
                                              "restart Replay", "enter Paused", "enter KeptGames", "leave KeptGames",
                                              "uncover Paused", "leave Paused", "uncover Replay"}));
+}
+
+// The kept games' rows say which games cannot be watched, and why.
+TEST(KeptGamesRows, AGameWithoutAReadableReplaySaysWhyOnItsRow) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("vortball-rows-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    ReplayRecorder recorder(1, stepsPerSecond, 0.12f);
+    recorder.add(StepInput{});
+    ASSERT_EQ(recorder.save((dir / "good.vbreplay").string()), "");
+    std::ofstream(dir / "damaged.vbreplay") << "VBRP and nothing a replay holds";
+    struct Row {
+        std::string replay;
+        const char* why;
+    };
+    const Row rows[] = {{(dir / "good.vbreplay").string(), ""},
+                        {"", "no replay"},
+                        {(dir / "gone.vbreplay").string(), "replay gone"},
+                        {(dir / "damaged.vbreplay").string(), "replay damaged"}};
+    for (const Row& row : rows) {
+        KeptGame game;
+        game.replayPath = row.replay;
+        EXPECT_EQ(whyNotWatchable(game), row.why) << row.replay;
+    }
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
