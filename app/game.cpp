@@ -5,6 +5,7 @@
 #include "app/game_sound.h"
 #include "app/modes/context.h"
 #include "app/modes/modes.h"
+#include "app/pad_source.h"
 #include "app/played_games.h"
 #include "app/screenshot.h"
 #include "app/startup.h"
@@ -15,14 +16,38 @@
 #include "core/game_state.h"
 #include "core/launch_options.h"
 #include "core/view_size.h"
+#include "files/user_files.h"
 #include "scene/camera_math.h"
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <iostream>
+#include <sstream>
 
 namespace {
+
+// The pad the game reads: a test's script when VORTBALL_PAD_SCRIPT names one, else GLFW's
+// gamepads with the player's own mappings when there are any.
+std::unique_ptr<PadSource> openPad() {
+    const char* script = std::getenv("VORTBALL_PAD_SCRIPT");
+    if (script && *script) {
+        std::ifstream file(script);
+        std::stringstream text;
+        text << file.rdbuf();
+        std::string problem = file ? "" : "cannot be read";
+        std::vector<PadScriptLine> lines =
+            problem.empty() ? parsePadScript(text.str(), problem) : std::vector<PadScriptLine>{};
+        if (problem.empty()) return scriptedPadSource(std::move(lines));
+        std::cerr << "ERROR::GAMEPAD:: the pad script " << script << " " << problem << std::endl;
+    }
+    std::vector<std::string> notes;
+    std::unique_ptr<PadSource> pad = glfwPadSource(configHome() + "/vortball/gamecontrollerdb.txt", notes);
+    for (const std::string& note : notes) std::cerr << note << '\n';
+    return pad;
+}
 
 // What the player is about to see, menus included, goes into the screenshot F12 asked for; then
 // it is shown.
@@ -42,10 +67,14 @@ void runMainLoop(ModeContext& context) {
 
     while (!glfwWindowShouldClose(window) && !context.modes.quitting()) {
         if (context.modes.current().still()) {
+            updatePad(context);
             if (context.modes.current().draw(context, 0.0f)) showFrame(window);
-            // A menu settles within a frame or two of its input; then the loop sleeps.
+            // A menu settles within a frame or two of its input; then the loop sleeps, waking
+            // often enough for a pad's buttons, which the window system does not report.
             if (context.menus->wantsFrames()) {
                 glfwPollEvents();
+            } else if (context.padBefore) {
+                glfwWaitEventsTimeout(1.0 / 30.0);
             } else {
                 glfwWaitEvents();
             }
@@ -60,6 +89,7 @@ void runMainLoop(ModeContext& context) {
         }
         // The callbacks gather input for the next step and may change the mode.
         glfwPollEvents();
+        updatePad(context);
         Mode& mode = context.modes.current();
         if (mode.still()) continue;  // paused in this poll: not one more step
         mode.update(context, timing);
@@ -97,8 +127,10 @@ int runGame(int argc, char** argv) {
         context.sound = &sound;
         context.games = games ? &*games : nullptr;
         context.menus = &menus;
+        std::unique_ptr<PadSource> pad = openPad();
+        context.pad = pad.get();
         for (auto make : {makePlayingMode, makePausedMode, makeGameOverMode, makeReplayMode, makeKeptGamesMode,
-                          makeSettingsMode, makeHelpMode}) {
+                          makeSettingsMode, makeHelpMode, makeKeysMode}) {
             context.modes.add(make());
         }
         context.toWatch = std::move(launch.replay);

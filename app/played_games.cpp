@@ -3,6 +3,7 @@
 
 #include "app/data_folder.h"
 #include "app/modes/context.h"
+#include "app/pad_source.h"
 #include "app/trace.h"
 #include "app/world.h"
 #include "core/launch_options.h"
@@ -42,6 +43,7 @@ void PlayedGames::startNew() {
     gameState = GameState{};
     takePendingInput();
     current_.emplace(world_.rules, freshSeed(), number);
+    padBefore_ = PadState{};
     setLookScale(1.0f);
     showGame(current_->session.world(), world_);
     scores_ = GameOverScores{};
@@ -55,8 +57,9 @@ void PlayedGames::playFrame(ModeContext& context, const FrameTiming& timing) {
     // Recorded until the game is kept: a replay ends where its game ended.
     runFrameSteps(
         game.session, game.clock, timing.deltaTime,
-        [&game] {
+        [&] {
             StepInput input = takePendingInput();
+            if (context.pad) addPad(*context.pad, game, input);
             if (!game.kept) game.recorder.add(input);
             return input;
         },
@@ -65,6 +68,21 @@ void PlayedGames::playFrame(ModeContext& context, const FrameTiming& timing) {
     if (timeRanOut(events)) context.handle(ModeEvent::TimeUp);
     if (gameState.gameOver && !gameState.ballInFlight) endCurrent();
     traceSteps(context, events, timing.frameStart, gameState);
+}
+
+void PlayedGames::addPad(PadSource& pad, const Game& game, StepInput& input) {
+    // The pad as this step sees it: a real pad as read this frame, a script by the step.
+    const PadState now = pad.read(game.session.steps()).value_or(PadState{});
+    const PadSettings settings{launchOptions.padDeadZone, launchOptions.padCurve, launchOptions.padLookSpeed,
+                               launchOptions.padInvertLook};
+    const PadFlight flight = padFlight(now, padBefore_, settings);
+    padBefore_ = now;
+    if (flight.shoot) input.shoot = true;
+    input.thrust = flight.thrust;
+    // Degrees a second, as the game's rules turn them with the sensitivity it records.
+    const float sensitivity = game.session.world().camera->mouseSensitivity;
+    input.lookX += lookUnits(flight.yawPerSecond, stepSeconds, sensitivity);
+    input.lookY += lookUnits(flight.pitchPerSecond, stepSeconds, sensitivity);
 }
 
 std::string PlayedGames::saveReplay(const Game& game) const {

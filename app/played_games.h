@@ -4,6 +4,7 @@
 
 #include "app/hud.h"
 #include "app/simulation.h"
+#include "input/gamepad.h"
 #include "files/replay_files.h"
 #include "files/score_store.h"
 
@@ -14,6 +15,7 @@
 
 struct FrameTiming;
 struct ModeContext;
+class PadSource;
 struct World;
 
 class PlayedGames {
@@ -40,6 +42,8 @@ public:
     void show();
     // The mouse turns the current game's view at the launch options' sensitivity from now on.
     void followSensitivity();
+    // The steps the current game has run.
+    long steps() const { return current_ ? current_->session.steps() : 0; }
     // The store, or null when scores are not kept this time.
     ScoreStore* store() const { return store_.get(); }
     // At the program's end: games that waited for another game's write get a longer wait.
@@ -57,9 +61,12 @@ private:
     };
 
     std::string saveReplay(const Game& game) const;
+    // The pad's part of a step's input: the shot, the thrust and the look.
+    void addPad(PadSource& pad, const Game& game, StepInput& input);
 
     World& world_;
     std::optional<Game> current_;
+    PadState padBefore_;  // the pad as the last step saw it
     std::unique_ptr<ScoreStore> store_;
     GameOverScores scores_;
 };

@@ -19,8 +19,12 @@ class ReplayPlayback {
 public:
     // The replay on a copy of the world as set up, turned with the replay's own sensitivity.
     ReplayPlayback(const RulesWorld& start, Replay replay);
+    ~ReplayPlayback() = default;
+    // The session steps a state of this object's own.
     ReplayPlayback(const ReplayPlayback&) = delete;
     ReplayPlayback& operator=(const ReplayPlayback&) = delete;
+    ReplayPlayback(ReplayPlayback&&) = delete;
+    ReplayPlayback& operator=(ReplayPlayback&&) = delete;
 
     // One frame of frameSeconds, at the speed, unless held; returns the steps run. After the
     // recorded steps the world runs on with no input, as after a game's end.

@@ -5,6 +5,7 @@
 #include "app/screenshot.h"
 #include "app/window_mode.h"
 #include "core/game_state.h"
+#include "core/launch_options.h"
 #include "input/flight_controls.h"
 #include "input/function_keys.h"
 
@@ -48,7 +49,7 @@ void enterCallback(GLFWwindow* window, int entered) {
 
 // Keys whose change shows on the world's picture: the function keys and M's message.
 bool changesThePicture(int key) {
-    return (key >= GLFW_KEY_F1 && key <= GLFW_KEY_F12) || key == GLFW_KEY_M;
+    return (key >= GLFW_KEY_F1 && key <= GLFW_KEY_F12) || key == launchOptions.soundKey;
 }
 
 void refreshCallback(GLFWwindow* /*window*/) {
@@ -69,7 +70,7 @@ void installWindowInput(GLFWwindow* window, ModeContext* context) {
 }
 
 void keyCallback(GLFWwindow* window, int key, int scancode, int action, int mods) {
-    const KeyOutcome outcome = handleKeyEvent(runtimeSettings, heldFunctionKeys(window), key, action);
+    const KeyOutcome outcome = handleKeyEvent(runtimeSettings, heldFunctionKeys(window), key, action, launchOptions);
     applyKeyOutcome(window, outcome);
     ModeContext* context = contextOf(window);
     if (!context) {

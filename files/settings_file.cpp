@@ -231,7 +231,7 @@ std::string saveSettings(const std::string& path, const std::vector<const Option
     }
     const std::string folder = std::filesystem::path(path).parent_path().string();
     if (!folder.empty()) {
-        const std::string failure = makeFolders(folder);
+        std::string failure = makeFolders(folder);
         if (!failure.empty()) return failure;
     }
     return writeFileAtomically(path, text);

@@ -3,6 +3,8 @@
 
 #include "app/event_listeners.h"
 #include "app/frame.h"
+#include "app/pad_source.h"
+#include "app/played_games.h"
 #include "app/game.h"
 #include "app/game_sound.h"
 #include "app/simulation.h"
@@ -10,6 +12,7 @@
 #include "app/window_input.h"
 #include "app/window_mode.h"
 #include "app/world.h"
+#include "core/game_state.h"
 
 #include <GLFW/glfw3.h>
 
@@ -85,6 +88,42 @@ MenuNav ModeContext::takeNav() {
     nav.pop_front();
     if (menus && !nav.empty()) menus->wantFrames(static_cast<int>(nav.size()) + 1);
     return taken;
+}
+
+void updatePad(ModeContext& context) {
+    if (!context.pad) return;
+    context.pad->poll();
+    const long step = context.games ? context.games->steps() : 0;
+    const std::optional<PadState> now = context.pad->read(step);
+    const PadChange change = padChange(context.padBefore.has_value(), now.has_value(), context.pad->name());
+    if (!change.message.empty()) {
+        runtimeSettings.statusMessage = change.message;
+        runtimeSettings.statusTimer = 2.0f;
+        requestRedraw();
+        if (traceEnabled()) std::cerr << "trace pad " << (now ? "connected" : "disconnected") << std::endl;
+    }
+    const std::optional<PadState> before = context.padBefore;
+    context.padBefore = now;
+    if (change.pulledOut) context.handle(ModeEvent::PadLost);
+    if (now && before) context.modes.current().pad(context, *now, *before);
+}
+
+void padNavigation(ModeContext& context, const PadState& now, const PadState& before) {
+    const PadMenu moves = padMenu(now, before);
+    const auto step = [&](bool MenuNav::*field) {
+        MenuNav nav;
+        nav.*field = true;
+        context.nav.push_back(nav);
+        context.nav.emplace_back();
+        if (context.menus) context.menus->wantFrames();
+    };
+    if (moves.up) step(&MenuNav::up);
+    if (moves.down) step(&MenuNav::down);
+    if (moves.left) step(&MenuNav::left);
+    if (moves.right) step(&MenuNav::right);
+    if (moves.choose) step(&MenuNav::activate);
+    if (moves.back) context.handle(ModeEvent::Back);
+    if (moves.pause) context.handle(ModeEvent::Pause);
 }
 
 bool navigationKey(int key, int action, int mods, std::deque<MenuNav>& nav) {

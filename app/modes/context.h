@@ -17,6 +17,7 @@ struct GameState;
 struct World;
 class GameSession;
 class GameSound;
+class PadSource;
 class PlayedGames;
 
 struct ModeContext {
@@ -25,6 +26,8 @@ struct ModeContext {
     GameSound* sound = nullptr;
     PlayedGames* games = nullptr;  // the played games and their store; none while watching --replay
     MenuUi* menus = nullptr;
+    PadSource* pad = nullptr;           // the gamepad's one seam
+    std::optional<PadState> padBefore;  // the pad as the last frame read it; none: not plugged in
     FrameStats stats;
     long tracedFrames = 0;
     ModeMachine modes;
@@ -39,6 +42,13 @@ struct ModeContext {
     // without, so that a focus moved settles before the next key acts on it.
     MenuNav takeNav();
 };
+
+// Once a frame: the pad read, its coming or going told (a pad pulled out in play pauses), and
+// its state handed to the current mode.
+void updatePad(ModeContext& context);
+// A menu's frame of the pad: the D-pad and the left stick move the focus, A chooses, B goes
+// back, Start plays on from the pause menu.
+void padNavigation(ModeContext& context, const PadState& now, const PadState& before);
 
 // Whether the key moves a menu's focus or chooses in it: it becomes a step of navigation (a key
 // pressed and let go within one frame still counts, and several within one frame each count).

@@ -69,6 +69,9 @@ public:
         if (!context.menus->mouseOverMenu()) mouseButtonCallback(context.window, button, action, 0);
     }
     void scroll(ModeContext& context, double x, double y) override { context.menus->scroll(x, y); }
+    void pad(ModeContext& context, const PadState& now, const PadState& before) override {
+        padNavigation(context, now, before);
+    }
     void firework(ModeContext& /*context*/) override {
         if (pendingInput.fireworks < 255) ++pendingInput.fireworks;
     }
@@ -77,8 +80,8 @@ private:
     void drawMenu(ModeContext& context) {
         const MenuUi& menus = *context.menus;
         menu::beginPanel("game over", gameOverMenuRect(menus.width(), menus.height(), std::size(items)));
-        for (std::size_t i = 0; i < std::size(items); ++i) {
-            if (menu::button(items[i].label)) context.chosen = items[i].event;
+        for (const Item& item : items) {
+            if (menu::button(item.label)) context.chosen = item.event;
         }
         menu::endPanel();
         // Watching needs the game's whole replay: the game is kept first.

@@ -55,6 +55,9 @@ public:
     void point(ModeContext& context, double /*x*/, double /*y*/) override { context.menus->wantFrames(); }
     void click(ModeContext& context, int button, int action) override { context.menus->mouseButton(button, action, 0); }
     void scroll(ModeContext& context, double x, double y) override { context.menus->scroll(x, y); }
+    void pad(ModeContext& context, const PadState& now, const PadState& before) override {
+        padNavigation(context, now, before);
+    }
 
 private:
     // Asked only of rows in sight, once each.

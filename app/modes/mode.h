@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/hud.h"
+#include "input/gamepad.h"
 
 #include <array>
 #include <memory>
@@ -17,8 +18,9 @@ enum class ModeId {
     KeptGames,  // the table of the kept games
     Settings,   // the settings screen
     Help,       // the keys and how to play
+    Keys,       // the keys the player chooses
 };
-inline constexpr std::size_t modeCount = 7;
+inline constexpr std::size_t modeCount = 8;
 
 // What may change the mode: keys, the window, the game, and the menus' items.
 enum class ModeEvent {
@@ -36,8 +38,10 @@ enum class ModeEvent {
     OpenHelp,       //
     Watch,          // watch a game (context.toWatch)
     Quit,           // the menus' Quit
+    PadLost,        // the gamepad was pulled out
+    KeyChoice,      // the settings' Keys
 };
-inline constexpr std::size_t modeEventCount = 14;
+inline constexpr std::size_t modeEventCount = 16;
 
 // The table's answer: stay, cover the mode with another (it returns to it), go back to the mode
 // below (Back: or end the program when there is none), the covered mode starts over, go to
@@ -91,6 +95,8 @@ public:
     virtual void click(ModeContext& /*context*/, int /*button*/, int /*action*/) {}
     virtual void scroll(ModeContext& /*context*/, double /*x*/, double /*y*/) {}
     virtual void firework(ModeContext& /*context*/) {}  // F6
+    // The gamepad, once a frame: its state now and the frame's before.
+    virtual void pad(ModeContext& /*context*/, const PadState& /*now*/, const PadState& /*before*/) {}
 };
 
 // The current mode and the ones it covers; one object per mode, made at start.

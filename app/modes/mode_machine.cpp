@@ -24,7 +24,9 @@ Transition transitionFor(ModeId from, ModeEvent event) {
     if (event == ModeEvent::Quit) return quit;
     switch (from) {
         case ModeId::Playing:
-            if (event == ModeEvent::Pause || event == ModeEvent::FocusLost) return pushPaused;
+            if (event == ModeEvent::Pause || event == ModeEvent::FocusLost || event == ModeEvent::PadLost) {
+                return pushPaused;
+            }
             if (event == ModeEvent::TimeUp) return {Kind::GoTo, ModeId::GameOver};
             if (event == ModeEvent::Escape) return quit;
             return stay;  // Enter during play is forgotten
@@ -41,7 +43,9 @@ Transition transitionFor(ModeId from, ModeEvent event) {
             if (event == ModeEvent::Escape) return quit;  // on the pause menu's top level, as in play
             return stay;
         case ModeId::GameOver:
-            if (event == ModeEvent::Pause || event == ModeEvent::FocusLost) return pushPaused;
+            if (event == ModeEvent::Pause || event == ModeEvent::FocusLost || event == ModeEvent::PadLost) {
+                return pushPaused;
+            }
             if (event == ModeEvent::PlayAgain) return {Kind::GoTo, ModeId::Playing};
             if (event == ModeEvent::Watch) return {Kind::Push, ModeId::Replay};
             if (event == ModeEvent::OpenKeptGames) return {Kind::Push, ModeId::KeptGames};
@@ -50,7 +54,9 @@ Transition transitionFor(ModeId from, ModeEvent event) {
             return stay;
         case ModeId::Replay:
             // The replayed game's own end is part of the replay.
-            if (event == ModeEvent::Pause || event == ModeEvent::FocusLost) return pushPaused;
+            if (event == ModeEvent::Pause || event == ModeEvent::FocusLost || event == ModeEvent::PadLost) {
+                return pushPaused;
+            }
             if (event == ModeEvent::Escape || event == ModeEvent::Back) return {Kind::Back};
             return stay;
         case ModeId::KeptGames:
@@ -58,7 +64,11 @@ Transition transitionFor(ModeId from, ModeEvent event) {
             if (event == ModeEvent::Escape || event == ModeEvent::Back) return pop;
             return stay;
         case ModeId::Settings:
+            if (event == ModeEvent::KeyChoice) return {Kind::Push, ModeId::Keys};
+            if (event == ModeEvent::Escape || event == ModeEvent::Back) return pop;
+            return stay;
         case ModeId::Help:
+        case ModeId::Keys:
             if (event == ModeEvent::Escape || event == ModeEvent::Back) return pop;
             return stay;
     }
@@ -66,14 +76,15 @@ Transition transitionFor(ModeId from, ModeEvent event) {
 }
 
 const char* modeName(ModeId mode) {
-    static const char* const names[] = {"Playing", "Paused", "GameOver", "Replay", "KeptGames", "Settings", "Help"};
+    static const char* const names[] = {"Playing",   "Paused",   "GameOver", "Replay",
+                                        "KeptGames", "Settings", "Help",     "Keys"};
     return names[indexOf(mode)];
 }
 
 const char* modeEventName(ModeEvent event) {
-    static const char* const names[] = {"Pause",        "FocusLost", "Click",  "PlayAgain", "TimeUp",
-                                        "Escape",       "Back",      "Resume", "Restart",   "OpenKeptGames",
-                                        "OpenSettings", "OpenHelp",  "Watch",  "Quit"};
+    static const char* const names[] = {"Pause", "FocusLost", "Click",   "PlayAgain",     "TimeUp",       "Escape",
+                                        "Back",  "Resume",    "Restart", "OpenKeptGames", "OpenSettings", "OpenHelp",
+                                        "Watch", "Quit",      "PadLost", "KeyChoice"};
     return names[static_cast<std::size_t>(event)];
 }
 

@@ -19,3 +19,4 @@ std::unique_ptr<Mode> makeKeptGamesMode();
 std::string whyNotWatchable(const KeptGame& game);
 std::unique_ptr<Mode> makeSettingsMode();
 std::unique_ptr<Mode> makeHelpMode();
+std::unique_ptr<Mode> makeKeysMode();

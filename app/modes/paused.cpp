@@ -89,6 +89,9 @@ public:
         context.menus->mouseButton(button, action, 0);
     }
     void scroll(ModeContext& context, double x, double y) override { context.menus->scroll(x, y); }
+    void pad(ModeContext& context, const PadState& now, const PadState& before) override {
+        padNavigation(context, now, before);
+    }
     // F6 is the paused mode's: it flies once the game goes on.
     void firework(ModeContext& context) override {
         if (Mode* paused = context.modes.below()) paused->firework(context);
@@ -115,8 +118,8 @@ private:
         menu::beginPanel("pause", pauseMenuRect(menus.width(), menus.height(), static_cast<int>(shown.size())));
         menu::title("PAUSED");
         menu::centredText("P or a click plays on", true);
-        for (std::size_t i = 0; i < shown.size(); ++i) {
-            if (menu::button(shown[i].label)) context.chosen = shown[i].event;
+        for (const Item& item : shown) {
+            if (menu::button(item.label)) context.chosen = item.event;
         }
         menu::endPanel();
     }

@@ -4,6 +4,7 @@
 #include "app/modes/context.h"
 #include "app/modes/modes.h"
 #include "app/played_games.h"
+#include "core/game_state.h"
 #include "core/step_input.h"
 #include "input/flight_controls.h"
 
@@ -44,6 +45,15 @@ public:
     void point(ModeContext& context, double x, double y) override { cursorPosCallback(context.window, x, y); }
     void click(ModeContext& context, int button, int action) override {
         mouseButtonCallback(context.window, button, action, 0);
+    }
+    bool key(ModeContext& /*context*/, int key, int /*scancode*/, int action, int /*mods*/) override {
+        return shootKey(key, action);
+    }
+    // The pad flies in the steps; here only Start pauses and Back shows the help page.
+    void pad(ModeContext& context, const PadState& now, const PadState& before) override {
+        const PadFlight flight = padFlight(now, before, PadSettings{});
+        if (flight.help) runtimeSettings.showHelp = !runtimeSettings.showHelp;
+        if (flight.pause) context.handle(ModeEvent::Pause);
     }
     void firework(ModeContext& /*context*/) override {
         // The game's random sequence draws for it at the next step, so the replay has it too.

@@ -100,6 +100,18 @@ public:
         return true;
     }
     void point(ModeContext& context, double /*x*/, double /*y*/) override { context.menus->wantFrames(); }
+    // A holds and plays on, the D-pad seeks and changes the speed, B goes back, Start pauses.
+    void pad(ModeContext& context, const PadState& now, const PadState& before) override {
+        const PadMenu moves = padMenu(now, before);
+        if (moves.choose) playback_->setPlaying(!playback_->playing());
+        if (moves.left) seek(context, seekTarget(playback_->step(), playback_->lastStep(), -1));
+        if (moves.right) seek(context, seekTarget(playback_->step(), playback_->lastStep(), 1));
+        if (moves.up) playback_->faster();
+        if (moves.down) playback_->slower();
+        if (moves.choose || moves.left || moves.right || moves.up || moves.down) context.menus->wantFrames();
+        if (moves.back) context.handle(ModeEvent::Back);
+        if (moves.pause) context.handle(ModeEvent::Pause);
+    }
     void click(ModeContext& context, int button, int action) override { context.menus->mouseButton(button, action, 0); }
 
     void firework(ModeContext& context) override {

@@ -19,6 +19,7 @@
 #include <GLFW/glfw3.h>
 #include <imgui.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -72,6 +73,9 @@ public:
     void point(ModeContext& context, double /*x*/, double /*y*/) override { context.menus->wantFrames(); }
     void click(ModeContext& context, int button, int action) override { context.menus->mouseButton(button, action, 0); }
     void scroll(ModeContext& context, double x, double y) override { context.menus->scroll(x, y); }
+    void pad(ModeContext& context, const PadState& now, const PadState& before) override {
+        padNavigation(context, now, before);
+    }
 
 private:
     // The turn a steady sweep of the mouse gives: 150 cursor units to either side and back.
@@ -136,10 +140,42 @@ private:
             status_ = applyAndSaveAll(context, {findOption("--width"), findOption("--height")});
         }
         if (chooseRefreshRate(nav)) changed(context, "--refresh-rate");
+        drawGamepad(nav);
+        if (menu::button("Keys")) context.chosen = ModeEvent::KeyChoice;
 
         if (!status_.empty()) menu::text(status_, true);
         if (menu::button("Back")) context.chosen = ModeEvent::Back;
         menu::endPanel();
+    }
+
+    // The pad's look stick: its speed, dead zone, curve and inversion, each kept in [gamepad].
+    void drawGamepad(const MenuNav& nav) {
+        struct Stick {
+            const char* label;
+            const char* key;
+            float LaunchOptions::*value;
+            const char* format;
+            float step;
+        };
+        const Stick sticks[] = {
+            {"Gamepad look speed (degrees a second)", "look_speed", &LaunchOptions::padLookSpeed, "%.0f", 10.0f},
+            {"Gamepad dead zone", "dead_zone", &LaunchOptions::padDeadZone, "%.2f", 0.05f},
+            {"Gamepad response curve", "curve", &LaunchOptions::padCurve, "%.1f", 0.5f}};
+        for (const Stick& stick : sticks) {
+            const Option& option = *findSetting("gamepad", stick.key);
+            bool released = false;
+            float value = launchOptions.*stick.value;
+            const bool slid = menu::slider(stick.label, value, static_cast<float>(option.low),
+                                           static_cast<float>(option.high), stick.format, released);
+            const int steps = ImGui::IsItemFocused() ? (nav.right ? 1 : 0) - (nav.left ? 1 : 0) : 0;
+            value = std::clamp(value + static_cast<float>(steps) * stick.step, static_cast<float>(option.low),
+                               static_cast<float>(option.high));
+            if (slid || steps != 0) launchOptions.*stick.value = value;
+            if (released || steps != 0) status_ = saveChanged({&option});
+        }
+        if (menu::toggle("Gamepad invert look", launchOptions.padInvertLook)) {
+            status_ = saveChanged({findSetting("gamepad", "invert_look")});
+        }
     }
 
     // A size from the list, chosen by a click (the next) or the arrow keys.

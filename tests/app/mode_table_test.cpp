@@ -29,6 +29,7 @@ struct Row {
 const Row moves[] = {
     {ModeId::Playing, ModeEvent::Pause, {Kind::Push, ModeId::Paused}},
     {ModeId::Playing, ModeEvent::FocusLost, {Kind::Push, ModeId::Paused}},
+    {ModeId::Playing, ModeEvent::PadLost, {Kind::Push, ModeId::Paused}},
     {ModeId::Playing, ModeEvent::TimeUp, {Kind::GoTo, ModeId::GameOver}},
     {ModeId::Playing, ModeEvent::Escape, {Kind::Quit}},
     {ModeId::Paused, ModeEvent::Pause, {Kind::Pop}},
@@ -42,6 +43,7 @@ const Row moves[] = {
     {ModeId::Paused, ModeEvent::Escape, {Kind::Quit}},
     {ModeId::GameOver, ModeEvent::Pause, {Kind::Push, ModeId::Paused}},
     {ModeId::GameOver, ModeEvent::FocusLost, {Kind::Push, ModeId::Paused}},
+    {ModeId::GameOver, ModeEvent::PadLost, {Kind::Push, ModeId::Paused}},
     {ModeId::GameOver, ModeEvent::PlayAgain, {Kind::GoTo, ModeId::Playing}},
     {ModeId::GameOver, ModeEvent::Watch, {Kind::Push, ModeId::Replay}},
     {ModeId::GameOver, ModeEvent::OpenKeptGames, {Kind::Push, ModeId::KeptGames}},
@@ -49,15 +51,19 @@ const Row moves[] = {
     {ModeId::GameOver, ModeEvent::Escape, {Kind::Quit}},
     {ModeId::Replay, ModeEvent::Pause, {Kind::Push, ModeId::Paused}},
     {ModeId::Replay, ModeEvent::FocusLost, {Kind::Push, ModeId::Paused}},
+    {ModeId::Replay, ModeEvent::PadLost, {Kind::Push, ModeId::Paused}},
     {ModeId::Replay, ModeEvent::Escape, {Kind::Back}},
     {ModeId::Replay, ModeEvent::Back, {Kind::Back}},
     {ModeId::KeptGames, ModeEvent::Watch, {Kind::Push, ModeId::Replay}},
     {ModeId::KeptGames, ModeEvent::Escape, {Kind::Pop}},
     {ModeId::KeptGames, ModeEvent::Back, {Kind::Pop}},
+    {ModeId::Settings, ModeEvent::KeyChoice, {Kind::Push, ModeId::Keys}},
     {ModeId::Settings, ModeEvent::Escape, {Kind::Pop}},
     {ModeId::Settings, ModeEvent::Back, {Kind::Pop}},
     {ModeId::Help, ModeEvent::Escape, {Kind::Pop}},
     {ModeId::Help, ModeEvent::Back, {Kind::Pop}},
+    {ModeId::Keys, ModeEvent::Escape, {Kind::Pop}},
+    {ModeId::Keys, ModeEvent::Back, {Kind::Pop}},
 };
 
 TEST(ModeTable, EachEventInEachModeLeadsWhereTheGameGoes) {

@@ -48,7 +48,7 @@ TEST(ReplayPlayback, ASeekLandsOnTheGamesStateToTheBitWhereverItWasBefore) {
     // Played on from there at four times the speed, it is still the same game.
     playback.setSpeed(4);
     for (int frame = 0; frame < 6; ++frame) playback.advance(0.05, events);
-    EXPECT_EQ(playback.step(), twenty + 6 * 48);
+    EXPECT_EQ(playback.step(), twenty + 6L * 48);
     EXPECT_EQ(hashText(playback.session().stateHash()), hashText(steppedStraight(world, replay, twenty + 288)));
 }
 
@@ -67,7 +67,7 @@ TEST(ReplayPlayback, HeldItRunsNothingAndItsSpeedStaysInItsList) {
 }
 
 TEST(ReplayControls, SeekingByKeysClockAndSpeedTexts) {
-    const long last = 41 * stepsPerSecond;
+    const long last = 41L * stepsPerSecond;
     EXPECT_EQ(seekTarget(0, last, 1), 1200);
     EXPECT_EQ(seekTarget(1000, last, -1), 0) << "not before the start";
     EXPECT_EQ(seekTarget(last - 10, last, 1), last) << "not past the end";

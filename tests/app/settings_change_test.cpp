@@ -8,7 +8,7 @@ namespace {
 TEST(SettingsChange, SizesAndRatesStepThroughTheirListsFromAnywhere) {
     struct Case {
         WindowSize from;
-        int step;
+        int step = 0;
         WindowSize to;
     };
     const Case sizes[] = {
