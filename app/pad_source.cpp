@@ -90,8 +90,7 @@ std::vector<PadScriptLine> parsePadScript(const std::string& text, std::string& 
         if (!(fields >> buttons)) buttons.clear();
         if (buttons != "none") {
             PadState state;
-            bool good = buttons.size() == state.buttons.size() &&
-                        buttons.find_first_not_of("01") == std::string::npos;
+            bool good = buttons.size() == state.buttons.size() && buttons.find_first_not_of("01") == std::string::npos;
             for (std::size_t b = 0; good && b < state.buttons.size(); ++b) state.buttons[b] = buttons[b] == '1';
             for (float& axis : state.axes) good = good && (fields >> axis) && axis >= -1.0f && axis <= 1.0f;
             if (!good || (!lines.empty() && parsed.step < lines.back().step)) {

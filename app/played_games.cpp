@@ -73,16 +73,7 @@ void PlayedGames::playFrame(ModeContext& context, const FrameTiming& timing) {
 void PlayedGames::addPad(PadSource& pad, const Game& game, StepInput& input) {
     // The pad as this step sees it: a real pad as read this frame, a script by the step.
     const PadState now = pad.read(game.session.steps()).value_or(PadState{});
-    const PadSettings settings{launchOptions.padDeadZone, launchOptions.padCurve, launchOptions.padLookSpeed,
-                               launchOptions.padInvertLook};
-    const PadFlight flight = padFlight(now, padBefore_, settings);
-    padBefore_ = now;
-    if (flight.shoot) input.shoot = true;
-    input.thrust = flight.thrust;
-    // Degrees a second, as the game's rules turn them with the sensitivity it records.
-    const float sensitivity = game.session.world().camera->mouseSensitivity;
-    input.lookX += lookUnits(flight.yawPerSecond, stepSeconds, sensitivity);
-    input.lookY += lookUnits(flight.pitchPerSecond, stepSeconds, sensitivity);
+    addPadToStep(now, padBefore_, padSettings(launchOptions), game.session.world().camera->mouseSensitivity, input);
 }
 
 std::string PlayedGames::saveReplay(const Game& game) const {
@@ -144,6 +135,21 @@ void PlayedGames::flush() {
         std::cerr << "Scores: " << waiting << " game(s) could not be kept: " << store_->path()
                   << " stayed in use by another game" << std::endl;
     }
+}
+
+PadSettings padSettings(const LaunchOptions& options) {
+    return {options.padDeadZone, options.padCurve, options.padLookSpeed, options.padInvertLook};
+}
+
+void addPadToStep(const PadState& now, PadState& before, const PadSettings& settings, float sensitivity,
+                  StepInput& input) {
+    const PadFlight flight = padFlight(now, before, settings);
+    before = now;
+    if (flight.shoot) input.shoot = true;
+    input.thrust = flight.thrust;
+    // Degrees a second, as the game's rules turn them with the sensitivity it records.
+    input.lookX += lookUnits(flight.yawPerSecond, stepSeconds, sensitivity);
+    input.lookY += lookUnits(flight.pitchPerSecond, stepSeconds, sensitivity);
 }
 
 std::unique_ptr<ScoreStore> openScoreStore() {

@@ -4,6 +4,7 @@
 
 #include "app/hud.h"
 #include "app/simulation.h"
+#include "core/launch_options.h"
 #include "input/gamepad.h"
 #include "files/replay_files.h"
 #include "files/score_store.h"
@@ -70,6 +71,14 @@ private:
     std::unique_ptr<ScoreStore> store_;
     GameOverScores scores_;
 };
+
+// The pad's look stick as the launch options set it.
+PadSettings padSettings(const LaunchOptions& options);
+// The pad's part of one step's input, what the rules see and the replay keeps: the shot (the
+// trigger or A since the step before, whose state before keeps), the thrust and the look in the
+// cursor units of the game's mouse sensitivity.
+void addPadToStep(const PadState& now, PadState& before, const PadSettings& settings, float sensitivity,
+                  StepInput& input);
 
 // The store for the games of this run; what was done about a damaged or unusable one is said
 // once, on standard error.

@@ -35,8 +35,8 @@ PadFlight padFlight(const PadState& now, const PadState& before, const PadSettin
     flight.yawPerSecond = lookResponse(now.axis(PadAxis::RightX), settings) * settings.lookSpeed;
     const float up = -lookResponse(now.axis(PadAxis::RightY), settings) * settings.lookSpeed;
     flight.pitchPerSecond = settings.invertLook ? -up : up;
-    const bool trigger = now.axis(PadAxis::RightTrigger) > triggerPulled &&
-                         !(before.axis(PadAxis::RightTrigger) > triggerPulled);
+    const bool trigger =
+        now.axis(PadAxis::RightTrigger) > triggerPulled && !(before.axis(PadAxis::RightTrigger) > triggerPulled);
     flight.shoot = trigger || pressed(now, before, PadButton::A);
     flight.pause = pressed(now, before, PadButton::Start);
     flight.help = pressed(now, before, PadButton::Back);

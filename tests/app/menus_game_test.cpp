@@ -133,4 +133,34 @@ TEST_F(Menus, TheReplaysTimeBarSeeksToTheGamesVeryState) {
     EXPECT_EQ(game->exitStatus(), 0);
 }
 
+// Keys chosen on the Keys screen: the key pressed is the action's, one another action has is
+// swapped with it when pressed again, and both are in the file's [keys].
+TEST_F(Menus, KeysChosenInTheMenuAreKeptAndSwapped) {
+    const std::filesystem::path config =
+        std::filesystem::temp_directory_path() / ("vortball-keys-config-" + std::to_string(getpid()));
+    std::filesystem::remove_all(config);
+    ASSERT_NO_FATAL_FAILURE(startTraced({"-w", "640", "-h", "480"}, {"XDG_CONFIG_HOME=" + config.string()}));
+    ASSERT_TRUE(keysLeadTo("p", "Paused"));
+    ASSERT_TRUE(keysLeadTo("Down Down Down Return", "Settings"));
+    // Keys is the thirteenth item, after the window's, the sound's and the pad's.
+    ASSERT_TRUE(keysLeadTo("Down Down Down Down Down Down Down Down Down Down Down Down Return", "Keys"));
+    const std::filesystem::path file = config / "vortball" / "vortball.conf";
+    const auto text = [&] {
+        std::ifstream in(file);
+        std::stringstream all;
+        all << in.rdbuf();
+        return all.str();
+    };
+    ASSERT_EQ(xdotoolKey(window, "Return Up"), 0);  // Forward: the up arrow
+    ASSERT_TRUE(waitUntil([&] { return text() == "[keys]\nforward = Up\n"; }, 60.0)) << text();
+    ASSERT_EQ(xdotoolKey(window, "Down Return Up"), 0);  // Back: the up arrow, which is Forward's
+    ASSERT_EQ(xdotoolKey(window, "Up"), 0);              // again: the two swap
+    EXPECT_TRUE(waitUntil([&] { return text() == "[keys]\nforward = S\nback = Up\n"; }, 60.0)) << text();
+    ASSERT_TRUE(keysLeadTo("Escape", "Settings"));
+    ASSERT_TRUE(keysLeadTo("Escape", "Paused"));
+    ASSERT_EQ(xdotoolKey(window, "Escape"), 0);
+    ASSERT_TRUE(game->waitForExit(60.0));
+    std::filesystem::remove_all(config);
+}
+
 }  // namespace

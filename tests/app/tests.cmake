@@ -57,3 +57,6 @@ vortball_test(app_sound_game_tests game ${CMAKE_CURRENT_LIST_DIR}/sound_game_tes
 target_link_libraries(app_sound_game_tests PRIVATE vortball_pilot_lib)
 vortball_test(app_menus_game_tests game ${CMAKE_CURRENT_LIST_DIR}/menus_game_test.cpp)
 add_dependencies(app_menus_game_tests run_world_data)
+vortball_test(app_gamepad_game_tests game ${CMAKE_CURRENT_LIST_DIR}/gamepad_game_test.cpp)
+target_link_libraries(app_gamepad_game_tests PRIVATE vortball_pilot_lib)
+add_dependencies(app_gamepad_game_tests run_world_data)

@@ -208,4 +208,27 @@ TEST(SettingsFile, SavingWritesTheFileWholeAndLeavesWhatIsNotAFile) {
     std::filesystem::remove_all(dir);
 }
 
+// The keys a player chose and the pad's stick, by name and within their ranges.
+TEST(SettingsFile, KeysAreReadByNameAndTheFixedOnesRefused) {
+    const SettingsRead read = parseSettings(
+        "[keys]\nforward = up\nshoot = mouse right\nsound = k\npause = Escape\nscreenshot = F5\n"
+        "[gamepad]\nlook_speed = 240\ncurve = 5\ninvert_look = yes\n",
+        "f");
+    EXPECT_EQ(keyName(read.options.forwardKey), "Up");
+    EXPECT_EQ(keyName(read.options.shootKey), "Mouse Right");
+    EXPECT_EQ(keyName(read.options.soundKey), "K");
+    EXPECT_EQ(read.options.pauseKey, defaultPauseKey) << "Escape keeps its meaning";
+    EXPECT_EQ(read.options.screenshotKey, defaultScreenshotKey) << "so do F1 to F9";
+    EXPECT_FLOAT_EQ(read.options.padLookSpeed, 240.0f);
+    EXPECT_FLOAT_EQ(read.options.padCurve, 2.0f) << "5 is out of its range";
+    EXPECT_TRUE(read.options.padInvertLook);
+    ASSERT_EQ(read.warnings.size(), 3u);
+    EXPECT_NE(read.warnings[0].find("[keys] pause must be a key's name"), std::string::npos) << read.warnings[0];
+    // Written back, a key keeps its name.
+    LaunchOptions chosen;
+    chosen.backKey = keyCode("Left Shift");
+    EXPECT_EQ(withSetting("", *findSetting("keys", "back"), valueText(*findSetting("keys", "back"), chosen)),
+              "[keys]\nback = Left Shift\n");
+}
+
 }  // namespace

@@ -25,9 +25,9 @@ TEST(Gamepad, TheDeadZoneAndTheCurveShapeTheLook) {
         float response;
     };
     const Case cases[] = {
-        {0.0f, 0.0f},  {0.15f, 0.0f},   {-0.1f, 0.0f},  // inside the dead zone: nothing
-        {1.0f, 1.0f},  {-1.0f, -1.0f},                  // full tilt: full speed either way
-        {0.575f, 0.25f},                                // half way out of the dead zone: a quarter
+        {0.0f, 0.0f},      {0.15f, 0.0f},  {-0.1f, 0.0f},  // inside the dead zone: nothing
+        {1.0f, 1.0f},      {-1.0f, -1.0f},                 // full tilt: full speed either way
+        {0.575f, 0.25f},                                   // half way out of the dead zone: a quarter
         {-0.575f, -0.25f},
     };
     for (const Case& c : cases) EXPECT_NEAR(lookResponse(c.axis, settings), c.response, 1e-6f) << c.axis;
