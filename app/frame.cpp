@@ -25,6 +25,11 @@ void renderFrame(World& world, float deltaTime, const FrameHooks& hooks, const M
         std::shared_ptr<Camera> camera = Camera::activeCamera();
         world.particles->drawParticles(camera ? camera->viewMatrix() : renderer.view, renderer.projection);
     }
+    if (world.ghostPass && !world.ghost.empty()) {
+        PassScope timing(renderer.passTimer, RenderPass::Ghost);
+        std::shared_ptr<Camera> camera = Camera::activeCamera();
+        world.ghostPass->draw(world.ghost, camera ? camera->viewMatrix() : renderer.view, renderer.projection);
+    }
     {
         PassScope timing(renderer.passTimer, RenderPass::Overlay);
         drawHud(world.textProgram, *world.hudFont, *world.helpTitleFont, overlay);

@@ -16,6 +16,7 @@
 #include "core/game_state.h"
 #include "core/launch_options.h"
 #include "core/view_size.h"
+#include "files/replay_files.h"
 #include "files/user_files.h"
 #include "scene/camera_math.h"
 
@@ -47,6 +48,18 @@ std::unique_ptr<PadSource> openPad() {
     std::unique_ptr<PadSource> pad = glfwPadSource(configHome() + "/vortball/gamecontrollerdb.txt", notes);
     for (const std::string& note : notes) std::cerr << note << '\n';
     return pad;
+}
+
+// --ghost FILE: the first game races that game's ghost ("best" is the default anyway).
+void raceFromCommandLine(PlayedGames& games) {
+    const std::string& path = launchOptions.ghostPath;
+    if (path.empty() || path == "best") return;
+    ReplayReading reading = readReplayFile(fromLaunchDirectory(path));
+    if (!reading.replay) {
+        std::cerr << replayProblemLine(path, reading.problem) << "; no ghost this game" << std::endl;
+        return;
+    }
+    games.raceNext(std::move(*reading.replay));
 }
 
 // What the player is about to see, menus included, goes into the screenshot F12 asked for; then
@@ -116,7 +129,10 @@ int runGame(int argc, char** argv) {
     World& world = *started.world;
 
     std::optional<PlayedGames> games;
-    if (!launch.replay) games.emplace(world, openScoreStore());
+    if (!launch.replay) {
+        games.emplace(world, openScoreStore());
+        raceFromCommandLine(*games);
+    }
     runtimeSettings.muted = launchOptions.mute;
     {
         GameSound sound;

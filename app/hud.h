@@ -59,6 +59,8 @@ struct ModeOverlay {
     bool paused = false;              // the pause menu shows "PAUSED" where the result was once the game is over
     GameOverScores scores;            // under the result, once the game is over
     const GameState* game = nullptr;  // the game shown (a replay's); the player's when null
+    int ghostScore = -1;              // a ghost's score beside the player's; -1: no ghost
+    bool ghostEnded = false;          // the ghost's game is over
 };
 
 // The room a text takes in a font at a scale, with the pen at (0, 0).

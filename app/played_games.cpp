@@ -2,6 +2,7 @@
 #include "app/played_games.h"
 
 #include "app/data_folder.h"
+#include "app/game_sound.h"
 #include "app/modes/context.h"
 #include "app/pad_source.h"
 #include "app/trace.h"
@@ -43,6 +44,7 @@ void PlayedGames::startNew() {
     gameState = GameState{};
     takePendingInput();
     current_.emplace(world_.rules, freshSeed(), number);
+    startGhost();
     padBefore_ = PadState{};
     setLookScale(1.0f);
     showGame(current_->session.world(), world_);
@@ -61,9 +63,13 @@ void PlayedGames::playFrame(ModeContext& context, const FrameTiming& timing) {
             StepInput input = takePendingInput();
             if (context.pad) addPad(*context.pad, game, input);
             if (!game.kept) game.recorder.add(input);
+            // In lockstep: the ghost's step goes with the player's.
+            if (ghost_) ghost_->step();
             return input;
         },
         events);
+    world_.ghost = ghost_ && ghostShown_ ? ghost_->instances() : std::vector<GhostInstance>{};
+    if (ghost_) context.sound->ghostGoals(ghost_->takeGoalPlaces(), game.session.time());
     hearSteps(context, game.session, events, timeLeftBefore);
     if (timeRanOut(events)) context.handle(ModeEvent::TimeUp);
     if (gameState.gameOver && !gameState.ballInFlight) endCurrent();
@@ -113,12 +119,42 @@ void PlayedGames::endCurrent() {
     scores_ = gameOverScoresOf(standingOf(store_.get(), kept, written, gameOverRows));
 }
 
+void PlayedGames::startGhost() {
+    ghost_.reset();
+    world_.ghost.clear();
+    std::optional<Replay> replay = std::move(race_);
+    race_.reset();
+    std::string from = "the race";
+    if (!replay && launchOptions.ghost && store_) {
+        const std::optional<KeptGame> best = store_->best();
+        if (!best || best->replayPath.empty()) return;
+        from = best->replayPath;
+        ReplayReading reading = readReplayFile(best->replayPath);
+        if (!reading.replay) {
+            // Refused, said once: the game plays without it.
+            std::cerr << replayProblemLine(best->replayPath, reading.problem) << "; no ghost this game" << std::endl;
+            return;
+        }
+        replay = std::move(reading.replay);
+    }
+    if (!replay) return;
+    ghost_ = std::make_unique<Ghost>(world_.rules, std::move(*replay));
+    if (traceEnabled()) std::cerr << "trace ghost from " << from << std::endl;
+}
+
+void PlayedGames::ghostOverlay(ModeOverlay& overlay) const {
+    if (!ghost_ || !ghostShown_) return;
+    overlay.ghostScore = ghost_->score();
+    overlay.ghostEnded = ghost_->ended();
+}
+
 void PlayedGames::followSensitivity() {
     if (current_) setLookScale(launchOptions.mouseSensitivity / current_->session.world().camera->mouseSensitivity);
 }
 
 void PlayedGames::show() {
     if (current_) showGame(current_->session.world(), world_);
+    world_.ghost = ghost_ && ghostShown_ ? ghost_->instances() : std::vector<GhostInstance>{};
 }
 
 GameOverScores PlayedGames::scores() const {

@@ -2,6 +2,7 @@
 // recorded as it runs and written once at its end, and the store every game is kept in.
 #pragma once
 
+#include "app/ghost.h"
 #include "app/hud.h"
 #include "app/simulation.h"
 #include "core/launch_options.h"
@@ -43,6 +44,13 @@ public:
     void show();
     // The mouse turns the current game's view at the launch options' sensitivity from now on.
     void followSensitivity();
+    // The next game races this replay's ghost instead of the best kept game's.
+    void raceNext(Replay replay) { race_ = std::move(replay); }
+    // G: the ghost hidden or shown (it runs on either way, so it comes back in step).
+    void toggleGhost() { ghostShown_ = !ghostShown_; }
+    bool hasGhost() const { return ghost_ != nullptr; }
+    // What the HUD shows of the ghost: its score and whether its game is over.
+    void ghostOverlay(ModeOverlay& overlay) const;
     // The steps the current game has run.
     long steps() const { return current_ ? current_->session.steps() : 0; }
     // The store, or null when scores are not kept this time.
@@ -65,8 +73,14 @@ private:
     // The pad's part of a step's input: the shot, the thrust and the look.
     void addPad(PadSource& pad, const Game& game, StepInput& input);
 
+    // The ghost of the new game: the race chosen, or the best kept game's when ghosts are on.
+    void startGhost();
+
     World& world_;
     std::optional<Game> current_;
+    std::unique_ptr<Ghost> ghost_;
+    bool ghostShown_ = true;
+    std::optional<Replay> race_;
     PadState padBefore_;  // the pad as the last step saw it
     std::unique_ptr<ScoreStore> store_;
     GameOverScores scores_;

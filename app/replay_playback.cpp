@@ -10,11 +10,12 @@ ReplayPlayback::ReplayPlayback(const RulesWorld& start, Replay replay) : start_(
     seek(0);
 }
 
-int ReplayPlayback::advance(double frameSeconds, GameEvents& events) {
+int ReplayPlayback::advance(double frameSeconds, GameEvents& events, const std::function<void()>& eachStep) {
     if (!playing_) return 0;
     return runFrameSteps(
         *session_, clock_, frameSeconds * speed(),
-        [this] {
+        [this, &eachStep] {
+            if (eachStep) eachStep();
             const std::size_t next = static_cast<std::size_t>(session_->steps());
             return next < replay_.steps.size() ? replay_.steps[next] : StepInput{};
         },

@@ -7,6 +7,7 @@
 #include "files/replay_format.h"
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -28,7 +29,8 @@ public:
 
     // One frame of frameSeconds, at the speed, unless held; returns the steps run. After the
     // recorded steps the world runs on with no input, as after a game's end.
-    int advance(double frameSeconds, GameEvents& events);
+    // eachStep runs after every step (a ghost keeps in step with it).
+    int advance(double frameSeconds, GameEvents& events, const std::function<void()>& eachStep = {});
     // Runs the game again from its start up to the step (clamped to the recording), keeping no events.
     void seek(long step);
 

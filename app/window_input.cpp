@@ -80,6 +80,7 @@ void keyCallback(GLFWwindow* window, int key, int scancode, int action, int mods
     // A key may change what a still picture shows (the help page, a switch's message).
     if (changesThePicture(key)) requestRedraw();
     if (outcome.launchFirework) context->modes.current().firework(*context);
+    if (outcome.toggleGhost) context->modes.current().ghost(*context);
     // The mode first: a menu takes Enter and the arrows, a replay Space and the arrows.
     if (context->modes.current().key(*context, key, scancode, action, mods)) return;
     if (outcome.pause) context->handle(ModeEvent::Pause);

@@ -29,6 +29,8 @@ struct LaunchOptions {
     int soundKey = defaultSoundKey;
     int screenshotKey = defaultScreenshotKey;
     int fullscreenKey = defaultFullscreenKey;
+    bool ghost = true;         // race a ghost of the best kept game
+    std::string ghostPath{};   // --ghost: this recorded game (or "best") as the ghost
     std::string recordPath{};  // --record: the game's replay goes here instead of the replay folder
     std::string replayPath{};  // --replay: a recorded game is played instead of a new one
     bool check = false;        // --check: the replay runs without a window and prints its end

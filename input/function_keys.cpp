@@ -88,6 +88,7 @@ KeyOutcome handleKeyEvent(const RuntimeSettings& settings, const HeldFunctionKey
     out.switchFullscreen = key == keys.fullscreenKey && action == GLFW_PRESS;
     out.pause = key == keys.pauseKey && action == GLFW_PRESS;
     out.playAgain = (key == GLFW_KEY_ENTER || key == GLFW_KEY_KP_ENTER) && action == GLFW_PRESS;
+    out.toggleGhost = key == GLFW_KEY_G && action == GLFW_PRESS;
     for (int n = 1; n <= 9; ++n) {
         if (held[static_cast<size_t>(n - 1)]) actFunctionKey(n, out);
     }

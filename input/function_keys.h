@@ -22,6 +22,7 @@ struct KeyOutcome {
     bool pause = false;             // P: the pause, or playing on from it
     bool switchFullscreen = false;  // F11: between the window and full screen
     bool playAgain = false;         // Enter: a new game, once this one is over
+    bool toggleGhost = false;       // G: the ghost hidden or shown
 };
 
 // One key event (GLFW key and action) with the function keys held at that moment. Escape acts on

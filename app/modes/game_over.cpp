@@ -72,6 +72,7 @@ public:
     void pad(ModeContext& context, const PadState& now, const PadState& before) override {
         padNavigation(context, now, before);
     }
+    void ghost(ModeContext& context) override { context.games->toggleGhost(); }
     void firework(ModeContext& /*context*/) override {
         if (pendingInput.fireworks < 255) ++pendingInput.fireworks;
     }

@@ -76,6 +76,15 @@ private:
 
     // The panel itself scrolls, so that the rows are its items and the keys move through them
     // as through any menu; Back stays above them, in reach however long the table.
+    // A new game against this one's ghost; the game played now is kept as left early.
+    void race(ModeContext& context, const KeptGame& game) {
+        ReplayReading reading = readReplayFile(game.replayPath);
+        if (!reading.replay) return;
+        context.games->endCurrent();
+        context.games->raceNext(std::move(*reading.replay));
+        context.chosen = ModeEvent::Race;
+    }
+
     void drawTable(ModeContext& context) {
         const MenuUi& menus = *context.menus;
         menu::beginPanel("kept games", screenRect(menus.width(), menus.height()), true);
@@ -88,12 +97,15 @@ private:
 
     void drawRows(ModeContext& context) {
         const ImGuiTableFlags flags = ImGuiTableFlags_RowBg | ImGuiTableFlags_SizingStretchProp;
-        if (!ImGui::BeginTable("rows", 5, flags)) return;
+        // A game can be raced as a ghost by a new game; not from a replay started on its own.
+        const bool racing = context.games != nullptr;
+        if (!ImGui::BeginTable("rows", racing ? 6 : 5, flags)) return;
         ImGui::TableSetupColumn("Rank", ImGuiTableColumnFlags_WidthStretch, 0.8f);
         ImGui::TableSetupColumn("Score", ImGuiTableColumnFlags_WidthStretch, 0.8f);
         ImGui::TableSetupColumn("Date", ImGuiTableColumnFlags_WidthStretch, 2.6f);
         ImGui::TableSetupColumn("Ended", ImGuiTableColumnFlags_WidthStretch, 1.4f);
         ImGui::TableSetupColumn("Replay", ImGuiTableColumnFlags_WidthStretch, 1.6f);
+        if (racing) ImGui::TableSetupColumn("Race", ImGuiTableColumnFlags_WidthStretch, 1.0f);
         ImGui::TableHeadersRow();
         ImGuiListClipper clipper;
         clipper.Begin(static_cast<int>(games_.size()));
@@ -104,7 +116,8 @@ private:
                 ImGui::TableNextColumn();
                 ImGui::PushID(row);
                 const std::string rank = std::to_string(row + 1);
-                if (ImGui::Selectable(rank.c_str(), false, ImGuiSelectableFlags_SpanAllColumns)) {
+                if (ImGui::Selectable(rank.c_str(), false,
+                                      ImGuiSelectableFlags_SpanAllColumns | ImGuiSelectableFlags_AllowItemOverlap)) {
                     if (whyNot(game).empty()) watch(context, game);
                 }
                 menu::followItem(1 + row);  // Back is the first
@@ -121,6 +134,12 @@ private:
                     ImGui::TextUnformatted("watch");
                 } else {
                     ImGui::TextDisabled("%s", why.c_str());
+                }
+                if (racing) {
+                    ImGui::TableNextColumn();
+                    ImGui::PushID(row);
+                    if (why.empty() && ImGui::SmallButton("race")) race(context, game);
+                    ImGui::PopID();
                 }
             }
         }

@@ -40,19 +40,20 @@ enum class ModeEvent {
     Quit,           // the menus' Quit
     PadLost,        // the gamepad was pulled out
     KeyChoice,      // the settings' Keys
+    Race,           // a new game against a kept game's ghost (the played games know which)
 };
-inline constexpr std::size_t modeEventCount = 16;
+inline constexpr std::size_t modeEventCount = 17;
 
 // The table's answer: stay, cover the mode with another (it returns to it), go back to the mode
 // below (Back: or end the program when there is none), the covered mode starts over, go to
-// another mode instead, or end the program.
+// another mode instead, leave every mode for a new first one (Reset), or end the program.
 struct Transition {
-    enum class Kind { Stay, Push, Pop, Back, Restart, GoTo, Quit };
+    enum class Kind { Stay, Push, Pop, Back, Restart, GoTo, Reset, Quit };
     Kind kind = Kind::Stay;
     ModeId to = ModeId::Playing;  // for Push and GoTo
 
     bool operator==(const Transition& o) const { return kind == o.kind && (to == o.to || !hasTarget()); }
-    bool hasTarget() const { return kind == Kind::Push || kind == Kind::GoTo; }
+    bool hasTarget() const { return kind == Kind::Push || kind == Kind::GoTo || kind == Kind::Reset; }
 };
 
 // What the event does in the mode.
@@ -95,6 +96,7 @@ public:
     virtual void click(ModeContext& /*context*/, int /*button*/, int /*action*/) {}
     virtual void scroll(ModeContext& /*context*/, double /*x*/, double /*y*/) {}
     virtual void firework(ModeContext& /*context*/) {}  // F6
+    virtual void ghost(ModeContext& /*context*/) {}     // G: the ghost hidden or shown
     // The gamepad, once a frame: its state now and the frame's before.
     virtual void pad(ModeContext& /*context*/, const PadState& /*now*/, const PadState& /*before*/) {}
 };

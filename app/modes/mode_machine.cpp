@@ -61,6 +61,7 @@ Transition transitionFor(ModeId from, ModeEvent event) {
             return stay;
         case ModeId::KeptGames:
             if (event == ModeEvent::Watch) return {Kind::Push, ModeId::Replay};
+            if (event == ModeEvent::Race) return {Kind::Reset, ModeId::Playing};
             if (event == ModeEvent::Escape || event == ModeEvent::Back) return pop;
             return stay;
         case ModeId::Settings:
@@ -84,7 +85,7 @@ const char* modeName(ModeId mode) {
 const char* modeEventName(ModeEvent event) {
     static const char* const names[] = {"Pause", "FocusLost", "Click",   "PlayAgain",     "TimeUp",       "Escape",
                                         "Back",  "Resume",    "Restart", "OpenKeptGames", "OpenSettings", "OpenHelp",
-                                        "Watch", "Quit",      "PadLost", "KeyChoice"};
+                                        "Watch", "Quit",      "PadLost", "KeyChoice",     "Race"};
     return names[static_cast<std::size_t>(event)];
 }
 
@@ -144,6 +145,14 @@ void ModeMachine::handle(ModeContext& context, ModeEvent event) {
         case Kind::GoTo:
             stack_.back()->leave(context);
             stack_.back() = &mode(t.to);
+            stack_.back()->enter(context);
+            break;
+        case Kind::Reset:
+            while (!stack_.empty()) {
+                stack_.back()->leave(context);
+                stack_.pop_back();
+            }
+            stack_.push_back(&mode(t.to));
             stack_.back()->enter(context);
             break;
         case Kind::Quit: quitting_ = true; break;

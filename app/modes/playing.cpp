@@ -46,6 +46,12 @@ public:
     void click(ModeContext& context, int button, int action) override {
         mouseButtonCallback(context.window, button, action, 0);
     }
+    ModeOverlay overlay(const ModeContext& context) const override {
+        ModeOverlay shown;
+        context.games->ghostOverlay(shown);
+        return shown;
+    }
+
     bool key(ModeContext& /*context*/, int key, int /*scancode*/, int action, int /*mods*/) override {
         return shootKey(key, action);
     }
@@ -55,6 +61,7 @@ public:
         if (flight.help) runtimeSettings.showHelp = !runtimeSettings.showHelp;
         if (flight.pause) context.handle(ModeEvent::Pause);
     }
+    void ghost(ModeContext& context) override { context.games->toggleGhost(); }
     void firework(ModeContext& /*context*/) override {
         // The game's random sequence draws for it at the next step, so the replay has it too.
         if (pendingInput.fireworks < 255) ++pendingInput.fireworks;

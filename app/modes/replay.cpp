@@ -4,6 +4,7 @@
 // the arrow keys (5 s a press). Seeking runs the steps again from the start. The viewer's F6 is
 // a firework of its own that leaves the replayed game's random sequence untouched.
 #include "app/fireworks.h"
+#include "app/ghost.h"
 #include "app/game.h"
 #include "app/game_sound.h"
 #include "app/modes/context.h"
@@ -14,6 +15,9 @@
 #include "app/trace.h"
 #include "app/window_input.h"
 #include "app/world.h"
+#include "core/launch_options.h"
+#include "files/kept_games.h"
+#include "files/replay_files.h"
 #include "menu/menu_ui.h"
 
 #include <GLFW/glfw3.h>
@@ -36,6 +40,7 @@ public:
     void enter(ModeContext& context) override {
         playback_ = std::make_unique<ReplayPlayback>(context.world->rules, std::move(*context.toWatch));
         context.toWatch.reset();
+        startGhost(context);
         // Watched over a game (from a menu), the replay has the sound to itself until it ends.
         if (context.modes.below()) context.sound->newGame();
         uncover(context);
@@ -51,6 +56,8 @@ public:
 
     void leave(ModeContext& context) override {
         playback_.reset();
+        ghost_.reset();
+        context.world->ghost.clear();
         context.sound->newGame();
         // The game the replay was watched over is in the scene again.
         if (context.games) context.games->show();
@@ -62,7 +69,13 @@ public:
     void update(ModeContext& context, const FrameTiming& timing) override {
         GameEvents events;
         const double timeLeftBefore = playback_->state().timeLeft;
-        playback_->advance(timing.deltaTime, events);
+        playback_->advance(timing.deltaTime, events, [this] {
+            if (ghost_) ghost_->step();
+        });
+        if (ghost_) {
+            context.world->ghost = ghostShown_ ? ghost_->instances() : std::vector<GhostInstance>{};
+            context.sound->ghostGoals(ghost_->takeGoalPlaces(), playback_->session().time());
+        }
         hearSteps(context, playback_->session(), events, timeLeftBefore, viewerFireworks_);
         viewerFireworks_.clear();
         traceSteps(context, events, timing.frameStart, playback_->state());
@@ -78,7 +91,17 @@ public:
     ModeOverlay overlay(const ModeContext& /*context*/) const override {
         ModeOverlay shown;
         shown.game = &playback_->state();
+        if (ghost_ && ghostShown_) {
+            shown.ghostScore = ghost_->score();
+            shown.ghostEnded = ghost_->ended();
+        }
         return shown;
+    }
+
+    void ghost(ModeContext& context) override {
+        ghostShown_ = !ghostShown_;
+        if (!ghostShown_) context.world->ghost.clear();
+        requestRedraw();
     }
 
     bool key(ModeContext& context, int key, int /*scancode*/, int action, int /*mods*/) override {
@@ -123,6 +146,10 @@ public:
 private:
     void seek(ModeContext& context, long step) {
         playback_->seek(step);
+        if (ghost_) {
+            ghost_->seek(playback_->step());
+            context.world->ghost = ghostShown_ ? ghost_->instances() : std::vector<GhostInstance>{};
+        }
         showGame(playback_->session().world(), *context.world);
         if (traceEnabled()) {
             std::cerr << "trace seek step=" << playback_->step()
@@ -163,7 +190,31 @@ private:
         menu::endPanel();
     }
 
+    // Another kept game beside the one watched: --ghost's, or the best one when ghosts are on
+    // (unless it is the one watched).
+    void startGhost(ModeContext& context) {
+        ghost_.reset();
+        context.world->ghost.clear();
+        std::string path = launchOptions.ghostPath;
+        if (path.empty() || path == "best") {
+            if (!launchOptions.ghost && path.empty()) return;
+            const BestReplay best = bestReplay(scoreStorePath(), std::cerr);
+            if (best.path.empty()) return;
+            path = best.path;
+        }
+        ReplayReading reading = readReplayFile(path);
+        if (!reading.replay) {
+            std::cerr << replayProblemLine(path, reading.problem) << "; no ghost this time" << std::endl;
+            return;
+        }
+        if (reading.replay->seed == playback_->replay().seed) return;  // the game watched itself
+        ghost_ = std::make_unique<Ghost>(context.world->rules, std::move(*reading.replay));
+        if (traceEnabled()) std::cerr << "trace ghost from " << path << std::endl;
+    }
+
     std::unique_ptr<ReplayPlayback> playback_;
+    std::unique_ptr<Ghost> ghost_;
+    bool ghostShown_ = true;
     GameRandom viewerRandom_;
     GameEvents viewerFireworks_;  // heard with the next frame's events
 };

@@ -141,6 +141,10 @@ private:
         }
         if (chooseRefreshRate(nav)) changed(context, "--refresh-rate");
         drawGamepad(nav);
+        // From the next game on: the one played now keeps its ghost, or its lack of one.
+        if (menu::toggle("Ghost of the best game", launchOptions.ghost)) {
+            status_ = saveChanged({findSetting("play", "ghost")});
+        }
         if (menu::button("Keys")) context.chosen = ModeEvent::KeyChoice;
 
         if (!status_.empty()) menu::text(status_, true);

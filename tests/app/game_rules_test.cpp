@@ -490,9 +490,9 @@ TEST_F(Input, LookTurnsOnlyWhileTheGameRunsAndF6LaunchesAlsoAfterTheEnd) {
 }
 
 struct KeysCase {
-    const char* name;
-    bool w, s, a, d;
-    float speed;          // after one second of steps from rest, drag included
+    const char* name = "";
+    bool w = false, s = false, a = false, d = false;
+    float speed = 0.0f;   // after one second of steps from rest, drag included
     float thrust = 0.0f;  // a pad's stick
 };
 

@@ -149,19 +149,20 @@ TEST_F(GamepadGame, AVirtualPadPluggedInIsNamedAndPulledOutPauses) {
     ASSERT_NO_FATAL_FAILURE(startGame({"-w", "320", "-h", "240"}, {"VORTBALL_TRACE=1"}));
     const std::filesystem::path script =
         std::filesystem::temp_directory_path() / ("vortball-uinput-" + std::to_string(getpid()) + ".py");
-    std::ofstream(script) << "import evdev, sys, time\n"
-                             "e = evdev.ecodes\n"
-                             "caps = {e.EV_KEY: [e.BTN_SOUTH, e.BTN_EAST, e.BTN_NORTH, e.BTN_WEST, e.BTN_TL, e.BTN_TR,\n"
-                             "                   e.BTN_SELECT, e.BTN_START, e.BTN_MODE, e.BTN_THUMBL, e.BTN_THUMBR],\n"
-                             "        e.EV_ABS: [(a, evdev.AbsInfo(0, -32768, 32767, 16, 128, 0)) for a in\n"
-                             "                   (e.ABS_X, e.ABS_Y, e.ABS_RX, e.ABS_RY)] +\n"
-                             "                  [(a, evdev.AbsInfo(0, 0, 255, 0, 0, 0)) for a in (e.ABS_Z, e.ABS_RZ)] +\n"
-                             "                  [(a, evdev.AbsInfo(0, -1, 1, 0, 0, 0)) for a in (e.ABS_HAT0X, e.ABS_HAT0Y)]}\n"
-                             "pad = evdev.UInput(caps, name='Virtual X360', vendor=0x045e, product=0x028e, version=0x114,\n"
-                             "                   bustype=e.BUS_USB)\n"
-                             "print('plugged', flush=True)\n"
-                             "sys.stdin.readline()\n"
-                             "pad.close()\n";
+    std::ofstream(script)
+        << "import evdev, sys, time\n"
+           "e = evdev.ecodes\n"
+           "caps = {e.EV_KEY: [e.BTN_SOUTH, e.BTN_EAST, e.BTN_NORTH, e.BTN_WEST, e.BTN_TL, e.BTN_TR,\n"
+           "                   e.BTN_SELECT, e.BTN_START, e.BTN_MODE, e.BTN_THUMBL, e.BTN_THUMBR],\n"
+           "        e.EV_ABS: [(a, evdev.AbsInfo(0, -32768, 32767, 16, 128, 0)) for a in\n"
+           "                   (e.ABS_X, e.ABS_Y, e.ABS_RX, e.ABS_RY)] +\n"
+           "                  [(a, evdev.AbsInfo(0, 0, 255, 0, 0, 0)) for a in (e.ABS_Z, e.ABS_RZ)] +\n"
+           "                  [(a, evdev.AbsInfo(0, -1, 1, 0, 0, 0)) for a in (e.ABS_HAT0X, e.ABS_HAT0Y)]}\n"
+           "pad = evdev.UInput(caps, name='Virtual X360', vendor=0x045e, product=0x028e, version=0x114,\n"
+           "                   bustype=e.BUS_USB)\n"
+           "print('plugged', flush=True)\n"
+           "sys.stdin.readline()\n"
+           "pad.close()\n";
     FILE* plugged = popen(("python3 " + script.string() + " > " + script.string() + ".out").c_str(), "w");
     ASSERT_NE(plugged, nullptr);
     const bool connected =

@@ -163,4 +163,36 @@ TEST_F(Menus, KeysChosenInTheMenuAreKeptAndSwapped) {
     std::filesystem::remove_all(config);
 }
 
+// The next game races the best kept game's ghost; a ghost whose replay is damaged is refused
+// with its one line, and the game plays without it.
+TEST_F(Menus, TheBestGamesGhostRacesTheNextGameUnlessItsReplayIsDamaged) {
+    const std::filesystem::path data =
+        std::filesystem::temp_directory_path() / ("vortball-ghost-data-" + std::to_string(getpid()));
+    std::filesystem::remove_all(data);
+    const std::string env = "XDG_DATA_HOME=" + data.string();
+    ASSERT_NO_FATAL_FAILURE(startTraced({"-w", "320", "-h", "240"}, {env}));
+    EXPECT_EQ(game->standardError().find("trace ghost"), std::string::npos) << "no game kept yet";
+    endWithEscape();
+    const std::filesystem::path replays = data / "vortball" / "replays";
+    std::filesystem::directory_iterator kept(replays);
+    ASSERT_NE(kept, std::filesystem::directory_iterator());
+    const std::string replay = kept->path().string();
+
+    ASSERT_NO_FATAL_FAILURE(startTraced({"-w", "320", "-h", "240"}, {env}));
+    EXPECT_NE(game->standardError().find("trace ghost from " + replay + "\n"), std::string::npos);
+    endWithEscape();
+
+    std::filesystem::resize_file(replay, 20);
+    ASSERT_NO_FATAL_FAILURE(startTraced({"-w", "320", "-h", "240"}, {env}));
+    const std::string err = game->standardError();
+    EXPECT_NE(err.find("ERROR::REPLAY:: \"" + replay +
+                       "\" is truncated: it ends after 20 bytes, before its end "
+                       "record; no ghost this game\n"),
+              std::string::npos)
+        << err.substr(0, 2000);
+    EXPECT_EQ(err.find("trace ghost from"), std::string::npos);
+    endWithEscape();
+    std::filesystem::remove_all(data);
+}
+
 }  // namespace

@@ -55,6 +55,7 @@ const Row moves[] = {
     {ModeId::Replay, ModeEvent::Escape, {Kind::Back}},
     {ModeId::Replay, ModeEvent::Back, {Kind::Back}},
     {ModeId::KeptGames, ModeEvent::Watch, {Kind::Push, ModeId::Replay}},
+    {ModeId::KeptGames, ModeEvent::Race, {Kind::Reset, ModeId::Playing}},
     {ModeId::KeptGames, ModeEvent::Escape, {Kind::Pop}},
     {ModeId::KeptGames, ModeEvent::Back, {Kind::Pop}},
     {ModeId::Settings, ModeEvent::KeyChoice, {Kind::Push, ModeId::Keys}},

@@ -47,7 +47,8 @@ add_dependencies(app_frame_reference_tests run_world_data)
 vortball_test(app_shadow_map_tests gl ${CMAKE_CURRENT_LIST_DIR}/shadow_map_test.cpp)
 add_dependencies(app_shadow_map_tests run_world_data)
 vortball_test(app_simulation_tests unit ${CMAKE_CURRENT_LIST_DIR}/simulation_test.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/replay_playback_test.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/replay_playback_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ghost_test.cpp)
 add_dependencies(app_simulation_tests run_world_data vortball)
 vortball_test(app_unit_install_metadata_tests unit ${CMAKE_CURRENT_LIST_DIR}/install_metadata_test.cpp)
 target_compile_definitions(app_unit_install_metadata_tests PRIVATE VORTBALL_DIST_DIR="${VORTBALL_DIST_DIR}")

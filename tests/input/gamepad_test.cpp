@@ -59,9 +59,9 @@ TEST(Gamepad, TheLeftStickThrustsBothWaysAndTheTriggerOrAShoots) {
             << c.stickY;
     }
     struct Shot {
-        const char* name;
+        const char* name = "";
         PadState now, before;
-        bool shoots;
+        bool shoots = false;
     };
     const Shot shots[] = {
         {"trigger pulled past half", stick(PadAxis::RightTrigger, 0.2f), PadState{}, true},
@@ -78,7 +78,7 @@ TEST(Gamepad, TheLeftStickThrustsBothWaysAndTheTriggerOrAShoots) {
 
 TEST(Gamepad, TheDpadAndTheLeftStickMoveAMenusFocusOncePerPush) {
     struct Case {
-        const char* name;
+        const char* name = "";
         PadState now, before;
         PadMenu expected;
     };

@@ -5,6 +5,7 @@
 #include "floor.h"
 #include "audio_row.h"
 #include "levers.h"
+#include "ghost_row.h"
 #include "menu_row.h"
 #include "particle_row.h"
 #include "timing.h"
@@ -50,6 +51,7 @@ const char* passName(RenderPass pass) {
         case RenderPass::ParticleDraw: return "particle draw";
         case RenderPass::Overlay: return "overlay";
         case RenderPass::Composite: return "composite";
+        case RenderPass::Ghost: return "ghost";
     }
     return "?";
 }
@@ -404,6 +406,7 @@ int main(int argc, char** argv) {
 
     runAudioRow(*world, framesRun, timeStep, median(frameWall));
     runMenuRows(window, framesRun, median(frameWall));
+    runGhostRow(*world, framesRun, 1.0f / 20.0f, median(frameWall));
     printWorkCounts(*world, timeStep, game);
     if (leverFrames > 0) {
         runLeverTable(*world, leverFrames, timeStep,
