@@ -59,8 +59,11 @@ struct GameOverScores {
 
 // What the current mode puts on the overlay besides the game's own lines.
 struct ModeOverlay {
-    bool paused = false;    // "PAUSED" in the middle, in place of the result once the game is over
-    GameOverScores scores;  // under the result, once the game is over
+    bool paused = false;              // the pause menu shows "PAUSED" where the result was once the game is over
+    GameOverScores scores;            // under the result, once the game is over
+    const GameState* game = nullptr;  // the game shown (a replay's); the player's when null
+    int ghostScore = -1;              // a ghost's score beside the player's; -1: no ghost
+    bool ghostEnded = false;          // the ghost's game is over
 };
 
 // The room a text takes in a font at a scale, with the pen at (0, 0).
@@ -72,7 +75,7 @@ float hudScale(float width, float height);
 
 // What the overlay draws this frame, in drawing order, for a window of width x height pixels.
 // The time left keeps its place at 80 % of the width unless it would run off the right edge.
-// A paused game shows "PAUSED" in the middle, in place of the result once the game is over.
+// A paused game leaves the middle to the pause menu: the result is not shown once the game is over.
 // Once the game is over, the scores' lines go under the result.
 std::vector<TextDraw> layoutHud(const RuntimeSettings& settings, const GameState& game, int renderedObjects,
                                 float width, float height, const MeasureText& measure, const ModeOverlay& overlay = {});

@@ -13,7 +13,9 @@
 #include <vector>
 
 inline constexpr char replayMagic[4] = {'V', 'B', 'R', 'P'};
-inline constexpr std::uint16_t replayFormatVersion = 1;
+// Version 2 added a gamepad's analog thrust and runs of steady look; version 1 still plays.
+inline constexpr std::uint16_t replayFormatVersion = 2;
+inline constexpr std::uint16_t oldestReplayFormatVersion = 1;
 // An hour of steps: far beyond a game (40 s and a last ball's flight), and a bound on what a
 // damaged file can make the reader allocate or the check run.
 inline constexpr std::uint32_t maxReplaySteps = 3600u * 240u;

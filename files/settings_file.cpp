@@ -150,3 +150,116 @@ SettingsRead readSettingsFile(const std::string& path, LaunchOptions start) {
     }
     return parseSettings(file.bytes, path, std::move(start));
 }
+
+namespace {
+
+std::string trimmed(const std::string& text) {
+    const std::size_t first = text.find_first_not_of(" \t\r");
+    if (first == std::string::npos) return "";
+    const std::size_t last = text.find_last_not_of(" \t\r");
+    return text.substr(first, last - first + 1);
+}
+
+bool sameWord(const std::string& a, const char* b) {
+    return strcasecmp(a.c_str(), b) == 0;
+}
+
+// "[name]" at the line's start (after blanks): its name; otherwise nothing.
+bool sectionOf(const std::string& line, std::string& name) {
+    const std::string t = trimmed(line);
+    if (t.size() < 2 || t.front() != '[') return false;
+    const std::size_t close = t.find(']');
+    if (close == std::string::npos) return false;
+    name = trimmed(t.substr(1, close - 1));
+    return true;
+}
+
+// Whether the line sets key ("key = value" or "key: value"): where its value starts and ends
+// (before an inline comment).
+bool settingOf(const std::string& line, const char* key, std::size_t& valueStart, std::size_t& valueEnd) {
+    const std::string t = trimmed(line);
+    if (t.empty() || t[0] == ';' || t[0] == '#' || t[0] == '[') return false;
+    const std::size_t equals = line.find_first_of("=:");
+    if (equals == std::string::npos || !sameWord(trimmed(line.substr(0, equals)), key)) return false;
+    valueStart = line.find_first_not_of(" \t", equals + 1);
+    if (valueStart == std::string::npos) valueStart = line.size();
+    // A comment after the value starts with " ;", as the reader takes it.
+    std::size_t comment = line.find(" ;", valueStart);
+    if (comment == std::string::npos) comment = line.find("\t;", valueStart);
+    valueEnd = comment == std::string::npos ? line.size() : comment;
+    while (valueEnd > valueStart &&
+           (line[valueEnd - 1] == ' ' || line[valueEnd - 1] == '\t' || line[valueEnd - 1] == '\r'))
+        --valueEnd;
+    return true;
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find('\n', start);
+        lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return lines;
+}
+
+}  // namespace
+
+std::string withSetting(const std::string& text, const Option& option, const std::string& value) {
+    std::vector<std::string> lines = linesOf(text);
+    std::string section;
+    long found = -1;       // the setting's last line in its section
+    long sectionEnd = -1;  // the last line in its section that is not blank
+    bool inSection = false;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        std::string name;
+        if (sectionOf(lines[i], name)) {
+            inSection = sameWord(name, option.section);
+            if (inSection) sectionEnd = static_cast<long>(i);
+            continue;
+        }
+        if (!inSection) continue;
+        std::size_t valueStart = 0, valueEnd = 0;
+        if (settingOf(lines[i], option.key, valueStart, valueEnd)) found = static_cast<long>(i);
+        if (!trimmed(lines[i]).empty()) sectionEnd = static_cast<long>(i);
+    }
+    const std::string line = std::string(option.key) + " = " + value;
+    if (found >= 0) {
+        std::string& old = lines[static_cast<std::size_t>(found)];
+        std::size_t valueStart = 0, valueEnd = 0;
+        settingOf(old, option.key, valueStart, valueEnd);
+        old = old.substr(0, valueStart) + (valueStart == old.size() && old.back() != ' ' ? " " : "") + value +
+              old.substr(valueEnd);
+    } else if (sectionEnd >= 0) {
+        lines.insert(lines.begin() + sectionEnd + 1, line);
+    } else {
+        if (!lines.empty() && !trimmed(lines.back()).empty()) lines.emplace_back();
+        lines.push_back(std::string("[") + option.section + "]");
+        lines.push_back(line);
+    }
+    std::string out;
+    for (const std::string& l : lines) out += l + "\n";
+    return out;
+}
+
+std::string saveSettings(const std::string& path, const std::vector<const Option*>& changed,
+                         const LaunchOptions& options) {
+    if (path.empty()) return "no folder for the settings (neither XDG_CONFIG_HOME nor HOME is set)";
+    // The player's file is rewritten from what it holds: one that cannot be read whole (a pipe,
+    // a folder, a huge file) is left as it is rather than replaced by the changed lines alone.
+    const FileRead read = readFileWithin(path, maxSettingsFileBytes);
+    if (!read.missing && !read.problem.empty()) return read.problem;
+    std::string text = read.bytes;
+    for (const Option* option : changed) {
+        if (option && option->section) text = withSetting(text, *option, valueText(*option, options));
+    }
+    const std::size_t slash = path.find_last_of('/');
+    if (slash != std::string::npos && slash > 0) {
+        const std::string folder = path.substr(0, slash);
+        std::string failure = makeFolders(folder);
+        if (!failure.empty()) return failure;
+    }
+    return writeFileAtomically(path, text);
+}

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/launch_options.h"
+#include "core/options.h"
 
 #include <cstddef>
 #include <string>
@@ -32,3 +33,15 @@ SettingsRead parseSettings(const std::string& text, const std::string& fileName,
 // The file at path, if there is one; a missing file is no error, an unreadable one is a warning,
 // and so is anything but a plain file of at most maxSettingsFileBytes (a pipe is never waited on).
 SettingsRead readSettingsFile(const std::string& path, LaunchOptions start = {});
+
+// The file's text with one setting set to value: its line (the last one for it in its section,
+// as that is the one read) gets the new value, keeping its indent, spacing and comment; without
+// one, a line is added at the end of its section, or the section at the end. Every other line,
+// the player's comments and settings the game does not know included, stays as it was.
+std::string withSetting(const std::string& text, const Option& option, const std::string& value);
+
+// Sets the options' settings in the file at path (made with its folder when missing), written
+// whole or not at all over what the file holds at this moment. Returns an empty string, or why
+// it was not written (a file that cannot be read is not replaced).
+std::string saveSettings(const std::string& path, const std::vector<const Option*>& changed,
+                         const LaunchOptions& options);

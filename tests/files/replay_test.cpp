@@ -53,6 +53,15 @@ Replay sample() {
     onlyY.lookY = -0.5f;
     replay.steps.push_back(onlyY);
     replay.steps.insert(replay.steps.end(), 5, StepInput{});
+    // A pad: half thrust with the stick's steady look for a while, then F6 and a shot with thrust.
+    StepInput pad;
+    pad.thrust = 0.5f;
+    pad.lookX = 1.5f;
+    replay.steps.insert(replay.steps.end(), 40, pad);
+    pad.fireworks = 1;
+    pad.shoot = true;
+    pad.thrust = -1.0f;
+    replay.steps.push_back(pad);
     return replay;
 }
 
@@ -68,12 +77,19 @@ TEST(ReplayFormat, WhatIsWrittenReadsBackTheSame) {
         EXPECT_EQ(back.replay->mouseSensitivity, replay.mouseSensitivity);
         EXPECT_EQ(back.replay->steps, replay.steps);
     }
-    // Held keys cost a few bytes however long they are held.
-    EXPECT_LT(encodeReplay(sample()).size(), 70u);
+    // Held keys and a held stick cost a few bytes however long they are held.
+    EXPECT_LT(encodeReplay(sample()).size(), 100u);
 }
 
 std::string withByte(std::string bytes, std::size_t at, char value) {
     return bytes.replace(at, 1, 1, value);
+}
+
+// The sample's last thrust (the float before the end record) set to value.
+std::string withThrust(std::string bytes, float value) {
+    char raw[4];
+    std::memcpy(raw, &value, 4);
+    return bytes.replace(bytes.size() - 9 - 4, 4, raw, 4);
 }
 
 // The checksum made right again, so the reader meets the damage itself.
@@ -110,7 +126,9 @@ TEST(DamagedReplays, AreOneLineNamingTheFileAndWhatIsWrongWithExitStatusOne) {
          "is truncated: it ends after " + std::to_string(header + 12) + " bytes, before its end record"},
         {"cut in the end record", good.substr(0, good.size() - 2),
          "is truncated: it ends after " + std::to_string(good.size() - 2) + " bytes, before its end record"},
-        {"another format version", withByte(good, 4, 2), "has format version 2; this game reads version 1"},
+        {"another format version", withByte(good, 4, 3), "has format version 3; this game reads versions 1 to 2"},
+        {"a thrust beyond a full tilt", resealed(withThrust(good, 2.0f)),
+         "has a damaged step record at byte " + std::to_string(good.size() - 8 - 4 - 1 - 1 - 1 - 8 - 1)},
         {"a flipped bit", withByte(good, header + 1, static_cast<char>(good[header + 1] ^ 0x04)),
          "is damaged: its checksum does not match its content"},
         {"a run of no steps", resealed(withByte(withByte(good, header, static_cast<char>(0x81)), header + 1, 0)),

@@ -13,6 +13,8 @@
 #include <random>
 #include <regex>
 
+#include <unistd.h>
+
 namespace {
 
 TEST(SettingsFile, GoodFileSetsEveryOption) {
@@ -242,6 +244,91 @@ TEST(SettingsFile, TheFileAndTheCommandLineTakeTheSameValues) {
         EXPECT_EQ(file.warnings.empty(), c.taken);
         EXPECT_EQ(parseArguments({c.option, c.value}).ok, c.taken);
     }
+}
+
+// The settings screen's changes go into the file beside what the player wrote there.
+TEST(SettingsFile, ASettingIsWrittenInPlaceAndEverythingElseStays) {
+    const Option& sensitivity = *findOption("--sensitivity");
+    const Option& volume = *findOption("--volume");
+    const std::string handWritten =
+        "; my settings\n"
+        "[controls]\n"
+        "  Mouse_Sensitivity = 0.3   ; slow\n"
+        "colour = green\n"
+        "[window]\n"
+        "mouse_sensitivity = 5\n"  // another section's: not the setting
+        "width = 1600\n";
+    struct Case {
+        const char* name;
+        std::string text;
+        const Option* option;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"its line keeps its indent, spacing and comment", handWritten, &sensitivity,
+         "; my settings\n[controls]\n  Mouse_Sensitivity = 0.5   ; slow\ncolour = green\n[window]\n"
+         "mouse_sensitivity = 5\nwidth = 1600\n"},
+        {"a new section at the end", handWritten, &volume, handWritten + "\n[sound]\nvolume = 0.5\n"},
+        {"an empty file", "", &sensitivity, "[controls]\nmouse_sensitivity = 0.5\n"},
+        {"after the section's last line, before its blank ones", "[controls]\ninvert_look = no\n\n[sound]\n",
+         &sensitivity, "[controls]\ninvert_look = no\nmouse_sensitivity = 0.5\n\n[sound]\n"},
+        {"the last of two lines, the one read", "[controls]\nmouse_sensitivity=1\nmouse_sensitivity=2\n", &sensitivity,
+         "[controls]\nmouse_sensitivity=1\nmouse_sensitivity=0.5\n"},
+        {"a line without its end", "[controls]\nmouse_sensitivity = 1", &sensitivity,
+         "[controls]\nmouse_sensitivity = 0.5\n"},
+    };
+    for (const Case& c : cases) {
+        const std::string written = withSetting(c.text, *c.option, "0.5");
+        EXPECT_EQ(written, c.expected) << c.name;
+    }
+    // Read back, the file gives the new value and nothing to warn about that was not there.
+    const SettingsRead read = parseSettings(withSetting(handWritten, sensitivity, "0.5"), "f");
+    EXPECT_FLOAT_EQ(read.options.mouseSensitivity, 0.5f);
+    EXPECT_EQ(read.warnings.size(), 2u) << "colour and the window's mouse_sensitivity, as before";
+}
+
+TEST(SettingsFile, SavingWritesTheFileWholeAndLeavesWhatIsNotAFile) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("vortball-save-" + std::to_string(getpid()));
+    std::filesystem::remove_all(dir);
+    const std::string path = (dir / "vortball" / "vortball.conf").string();
+    LaunchOptions options;
+    options.volume = 35;
+    options.invertLook = true;
+    ASSERT_EQ(saveSettings(path, {findOption("--volume"), findOption("--invert-look")}, options), "");
+    const SettingsRead read = readSettingsFile(path);
+    EXPECT_EQ(read.options.volume, 35);
+    EXPECT_TRUE(read.options.invertLook);
+    EXPECT_TRUE(read.warnings.empty());
+    // A folder where the file should be is not replaced.
+    std::filesystem::remove(path);
+    std::filesystem::create_directories(path);
+    EXPECT_EQ(saveSettings(path, {findOption("--volume")}, options), "is a folder, not a file");
+    EXPECT_TRUE(std::filesystem::is_directory(path));
+    std::filesystem::remove_all(dir);
+}
+
+// The keys a player chose and the pad's stick, by name and within their ranges.
+TEST(SettingsFile, KeysAreReadByNameAndTheFixedOnesRefused) {
+    const SettingsRead read = parseSettings(
+        "[keys]\nforward = up\nshoot = mouse right\nsound = k\npause = Escape\nscreenshot = F5\n"
+        "[gamepad]\nlook_speed = 240\ncurve = 5\ninvert_look = yes\n",
+        "f");
+    EXPECT_EQ(keyName(read.options.forwardKey), "Up");
+    EXPECT_EQ(keyName(read.options.shootKey), "Mouse Right");
+    EXPECT_EQ(keyName(read.options.soundKey), "K");
+    EXPECT_EQ(read.options.pauseKey, defaultPauseKey) << "Escape keeps its meaning";
+    EXPECT_EQ(read.options.screenshotKey, defaultScreenshotKey) << "so do F1 to F9";
+    EXPECT_FLOAT_EQ(read.options.padLookSpeed, 240.0f);
+    EXPECT_FLOAT_EQ(read.options.padCurve, 2.0f) << "5 is out of its range";
+    EXPECT_TRUE(read.options.padInvertLook);
+    ASSERT_EQ(read.warnings.size(), 3u);
+    EXPECT_NE(read.warnings[0].find("[keys] pause must be a key's name"), std::string::npos) << read.warnings[0];
+    // Written back, a key keeps its name.
+    LaunchOptions chosen;
+    chosen.backKey = keyCode("Left Shift");
+    EXPECT_EQ(withSetting("", *findSetting("keys", "back"), valueText(*findSetting("keys", "back"), chosen)),
+              "[keys]\nback = Left Shift\n");
 }
 
 }  // namespace
