@@ -142,8 +142,8 @@ TEST_F(Menus, KeysChosenInTheMenuAreKeptAndSwapped) {
     ASSERT_NO_FATAL_FAILURE(startTraced({"-w", "640", "-h", "480"}, {"XDG_CONFIG_HOME=" + config.string()}));
     ASSERT_TRUE(keysLeadTo("p", "Paused"));
     ASSERT_TRUE(keysLeadTo("Down Down Down Return", "Settings"));
-    // Keys is the thirteenth item, after the window's, the sound's and the pad's.
-    ASSERT_TRUE(keysLeadTo("Down Down Down Down Down Down Down Down Down Down Down Down Return", "Keys"));
+    // Keys is the fourteenth item, after the window's, the sound's, the pad's and the ghost's.
+    ASSERT_TRUE(keysLeadTo("Down Down Down Down Down Down Down Down Down Down Down Down Down Return", "Keys"));
     const std::filesystem::path file = config / "vortball" / "vortball.conf";
     const auto text = [&] {
         std::ifstream in(file);

@@ -57,7 +57,9 @@ TEST_F(GhostPassTest, ItIsSeenThroughAndHiddenBehindWhatIsNearer) {
     EXPECT_FALSE(blend);
     EXPECT_TRUE(depthMask);
     EXPECT_FALSE(cull);
+    // The suites after this one share the context and clear with its colour.
     glClearDepth(1.0);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
 }
 
 }  // namespace
