@@ -2,7 +2,6 @@
 #include "app/frame.h"
 
 #include "app/hud.h"
-#include "app/screenshot.h"
 #include "app/world.h"
 
 void renderFrame(World& world, float deltaTime, const FrameHooks& hooks) {
@@ -26,11 +25,14 @@ void renderFrame(World& world, float deltaTime, const FrameHooks& hooks, const M
         std::shared_ptr<Camera> camera = Camera::activeCamera();
         world.particles->drawParticles(camera ? camera->viewMatrix() : renderer.view, renderer.projection);
     }
+    if (world.ghostPass && !world.ghost.empty()) {
+        PassScope timing(renderer.passTimer, RenderPass::Ghost);
+        std::shared_ptr<Camera> camera = Camera::activeCamera();
+        world.ghostPass->draw(world.ghost, camera ? camera->viewMatrix() : renderer.view, renderer.projection);
+    }
     {
         PassScope timing(renderer.passTimer, RenderPass::Overlay);
         drawHud(world.textProgram, *world.hudFont, *world.helpTitleFont, overlay);
     }
     renderer.compositePass();
-    // What the player is about to see, before the swap.
-    takeRequestedScreenshot(renderer.outputWidth, renderer.outputHeight);
 }

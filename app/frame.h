@@ -15,8 +15,7 @@ struct FrameHooks {
 };
 
 // Shadow map, lit scene with sun, flares and blur, particles, overlay (with what the current
-// mode puts on it), the composite on the window, and a screenshot of it when F12 asked for one.
-// The renderer's view and projection must be set and the scene collected; the caller swaps the
-// buffers.
+// mode puts on it), and the composite on the window. The renderer's view and projection must be
+// set and the scene collected; the caller draws the menus over it and swaps the buffers.
 void renderFrame(World& world, float deltaTime, const FrameHooks& hooks = {});
 void renderFrame(World& world, float deltaTime, const FrameHooks& hooks, const ModeOverlay& overlay);

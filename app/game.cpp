@@ -5,22 +5,71 @@
 #include "app/game_sound.h"
 #include "app/modes/context.h"
 #include "app/modes/modes.h"
+#include "app/pad_source.h"
 #include "app/played_games.h"
+#include "app/screenshot.h"
 #include "app/startup.h"
 #include "app/window_input.h"
+#include "menu/menu_ui.h"
 #include "app/world.h"
 #include "core/clock.h"
 #include "core/game_state.h"
 #include "core/launch_options.h"
 #include "core/view_size.h"
+#include "files/replay_files.h"
+#include "files/user_files.h"
 #include "scene/camera_math.h"
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <iostream>
+#include <sstream>
 
 namespace {
+
+// The pad the game reads: a test's script when VORTBALL_PAD_SCRIPT names one, else GLFW's
+// gamepads with the player's own mappings when there are any.
+std::unique_ptr<PadSource> openPad() {
+    const char* script = std::getenv("VORTBALL_PAD_SCRIPT");
+    if (script && *script) {
+        std::ifstream file(script);
+        std::stringstream text;
+        text << file.rdbuf();
+        std::string problem = file ? "" : "cannot be read";
+        std::vector<PadScriptLine> lines =
+            problem.empty() ? parsePadScript(text.str(), problem) : std::vector<PadScriptLine>{};
+        if (problem.empty()) return scriptedPadSource(std::move(lines));
+        std::cerr << "ERROR::GAMEPAD:: the pad script " << script << " " << problem << std::endl;
+    }
+    std::vector<std::string> notes;
+    std::unique_ptr<PadSource> pad = glfwPadSource(configHome() + "/vortball/gamecontrollerdb.txt", notes);
+    for (const std::string& note : notes) std::cerr << note << '\n';
+    return pad;
+}
+
+// --ghost FILE: the first game races that game's ghost ("best" is the default anyway).
+void raceFromCommandLine(PlayedGames& games) {
+    const std::string& path = launchOptions.ghostPath;
+    if (path.empty() || path == "best") return;
+    ReplayReading reading = readReplayFile(fromLaunchDirectory(path));
+    if (!reading.replay) {
+        std::cerr << replayProblemLine(path, reading.problem) << "; no ghost this game" << std::endl;
+        return;
+    }
+    games.raceNext(std::move(*reading.replay));
+}
+
+// What the player is about to see, menus included, goes into the screenshot F12 asked for; then
+// it is shown.
+void showFrame(GLFWwindow* window) {
+    int width = 0, height = 0;
+    glfwGetFramebufferSize(window, &width, &height);
+    takeRequestedScreenshot(width, height);
+    glfwSwapBuffers(window);
+}
 
 // Poll, the current mode's update, draw, swap; a still mode (paused) draws only when its picture
 // changed and sleeps until the window system has an event for it.
@@ -31,8 +80,17 @@ void runMainLoop(ModeContext& context) {
 
     while (!glfwWindowShouldClose(window) && !context.modes.quitting()) {
         if (context.modes.current().still()) {
-            if (context.modes.current().draw(context, 0.0f)) glfwSwapBuffers(window);
-            glfwWaitEvents();
+            updatePad(context);
+            if (context.modes.current().draw(context, 0.0f)) showFrame(window);
+            // A menu settles within a frame or two of its input; then the loop sleeps, waking
+            // often enough for a pad's buttons, which the window system does not report.
+            if (context.menus->wantsFrames()) {
+                glfwPollEvents();
+            } else if (context.padBefore) {
+                glfwWaitEventsTimeout(1.0 / 30.0);
+            } else {
+                glfwWaitEvents();
+            }
             continue;
         }
         const FrameTiming timing = beginFrame(context.stats, GameClock::now());
@@ -44,10 +102,11 @@ void runMainLoop(ModeContext& context) {
         }
         // The callbacks gather input for the next step and may change the mode.
         glfwPollEvents();
+        updatePad(context);
         Mode& mode = context.modes.current();
         if (mode.still()) continue;  // paused in this poll: not one more step
         mode.update(context, timing);
-        if (context.modes.current().draw(context, timing.deltaTime)) glfwSwapBuffers(window);
+        if (context.modes.current().draw(context, timing.deltaTime)) showFrame(window);
     }
 }
 
@@ -70,24 +129,28 @@ int runGame(int argc, char** argv) {
     World& world = *started.world;
 
     std::optional<PlayedGames> games;
-    if (!launch.replay) games.emplace(world, openScoreStore());
+    if (!launch.replay) {
+        games.emplace(world, openScoreStore());
+        raceFromCommandLine(*games);
+    }
     runtimeSettings.muted = launchOptions.mute;
     {
         GameSound sound;
+        MenuUi menus(started.window, "_Fonts/MagicSchoolOne.ttf");
         ModeContext context;
         context.window = started.window;
         context.world = &world;
         context.sound = &sound;
         context.games = games ? &*games : nullptr;
-        context.modes.add(makePausedMode());
-        if (launch.replay) {
-            context.modes.add(makeReplayMode(*launch.replay));
-            context.modes.start(context, ModeId::Replay);
-        } else {
-            context.modes.add(makePlayingMode());
-            context.modes.add(makeGameOverMode());
-            context.modes.start(context, ModeId::Playing);
+        context.menus = &menus;
+        std::unique_ptr<PadSource> pad = openPad();
+        context.pad = pad.get();
+        for (auto make : {makePlayingMode, makePausedMode, makeGameOverMode, makeReplayMode, makeKeptGamesMode,
+                          makeSettingsMode, makeHelpMode, makeKeysMode}) {
+            context.modes.add(make());
         }
+        context.toWatch = std::move(launch.replay);
+        context.modes.start(context, context.toWatch ? ModeId::Replay : ModeId::Playing);
         installWindowInput(started.window, &context);
         runMainLoop(context);
         installWindowInput(started.window, nullptr);

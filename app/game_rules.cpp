@@ -131,12 +131,16 @@ void applyInput(RulesWorld& world, GameState& state, GameRandom& random, const S
     }
     for (int i = 0; i < input.fireworks; ++i) launch(random, step, events);
     if (state.gameOver) return;
-    // The sideways keys have no motion of their own, and while one is held W and S do nothing.
+    // The sideways keys have no motion of their own, and while one is held W, S and the pad's
+    // thrust do nothing. W or S held win over the pad.
     const int sideways = (input.right ? 1 : 0) - (input.left ? 1 : 0);
     const int forward = (input.forward ? 1 : 0) - (input.back ? 1 : 0);
     if (sideways != 0) return;
     if (forward == 1) camera.velocity += camera.acceleration * stepSeconds;
     if (forward == -1) camera.velocity -= camera.acceleration * stepSeconds;
+    // Part of W's thrust as part of the stick's tilt; none at rest, so a game without a pad
+    // steps as it always has.
+    if (forward == 0 && input.thrust != 0.0f) camera.velocity += camera.acceleration * stepSeconds * input.thrust;
 }
 
 }  // namespace

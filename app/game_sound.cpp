@@ -42,6 +42,20 @@ void GameSound::frame(const World& world, const GameState& state, const GameEven
     f.volume = launchOptions.volume;
     f.muted = runtimeSettings.muted;
     // Each event happened at its own step; one without a step at the frame's time.
-    soundscape_.update(soundEvents(events, [time](const GameEvent& e) { return e.step > 0 ? stepTime(e.step) : time; }),
-                       f);
+    std::vector<SoundEvent> heard =
+        soundEvents(events, [time](const GameEvent& e) { return e.step > 0 ? stepTime(e.step) : time; });
+    heard.insert(heard.end(), ghostGoals_.begin(), ghostGoals_.end());
+    ghostGoals_.clear();
+    soundscape_.update(heard, f);
+}
+
+void GameSound::ghostGoals(const std::vector<glm::vec3>& rings, double time) {
+    if (!engine_.active()) return;
+    for (const glm::vec3& ring : rings) {
+        SoundEvent e;
+        e.kind = SoundEventKind::GhostGoal;
+        e.time = time;
+        e.position = ring;
+        ghostGoals_.push_back(e);
+    }
 }

@@ -20,6 +20,8 @@ public:
     // state is now, and the world as it stands at time (game seconds).
     void frame(const World& world, const GameState& state, const GameEvents& events, double time,
                double timeLeftBefore);
+    // A ghost's goals at these rings: their soft cue goes with the next frame's sounds.
+    void ghostGoals(const std::vector<glm::vec3>& rings, double time);
     // A new game in the same window: its time starts again, the last game's waiting cues go.
     void newGame() { soundscape_.restart(); }
     // The game's pause: every sound holds where it stands and goes on from there.
@@ -33,4 +35,5 @@ public:
 private:
     AudioEngine engine_;
     Soundscape soundscape_;
+    std::vector<SoundEvent> ghostGoals_;
 };

@@ -8,6 +8,7 @@ namespace {
 
 const glm::vec4 hudWhite(0.99f, 0.99f, 0.99f, 1.0f);
 const glm::vec4 hudGold(1.0f, 0.7f, 0.1f, 1.0f);
+const glm::vec4 ghostBlue(0.55f, 0.8f, 1.0f, 1.0f);
 
 // The help column: the title, then one line per key 40 pixels apart (F7 does nothing to show),
 // and the object count 60 pixels under the last key.
@@ -52,6 +53,8 @@ void addScores(std::vector<TextDraw>& draws, const GameOverScores& scores, float
         draws.push_back({HudFont::Hud, "Scores are not kept this time", x, firstRow, scale, hudWhite});
     } else if (scores.table == GameOverScores::Table::Waiting) {
         draws.push_back({HudFont::Hud, "The scores are in use: this game is kept later", x, firstRow, scale, hudWhite});
+    } else if (scores.table == GameOverScores::Table::Failed) {
+        draws.push_back({HudFont::Hud, "Not kept yet: " + scores.why, x, firstRow, scale, hudWhite});
     } else if (scores.table == GameOverScores::Table::Busy) {
         draws.push_back({HudFont::Hud, "Kept; the scores are in use by another game", x, firstRow, scale, hudWhite});
     } else if (scores.table == GameOverScores::Table::Kept) {
@@ -75,13 +78,16 @@ void addScores(std::vector<TextDraw>& draws, const GameOverScores& scores, float
 GameOverScores gameOverScoresOf(const GameStanding& standing) {
     GameOverScores scores;
     const GameStanding::Table tables[] = {GameStanding::Table::Kept, GameStanding::Table::Waiting,
-                                          GameStanding::Table::Busy, GameStanding::Table::NotKept};
+                                          GameStanding::Table::Busy, GameStanding::Table::NotKept,
+                                          GameStanding::Table::Failed};
     const GameOverScores::Table shown[] = {GameOverScores::Table::Kept, GameOverScores::Table::Waiting,
-                                           GameOverScores::Table::Busy, GameOverScores::Table::NotKept};
+                                           GameOverScores::Table::Busy, GameOverScores::Table::NotKept,
+                                           GameOverScores::Table::Failed};
     for (std::size_t i = 0; i < std::size(tables); ++i) {
         if (standing.table == tables[i]) scores.table = shown[i];
     }
     scores.newBest = standing.newBest;
+    scores.why = standing.why;
     for (const RankedGame& row : standing.rows) {
         // The minutes are enough to tell games apart on the screen; --scores gives the seconds.
         scores.rows.push_back({row.rank, row.game.score, row.game.endedAt.substr(0, 16), row.thisGame});
@@ -112,18 +118,16 @@ std::vector<TextDraw> layoutHud(const RuntimeSettings& settings, const GameState
         glm::vec4 colour(0.99f, 0.99f, 0.99f, settings.statusTimer);
         draws.push_back({HudFont::Hud, settings.statusMessage, 80.0f * s, height - 100.0f * s, 0.9f * s, colour});
     }
-    if (overlay.paused) {
-        // In the middle, in place of the result after the end; the score and time stay in their corners.
-        const auto centred = [&](const std::string& text, float y, float scale) {
-            const TextBox box = measure(HudFont::Hud, text, scale);
-            draws.push_back({HudFont::Hud, text, (width - box.right - box.left) / 2.0f, y, scale, hudWhite});
-        };
-        centred("PAUSED", height * 0.5f, 2.5f * s);
-        centred("P or a click plays on", height * 0.5f - 60.0f * s, 0.8f * s);
-    }
     if (!game.gameOver) {
-        draws.push_back(
-            {HudFont::Hud, "Score: " + std::to_string(game.score), width / 30.0f, height / 20.0f, 1.2f * s, hudWhite});
+        const std::string score = "Score: " + std::to_string(game.score);
+        draws.push_back({HudFont::Hud, score, width / 30.0f, height / 20.0f, 1.2f * s, hudWhite});
+        if (overlay.ghostScore >= 0) {
+            // Beside the player's, in the ghost's own colour.
+            const float x = width / 30.0f + measure(HudFont::Hud, score, 1.2f * s).right + 40.0f * s;
+            draws.push_back({HudFont::Hud,
+                             "Ghost: " + std::to_string(overlay.ghostScore) + (overlay.ghostEnded ? ", done" : ""), x,
+                             height / 20.0f, 0.9f * s, ghostBlue});
+        }
         const std::string time = "Time left: " + timeLeftText(game.timeLeft);
         const float scale = 1.2f * s;
         const float rightMost = width - 8.0f * s - measure(HudFont::Hud, time, scale).right;

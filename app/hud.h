@@ -9,6 +9,7 @@
 
 #include <glm/vec4.hpp>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -34,7 +35,7 @@ struct TextDraw {
 // A kept game's line in the game-over table.
 struct ScoreRow {
     int rank = 0;  // 1 is the best
-    int score = 0;
+    std::int64_t score = 0;
     std::string date;  // when it ended, "2026-12-16 22:05"
     bool thisGame = false;
 };
@@ -47,17 +48,22 @@ struct GameOverScores {
         Waiting,  // another game holds the store: this one is written later
         Busy,     // kept, but another game holds the store and it cannot be read back now
         NotKept,  // no store this time
+        Failed,   // not written (a full disk, a read-only store): tried again later
     };
     bool playAgain = false;  // Enter starts a new game
     Table table = Table::Pending;
+    std::string why;  // for Failed: "the disk is full", ...
     bool newBest = false;
     std::vector<ScoreRow> rows;  // the best first; this game's row last when it ranks lower
 };
 
 // What the current mode puts on the overlay besides the game's own lines.
 struct ModeOverlay {
-    bool paused = false;    // "PAUSED" in the middle, in place of the result once the game is over
-    GameOverScores scores;  // under the result, once the game is over
+    bool paused = false;              // the pause menu shows "PAUSED" where the result was once the game is over
+    GameOverScores scores;            // under the result, once the game is over
+    const GameState* game = nullptr;  // the game shown (a replay's); the player's when null
+    int ghostScore = -1;              // a ghost's score beside the player's; -1: no ghost
+    bool ghostEnded = false;          // the ghost's game is over
 };
 
 // The room a text takes in a font at a scale, with the pen at (0, 0).
@@ -69,7 +75,7 @@ float hudScale(float width, float height);
 
 // What the overlay draws this frame, in drawing order, for a window of width x height pixels.
 // The time left keeps its place at 80 % of the width unless it would run off the right edge.
-// A paused game shows "PAUSED" in the middle, in place of the result once the game is over.
+// A paused game leaves the middle to the pause menu: the result is not shown once the game is over.
 // Once the game is over, the scores' lines go under the result.
 std::vector<TextDraw> layoutHud(const RuntimeSettings& settings, const GameState& game, int renderedObjects,
                                 float width, float height, const MeasureText& measure, const ModeOverlay& overlay = {});

@@ -2,7 +2,9 @@
 #include "app/played_games.h"
 
 #include "app/data_folder.h"
+#include "app/game_sound.h"
 #include "app/modes/context.h"
+#include "app/pad_source.h"
 #include "app/trace.h"
 #include "app/world.h"
 #include "core/launch_options.h"
@@ -42,6 +44,9 @@ void PlayedGames::startNew() {
     gameState = GameState{};
     takePendingInput();
     current_.emplace(world_.rules, freshSeed(), number);
+    startGhost();
+    padBefore_ = PadState{};
+    setLookScale(1.0f);
     showGame(current_->session.world(), world_);
     scores_ = GameOverScores{};
 }
@@ -54,28 +59,42 @@ void PlayedGames::playFrame(ModeContext& context, const FrameTiming& timing) {
     // Recorded until the game is kept: a replay ends where its game ended.
     runFrameSteps(
         game.session, game.clock, timing.deltaTime,
-        [&game] {
+        [&] {
             StepInput input = takePendingInput();
+            if (context.pad) addPad(*context.pad, game, input);
             if (!game.kept) game.recorder.add(input);
+            // In lockstep: the ghost's step goes with the player's.
+            if (ghost_) ghost_->step();
             return input;
         },
         events);
+    world_.ghost = ghost_ && ghostShown_ ? ghost_->instances() : std::vector<GhostInstance>{};
+    if (ghost_) context.sound->ghostGoals(ghost_->takeGoalPlaces(), game.session.time());
     hearSteps(context, game.session, events, timeLeftBefore);
     if (timeRanOut(events)) context.handle(ModeEvent::TimeUp);
     if (gameState.gameOver && !gameState.ballInFlight) endCurrent();
-    traceSteps(context, events, timing.frameStart);
+    traceSteps(context, events, timing.frameStart, gameState);
+}
+
+void PlayedGames::addPad(PadSource& pad, const Game& game, StepInput& input) {
+    // The pad as this step sees it: a real pad as read this frame, a script by the step.
+    const PadState now = pad.read(game.session.steps()).value_or(PadState{});
+    addPadToStep(now, padBefore_, padSettings(launchOptions), game.session.world().camera->mouseSensitivity, input);
 }
 
 std::string PlayedGames::saveReplay(const Game& game) const {
     // --record names the first game's file; the games after it go to the replay folder.
-    std::string path;
+    // The replay folder's names are claimed as the file is written: a second game ending in the
+    // same second with the same score gets the next one.
+    NewFile saved;
     if (!launchOptions.recordPath.empty() && game.number == 1) {
-        path = fromLaunchDirectory(launchOptions.recordPath);
+        saved.path = fromLaunchDirectory(launchOptions.recordPath);
+        saved.failure = game.recorder.save(saved.path);
     } else {
-        const std::string folder = dataHome() + "/vortball/replays";
-        path = folder + "/" + replayFileName(game.startTime, gameState.score, folder);
+        saved = game.recorder.saveNew(dataHome() + "/vortball/replays", game.startTime, gameState.score);
     }
-    const std::string failure = game.recorder.save(path);
+    const std::string& path = saved.path;
+    const std::string& failure = saved.failure;
     if (!failure.empty()) {
         std::cerr << "ERROR::REPLAY:: could not save \"" << path << "\": " << failure << std::endl;
         return "";
@@ -97,10 +116,48 @@ void PlayedGames::endCurrent() {
     kept.endedAt = localDateTime();
     kept.ranOut = gameState.gameOver;
     kept.secondsPlayed = std::min(game.session.time(), gameSeconds);
-    std::cout << gameOverLine(game.number, kept.score) << std::endl;
+    std::cout << gameOverLine(game.number, gameState.score) << std::endl;
     const bool written = store_ && store_->add(kept);
     if (written) kept.id = store_->lastId();
     scores_ = gameOverScoresOf(standingOf(store_.get(), kept, written, gameOverRows));
+}
+
+void PlayedGames::startGhost() {
+    ghost_.reset();
+    world_.ghost.clear();
+    std::optional<Replay> replay = std::move(race_);
+    race_.reset();
+    std::string from = "the race";
+    if (!replay && launchOptions.ghost && store_) {
+        const std::optional<KeptGame> best = store_->best();
+        if (!best || best->replayPath.empty()) return;
+        from = best->replayPath;
+        ReplayReading reading = readReplayFile(best->replayPath);
+        if (!reading.replay) {
+            // Refused, said once: the game plays without it.
+            std::cerr << replayProblemLine(best->replayPath, reading.problem) << "; no ghost this game" << std::endl;
+            return;
+        }
+        replay = std::move(reading.replay);
+    }
+    if (!replay) return;
+    ghost_ = std::make_unique<Ghost>(world_.rules, std::move(*replay));
+    if (traceEnabled()) std::cerr << "trace ghost from " << from << std::endl;
+}
+
+void PlayedGames::ghostOverlay(ModeOverlay& overlay) const {
+    if (!ghost_ || !ghostShown_) return;
+    overlay.ghostScore = ghost_->score();
+    overlay.ghostEnded = ghost_->ended();
+}
+
+void PlayedGames::followSensitivity() {
+    if (current_) setLookScale(launchOptions.mouseSensitivity / current_->session.world().camera->mouseSensitivity);
+}
+
+void PlayedGames::show() {
+    if (current_) showGame(current_->session.world(), world_);
+    world_.ghost = ghost_ && ghostShown_ ? ghost_->instances() : std::vector<GhostInstance>{};
 }
 
 GameOverScores PlayedGames::scores() const {
@@ -114,15 +171,33 @@ void PlayedGames::flush() {
     store_->setBusyTimeout(10000);
     const std::size_t waiting = store_->waiting();
     if (!store_->flush()) {
+        const bool busy = store_->trouble() == ScoreStore::Trouble::Busy;
         std::cerr << "Scores: " << waiting << " game(s) could not be kept: " << store_->path()
-                  << " stayed in use by another game" << std::endl;
+                  << (busy ? " stayed in use by another game" : ": " + store_->troubleText()) << std::endl;
     }
 }
 
+PadSettings padSettings(const LaunchOptions& options) {
+    return {options.padDeadZone, options.padCurve, options.padLookSpeed, options.padInvertLook};
+}
+
+void addPadToStep(const PadState& now, PadState& before, const PadSettings& settings, float sensitivity,
+                  StepInput& input) {
+    const PadFlight flight = padFlight(now, before, settings);
+    before = now;
+    if (flight.shoot) input.shoot = true;
+    input.thrust = flight.thrust;
+    // Degrees a second, as the game's rules turn them with the sensitivity it records.
+    input.lookX += lookUnits(flight.yawPerSecond, stepSeconds, sensitivity);
+    input.lookY += lookUnits(flight.pitchPerSecond, stepSeconds, sensitivity);
+}
+
 std::unique_ptr<ScoreStore> openScoreStore() {
-    std::vector<std::string> notes;
-    std::unique_ptr<ScoreStore> store = ScoreStore::open(scoreStorePath(), notes);
+    std::vector<std::string> notes, report;
+    std::unique_ptr<ScoreStore> store =
+        ScoreStore::open(scoreStorePath(), notes, 1500, ScoreStore::Access::ReadWrite, &report);
     for (const std::string& note : notes) std::cerr << note << '\n';
+    traceStoreReport(report);
     std::cerr << std::flush;
     return store;
 }

@@ -2,8 +2,11 @@
 // recorded as it runs and written once at its end, and the store every game is kept in.
 #pragma once
 
+#include "app/ghost.h"
 #include "app/hud.h"
 #include "app/simulation.h"
+#include "core/launch_options.h"
+#include "input/gamepad.h"
 #include "files/replay_files.h"
 #include "files/score_store.h"
 
@@ -14,6 +17,7 @@
 
 struct FrameTiming;
 struct ModeContext;
+class PadSource;
 struct World;
 
 class PlayedGames {
@@ -34,6 +38,23 @@ public:
     void endCurrent();
     // What the game-over screen shows under the result: Enter, and the table once the game is kept.
     GameOverScores scores() const;
+    // The current game's replay as recorded so far (all of it once the game is kept).
+    Replay currentReplay() const { return current_->recorder.replay(); }
+    // The scene shows the current game again (after a replay was watched over it).
+    void show();
+    // The mouse turns the current game's view at the launch options' sensitivity from now on.
+    void followSensitivity();
+    // The next game races this replay's ghost instead of the best kept game's.
+    void raceNext(Replay replay) { race_ = std::move(replay); }
+    // G: the ghost hidden or shown (it runs on either way, so it comes back in step).
+    void toggleGhost() { ghostShown_ = !ghostShown_; }
+    bool hasGhost() const { return ghost_ != nullptr; }
+    // What the HUD shows of the ghost: its score and whether its game is over.
+    void ghostOverlay(ModeOverlay& overlay) const;
+    // The steps the current game has run.
+    long steps() const { return current_ ? current_->session.steps() : 0; }
+    // The store, or null when scores are not kept this time.
+    ScoreStore* store() const { return store_.get(); }
     // At the program's end: games that waited for another game's write get a longer wait.
     void flush();
 
@@ -49,12 +70,29 @@ private:
     };
 
     std::string saveReplay(const Game& game) const;
+    // The pad's part of a step's input: the shot, the thrust and the look.
+    void addPad(PadSource& pad, const Game& game, StepInput& input);
+
+    // The ghost of the new game: the race chosen, or the best kept game's when ghosts are on.
+    void startGhost();
 
     World& world_;
     std::optional<Game> current_;
+    std::unique_ptr<Ghost> ghost_;
+    bool ghostShown_ = true;
+    std::optional<Replay> race_;
+    PadState padBefore_;  // the pad as the last step saw it
     std::unique_ptr<ScoreStore> store_;
     GameOverScores scores_;
 };
+
+// The pad's look stick as the launch options set it.
+PadSettings padSettings(const LaunchOptions& options);
+// The pad's part of one step's input, what the rules see and the replay keeps: the shot (the
+// trigger or A since the step before, whose state before keeps), the thrust and the look in the
+// cursor units of the game's mouse sensitivity.
+void addPadToStep(const PadState& now, PadState& before, const PadSettings& settings, float sensitivity,
+                  StepInput& input);
 
 // The store for the games of this run; what was done about a damaged or unusable one is said
 // once, on standard error.

@@ -7,6 +7,7 @@
 #include "app/gl_debug.h"
 #include "app/played_games.h"
 #include "app/simulation.h"
+#include "app/trace.h"
 #include "app/window_input.h"
 #include "app/world.h"
 #include "core/launch_options.h"
@@ -53,7 +54,9 @@ std::string glfwReason() {
 
 std::string resolveReplayPath(const std::string& path) {
     if (path != "best") return path;
-    const BestReplay best = bestReplay(scoreStorePath(), std::cerr);
+    std::vector<std::string> report;
+    const BestReplay best = bestReplay(scoreStorePath(), std::cerr, &report);
+    traceStoreReport(report);
     if (best.path.empty()) fatalError(best.problem);
     return best.path;
 }
@@ -93,7 +96,9 @@ Launch prepareLaunch(int argc, char** argv) {
     parseCommandLine(argc, argv);
     Launch launch;
     if (launchOptions.listScores) {
-        launch.exitStatus = listScores(scoreStorePath(), std::cout, std::cerr);
+        std::vector<std::string> report;
+        launch.exitStatus = listScores(scoreStorePath(), std::cout, std::cerr, &report);
+        traceStoreReport(report);
         return launch;
     }
     enterDataFolder();

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
 
 namespace {
 const char* const format =
@@ -74,4 +75,9 @@ std::string traceEventLine(const GameEvent& e) {
                   e.step, kinds[static_cast<int>(e.kind)], e.player ? 1 : 0, hits[static_cast<int>(e.hit)], e.ring,
                   e.score, e.speed, e.position.x, e.position.y, e.position.z, e.velocity.x, e.velocity.y, e.velocity.z);
     return line;
+}
+
+void traceStoreReport(const std::vector<std::string>& lines) {
+    if (!traceEnabled()) return;
+    for (const std::string& line : lines) std::cerr << "trace store " << line << '\n';
 }

@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 struct TraceFrame {
     long frame = 0;
@@ -49,3 +50,7 @@ struct TraceReplay {
 // "trace replay score=N state=HASH steps=N path=PATH" (the path last: it may hold spaces).
 std::string traceReplayLine(const TraceReplay& replay);
 std::optional<TraceReplay> parseTraceReplayLine(const std::string& line);
+
+// The first lines of a failed integrity check of the score store ("trace store " and the line),
+// when tracing: the console has only the one line that names the store and where it went.
+void traceStoreReport(const std::vector<std::string>& lines);

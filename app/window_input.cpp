@@ -5,6 +5,7 @@
 #include "app/screenshot.h"
 #include "app/window_mode.h"
 #include "core/game_state.h"
+#include "core/launch_options.h"
 #include "input/flight_controls.h"
 #include "input/function_keys.h"
 
@@ -36,6 +37,21 @@ void buttonCallback(GLFWwindow* window, int button, int action, int /*mods*/) {
     if (ModeContext* context = contextOf(window)) context->modes.current().click(*context, button, action);
 }
 
+void wheelCallback(GLFWwindow* window, double x, double y) {
+    scrollCallback(window, x, y);
+    if (ModeContext* context = contextOf(window)) context->modes.current().scroll(*context, x, y);
+}
+
+void enterCallback(GLFWwindow* window, int entered) {
+    ModeContext* context = contextOf(window);
+    if (context && context->menus) context->menus->cursorEnter(entered == GLFW_TRUE);
+}
+
+// Keys whose change shows on the world's picture: the function keys and M's message.
+bool changesThePicture(int key) {
+    return (key >= GLFW_KEY_F1 && key <= GLFW_KEY_F12) || key == launchOptions.soundKey;
+}
+
 void refreshCallback(GLFWwindow* /*window*/) {
     requestRedraw();
 }
@@ -46,26 +62,31 @@ void installWindowInput(GLFWwindow* window, ModeContext* context) {
     glfwSetWindowUserPointer(window, context);
     glfwSetKeyCallback(window, keyCallback);
     glfwSetCursorPosCallback(window, cursorCallback);
-    glfwSetScrollCallback(window, scrollCallback);
+    glfwSetScrollCallback(window, wheelCallback);
+    glfwSetCursorEnterCallback(window, enterCallback);
     glfwSetMouseButtonCallback(window, buttonCallback);
     glfwSetWindowFocusCallback(window, focusCallback);
     glfwSetWindowRefreshCallback(window, refreshCallback);
 }
 
-void keyCallback(GLFWwindow* window, int key, int /*scancode*/, int action, int /*mods*/) {
-    const KeyOutcome outcome = handleKeyEvent(runtimeSettings, heldFunctionKeys(window), key, action);
+void keyCallback(GLFWwindow* window, int key, int scancode, int action, int mods) {
+    const KeyOutcome outcome = handleKeyEvent(runtimeSettings, heldFunctionKeys(window), key, action, launchOptions);
     applyKeyOutcome(window, outcome);
     ModeContext* context = contextOf(window);
     if (!context) {
         if (outcome.closeWindow) glfwSetWindowShouldClose(window, GLFW_TRUE);
         return;
     }
+    // A key may change what a still picture shows (the help page, a switch's message).
+    if (changesThePicture(key)) requestRedraw();
     if (outcome.launchFirework) context->modes.current().firework(*context);
+    if (outcome.toggleGhost) context->modes.current().ghost(*context);
+    // The mode first: a menu takes Enter and the arrows, a replay Space and the arrows.
+    if (context->modes.current().key(*context, key, scancode, action, mods)) return;
     if (outcome.pause) context->handle(ModeEvent::Pause);
     if (outcome.playAgain) context->handle(ModeEvent::PlayAgain);
-    if (outcome.closeWindow) context->handle(ModeEvent::Quit);
-    // A key may change what a still picture shows (the help page, a switch's message).
-    requestRedraw();
+    if (outcome.closeWindow) context->handle(ModeEvent::Escape);
+    if (key == GLFW_KEY_BACKSPACE && action == GLFW_PRESS) context->handle(ModeEvent::Back);
 }
 
 void applyKeyOutcome(GLFWwindow* window, const KeyOutcome& outcome) {
@@ -91,6 +112,8 @@ void focusCallback(GLFWwindow* window, int focused) {
     } else if (hadFocus) {
         if (ModeContext* context = contextOf(window)) context->handle(ModeEvent::FocusLost);
     }
+    ModeContext* context = contextOf(window);
+    if (context && context->menus) context->menus->focus(focused == GLFW_TRUE);
 }
 
 void expectFocusChange() {

@@ -45,6 +45,7 @@ void buildPrograms(World& world) {
     world.particles = std::make_unique<ParticleSystem>();
     world.textProgram = Shader("Shaders/text.vert", "Shaders/text.frag");
     world.shadowQuadProgram = Shader("Shaders/shadow_quad.vert", "Shaders/shadow_quad.frag");
+    world.ghostPass = std::make_unique<GhostPass>();
 }
 
 // The fonts come before any model: their set-up fixes the unpack alignment that texture uploads rely on.

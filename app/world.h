@@ -3,6 +3,7 @@
 
 #include "app/rules_world.h"
 #include "particles/particle_system.h"
+#include "render/ghost_pass.h"
 #include "render/scene_renderer.h"
 #include "render/shader.h"
 #include "scene/camera.h"
@@ -39,6 +40,8 @@ struct World {
     std::shared_ptr<GeometryObject> ball;
     std::shared_ptr<DirectionalLight> sun;
     RulesWorld rules;  // what the rules play on as set up: every game starts from a copy
+    std::unique_ptr<GhostPass> ghostPass;
+    std::vector<GhostInstance> ghost;  // what the frame draws of a ghost; empty: none
 };
 
 // Builds the world in the working directory's data; a model that does not import, an

@@ -94,6 +94,8 @@ std::vector<SoundCue> cuesFor(const SoundEvent& e) {
             return cues;
         }
         case SoundEventKind::GameOver: return {atListener(SoundId::FinalWhistle, e.time, 0.9f)};
+        // A ghost's goal: only a soft beep at its ring, no horn, cheer or firework.
+        case SoundEventKind::GhostGoal: return {at(SoundId::Beep, e.time, e.position, 0.3f, farReach)};
     }
     return {};
 }

@@ -12,7 +12,7 @@
 #include <vector>
 
 // What happened in the game, as the sound needs to know it.
-enum class SoundEventKind { Shot, Catch, Bounce, Goal, Firework, GameOver };
+enum class SoundEventKind { Shot, Catch, Bounce, Goal, Firework, GameOver, GhostGoal };
 enum class Surface { Wall, Windmill };
 
 struct SoundEvent {

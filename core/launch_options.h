@@ -2,6 +2,8 @@
 // the settings file and the command line. Written once at start, read by every room.
 #pragma once
 
+#include "core/key_names.h"
+
 #include <string>
 
 struct LaunchOptions {
@@ -14,6 +16,21 @@ struct LaunchOptions {
     bool invertLook = false;         // moving the mouse up looks down
     int volume = 100;                // 0 .. 100
     bool mute = false;
+    // The gamepad's look stick.
+    float padDeadZone = 0.15f;
+    float padCurve = 2.0f;
+    float padLookSpeed = 180.0f;  // degrees a second at full tilt
+    bool padInvertLook = false;
+    // The keys (or mouse buttons) of the actions a player can choose.
+    int forwardKey = defaultForwardKey;
+    int backKey = defaultBackKey;
+    int shootKey = defaultShootKey;
+    int pauseKey = defaultPauseKey;
+    int soundKey = defaultSoundKey;
+    int screenshotKey = defaultScreenshotKey;
+    int fullscreenKey = defaultFullscreenKey;
+    bool ghost = true;         // race a ghost of the best kept game
+    std::string ghostPath{};   // --ghost: this recorded game (or "best") as the ghost
     std::string recordPath{};  // --record: the game's replay goes here instead of the replay folder
     std::string replayPath{};  // --replay: a recorded game is played instead of a new one
     bool check = false;        // --check: the replay runs without a window and prints its end

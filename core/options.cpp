@@ -35,6 +35,31 @@ const std::vector<Option> table = {
      &L::volume, nullptr, nullptr, nullptr},
     {nullptr, "--mute", nullptr, K::Switch, 0, 0, "start without sound", "sound", "mute",
      nullptr, nullptr, &L::mute, nullptr},
+    // The gamepad's look stick and the keys a player chooses: the settings file holds them.
+    {nullptr, nullptr, nullptr, K::Number, 0.0, 0.9, "how much of the look stick's travel does nothing", "gamepad",
+     "dead_zone", nullptr, &L::padDeadZone, nullptr, nullptr},
+    {nullptr, nullptr, nullptr, K::Number, 1.0, 4.0, "the look stick's response: 1 even, more finer near the centre",
+     "gamepad", "curve", nullptr, &L::padCurve, nullptr, nullptr},
+    {nullptr, nullptr, nullptr, K::Number, 30.0, 1000.0, "degrees a second the look stick turns at full tilt",
+     "gamepad", "look_speed", nullptr, &L::padLookSpeed, nullptr, nullptr},
+    {nullptr, nullptr, nullptr, K::Switch, 0, 0, "pushing the look stick up looks down", "gamepad", "invert_look",
+     nullptr, nullptr, &L::padInvertLook, nullptr},
+    {nullptr, nullptr, nullptr, K::Key, 0, 0, "fly forward", "keys", "forward", &L::forwardKey, nullptr, nullptr,
+     nullptr},
+    {nullptr, nullptr, nullptr, K::Key, 0, 0, "fly back", "keys", "back", &L::backKey, nullptr, nullptr, nullptr},
+    {nullptr, nullptr, nullptr, K::Key, 0, 0, "shoot the ball", "keys", "shoot", &L::shootKey, nullptr, nullptr,
+     nullptr},
+    {nullptr, nullptr, nullptr, K::Key, 0, 0, "pause", "keys", "pause", &L::pauseKey, nullptr, nullptr, nullptr},
+    {nullptr, nullptr, nullptr, K::Key, 0, 0, "sound off and on", "keys", "sound", &L::soundKey, nullptr, nullptr,
+     nullptr},
+    {nullptr, nullptr, nullptr, K::Key, 0, 0, "save a screenshot", "keys", "screenshot", &L::screenshotKey, nullptr,
+     nullptr, nullptr},
+    {nullptr, nullptr, nullptr, K::Key, 0, 0, "full screen and back", "keys", "fullscreen", &L::fullscreenKey,
+     nullptr, nullptr, nullptr},
+    {nullptr, nullptr, "--no-ghost", K::Switch, 0, 0, "race a ghost of the best kept game (G turns it off and on)",
+     "play", "ghost", nullptr, nullptr, &L::ghost, nullptr},
+    {nullptr, "--ghost", nullptr, K::FileName, 0, 0, "race this recorded game's ghost (best: the best kept one)",
+     nullptr, nullptr, nullptr, nullptr, nullptr, &L::ghostPath},
     {nullptr, "--record", nullptr, K::FileName, 0, 0, "write the game's replay to this file", nullptr, nullptr,
      nullptr, nullptr, nullptr, &L::recordPath},
     {nullptr, "--replay", nullptr, K::FileName, 0, 0, "watch a recorded game (best: the best kept one)", nullptr,
@@ -136,6 +161,7 @@ std::string expectedInFile(const Option& option) {
         case K::WholeNumber: return "a whole number " + range(option);
         case K::Number: return "a number " + range(option);
         case K::Switch: return "true or false";
+        case K::Key: return "a key's name such as W, Space or Mouse Left (not Escape, F1 to F9, Enter or Backspace)";
         default: return "";
     }
 }
@@ -147,6 +173,12 @@ bool setFromText(const Option& option, const std::string& value, LaunchOptions& 
         case K::Number: return parseNumber(value, option.low, option.high, options.*option.number);
         case K::Switch: return parseSwitch(value, options.*option.on);
         case K::FileName: options.*option.text = value; return true;
+        case K::Key: {
+            const int code = keyCode(value);
+            if (!choosableKey(code)) return false;
+            options.*option.whole = code;
+            return true;
+        }
         default: return false;
     }
 }
@@ -163,6 +195,7 @@ std::string valueText(const Option& option, const LaunchOptions& options) {
         }
         case K::Switch: return options.*option.on ? "true" : "false";
         case K::FileName: return options.*option.text;
+        case K::Key: return keyName(options.*option.whole);
         default: return "";
     }
 }

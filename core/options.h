@@ -14,6 +14,7 @@ enum class OptionKind {
     Number,        // a decimal number within the range, wherever it is given
     Switch,        // on or off: each command-line name sets it one way; the file says true or false
     FileName,      // a file's path, taken as it stands
+    Key,           // a key's or mouse button's name, in the settings file alone
     Flag,          // an action of the command line alone (--check, --scores)
     Help,          // --help
     Version,       // --version

@@ -18,10 +18,11 @@ struct StepInput {
     bool right = false;          // D held
     bool shoot = false;          // a left click arrived
     std::uint8_t fireworks = 0;  // F6 actions that arrived
+    float thrust = 0.0f;         // a pad's stick, forward +1 to back -1; W and S held win over it
 
     bool operator==(const StepInput& o) const {
         return lookX == o.lookX && lookY == o.lookY && forward == o.forward && back == o.back && left == o.left &&
-               right == o.right && shoot == o.shoot && fireworks == o.fireworks;
+               right == o.right && shoot == o.shoot && fireworks == o.fireworks && thrust == o.thrust;
     }
     bool operator!=(const StepInput& o) const { return !(*this == o); }
 };

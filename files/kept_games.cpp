@@ -3,7 +3,7 @@
 
 #include "files/user_files.h"
 
-#include <cstdio>
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -11,6 +11,14 @@ namespace {
 void printNotes(const std::vector<std::string>& notes, std::ostream& err) {
     for (const std::string& note : notes) err << note << '\n';
     err << std::flush;
+}
+
+// Why the kept games could not be listed: another game's write, or what SQLite says.
+std::string cannotRead(const ScoreStore& store) {
+    if (store.trouble() == ScoreStore::Trouble::Busy) {
+        return "The scores in " + store.path() + " are in use by another game: try again";
+    }
+    return "The scores in " + store.path() + " cannot be read: " + store.troubleText();
 }
 
 }  // namespace
@@ -23,7 +31,10 @@ GameStanding standingOf(ScoreStore* store, const KeptGame& game, bool written, i
     GameStanding standing;
     if (!store) return standing;
     if (!written) {
-        standing.table = GameStanding::Table::Waiting;
+        const ScoreStore::Trouble trouble = store->trouble();
+        const bool busy = trouble == ScoreStore::Trouble::Busy || trouble == ScoreStore::Trouble::None;
+        standing.table = busy ? GameStanding::Table::Waiting : GameStanding::Table::Failed;
+        if (!busy) standing.why = store->troubleText();
         return standing;
     }
     standing.table = GameStanding::Table::Kept;
@@ -46,30 +57,45 @@ GameStanding standingOf(ScoreStore* store, const KeptGame& game, bool written, i
 }
 
 std::string scoresListing(const std::vector<KeptGame>& games) {
-    std::string text = "rank  score  date                 ended       replay\n";
-    int rank = 0;
-    for (const KeptGame& game : games) {
-        char line[96];
-        std::snprintf(line, sizeof line, "%4d  %5d  %-19s  %-10s  ", ++rank, game.score, game.endedAt.c_str(),
-                      game.ranOut ? "time up" : "left early");
-        text += line + (game.replayPath.empty() ? std::string("-") : game.replayPath) + "\n";
+    // A number is never cut: its column takes the widest. The date has its width.
+    const std::size_t dateWidth = 19;
+    std::size_t rankWidth = 4, scoreWidth = 5;
+    for (std::size_t i = 0; i < games.size(); ++i) {
+        rankWidth = std::max(rankWidth, std::to_string(i + 1).size());
+        scoreWidth = std::max(scoreWidth, std::to_string(games[i].score).size());
+    }
+    const auto left = [](const std::string& text, std::size_t width) {
+        return text + std::string(width - std::min(width, characterCount(text)), ' ');
+    };
+    const auto right = [](const std::string& text, std::size_t width) {
+        return std::string(width - std::min(width, text.size()), ' ') + text;
+    };
+    std::string text = right("rank", rankWidth) + "  " + right("score", scoreWidth) + "  " + left("date", dateWidth) +
+                       "  ended       replay\n";
+    for (std::size_t i = 0; i < games.size(); ++i) {
+        const KeptGame& game = games[i];
+        const std::string replay = game.replayPath.empty() ? "-" : shownText(game.replayPath, std::string::npos);
+        text += right(std::to_string(i + 1), rankWidth) + "  " + right(std::to_string(game.score), scoreWidth) + "  " +
+                left(shownText(game.endedAt, dateWidth), dateWidth) + "  " +
+                left(game.ranOut ? "time up" : "left early", 10) + "  " + replay + "\n";
     }
     return text;
 }
 
-int listScores(const std::string& path, std::ostream& out, std::ostream& err) {
+int listScores(const std::string& path, std::ostream& out, std::ostream& err, std::vector<std::string>* report) {
     std::error_code error;
-    if (!std::filesystem::exists(path, error)) {
+    // Anything at the path counts, a loop of symbolic links too: open says what it is.
+    if (!std::filesystem::exists(std::filesystem::symlink_status(path, error))) {
         out << "No games kept yet in " << path << '\n' << std::flush;
         return 0;
     }
     std::vector<std::string> notes;
-    std::unique_ptr<ScoreStore> store = ScoreStore::open(path, notes, 1500, ScoreStore::Access::ReadOnly);
+    std::unique_ptr<ScoreStore> store = ScoreStore::open(path, notes, 1500, ScoreStore::Access::ReadOnly, report);
     printNotes(notes, err);
     if (!store) return 1;
     const std::vector<KeptGame> games = store->top(-1);  // SQLite reads a negative limit as none
     if (store->readFailed()) {
-        err << "The scores in " << path << " are in use by another game: try again" << std::endl;
+        err << cannotRead(*store) << std::endl;
         return 1;
     }
     if (games.empty()) {
@@ -80,18 +106,20 @@ int listScores(const std::string& path, std::ostream& out, std::ostream& err) {
     return 0;
 }
 
-BestReplay bestReplay(const std::string& storePath, std::ostream& err) {
+BestReplay bestReplay(const std::string& storePath, std::ostream& err, std::vector<std::string>* report) {
     std::error_code error;
-    if (!std::filesystem::exists(storePath, error)) return {"", "No games kept yet in " + storePath};
+    if (!std::filesystem::exists(std::filesystem::symlink_status(storePath, error))) {
+        return {"", "No games kept yet in " + storePath};
+    }
     std::vector<std::string> notes;
-    std::unique_ptr<ScoreStore> store = ScoreStore::open(storePath, notes, 1500, ScoreStore::Access::ReadOnly);
+    std::unique_ptr<ScoreStore> store = ScoreStore::open(storePath, notes, 1500, ScoreStore::Access::ReadOnly, report);
     printNotes(notes, err);
     if (!store) return {"", "The best game cannot be read: the scores in " + storePath + " cannot be opened"};
     const std::optional<KeptGame> best = store->best();
-    if (store->readFailed()) return {"", "The scores in " + storePath + " are in use by another game: try again"};
+    if (store->readFailed()) return {"", cannotRead(*store)};
     if (!best) return {"", "No games kept yet in " + storePath};
     if (best->replayPath.empty()) {
-        return {"", "The best game (score " + std::to_string(best->score) + ", " + best->endedAt +
+        return {"", "The best game (score " + std::to_string(best->score) + ", " + shownText(best->endedAt, 19) +
                         ") has no replay: it could not be written"};
     }
     return {best->replayPath, ""};

@@ -1,58 +1,26 @@
 // Replay files: reading, the problem line, names and the recorder.
 #include "files/replay_files.h"
 
-#include "files/user_files.h"
 #include "core/version.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
 
-namespace {
-
-constexpr std::size_t maxFileBytes = 64u << 20;
-
-ReplayReading problem(std::string what) {
-    return ReplayReading{std::nullopt, std::move(what)};
-}
-
-}  // namespace
-
 ReplayReading readReplayFile(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return problem(std::string("cannot be read: ") + std::strerror(errno));
-    std::string bytes;
-    char buffer[65536];
-    std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-        bytes.append(buffer, n);
-        if (bytes.size() > maxFileBytes) {
-            std::fclose(file);
-            return problem("is too large to be a replay");
-        }
-    }
-    const bool failed = std::ferror(file);
-    const int error = errno;
-    std::fclose(file);
-    if (failed) return problem(std::string("cannot be read: ") + std::strerror(error));
-    return decodeReplay(bytes);
+    FileRead file = readFileWithin(path, maxReplayBytes);
+    if (file.tooLarge) return ReplayReading{std::nullopt, "is too large to be a replay"};
+    if (!file.problem.empty()) return ReplayReading{std::nullopt, file.problem};
+    return decodeReplay(file.bytes);
 }
 
 std::string replayProblemLine(const std::string& path, const std::string& problem) {
     return "ERROR::REPLAY:: \"" + path + "\" " + problem;
 }
 
-std::string replayFileName(const std::tm& localStart, int score, const std::string& folder) {
+std::string replayFileName(const std::tm& localStart, int score, int n) {
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y-%m-%d_%H-%M-%S", &localStart);
-    const std::string base = std::string("vortball-") + stamp + "-score-" + std::to_string(score);
-    std::string name = base + ".vbreplay";
-    std::error_code error;
-    for (int n = 2; std::filesystem::exists(std::filesystem::path(folder) / name, error); ++n) {
-        name = base + "-" + std::to_string(n) + ".vbreplay";
-    }
-    return name;
+    const std::string number = n > 1 ? "-" + std::to_string(n) : "";
+    return std::string("vortball-") + stamp + "-score-" + std::to_string(score) + number + ".vbreplay";
 }
 
 ReplayRecorder::ReplayRecorder(std::uint64_t seed, std::uint32_t stepsPerSecond, float mouseSensitivity) {
@@ -73,4 +41,11 @@ std::string ReplayRecorder::save(const std::string& path) const {
         if (!failure.empty()) return failure;
     }
     return writeFileAtomically(path, encodeReplay(replay_));
+}
+
+NewFile ReplayRecorder::saveNew(const std::string& folder, const std::tm& localStart, int score) const {
+    const auto nameFor = [&](int n) { return replayFileName(localStart, score, n); };
+    const std::string failure = makeFolders(folder);
+    if (!failure.empty()) return {(std::filesystem::path(folder) / nameFor(1)).string(), failure};
+    return writeNewFile(folder, nameFor, encodeReplay(replay_));
 }

@@ -3,19 +3,21 @@
 #pragma once
 
 #include "files/replay_format.h"
+#include "files/user_files.h"
 
 #include <ctime>
 #include <string>
 
-// As decodeReplay, for a file; a file that cannot be read is a problem too.
+// As decodeReplay, for a file; a file that cannot be read is a problem too, and so is anything
+// but a plain file of at most maxReplayBytes (a pipe is refused, never waited on).
 ReplayReading readReplayFile(const std::string& path);
 
 // The one line that reports a replay that cannot be played.
 std::string replayProblemLine(const std::string& path, const std::string& problem);
 
-// "vortball-2025-03-04_05-06-07-score-3.vbreplay" for a game started at that local time; while
-// that name is taken, "-2", "-3", ... go before the extension.
-std::string replayFileName(const std::tm& localStart, int score, const std::string& folder);
+// "vortball-2025-03-04_05-06-07-score-3.vbreplay" for a game started at that local time; the
+// n-th name tried, from 2 on, has "-2", "-3", ... before the extension.
+std::string replayFileName(const std::tm& localStart, int score, int n = 1);
 
 // Gathers a game's steps as they run and writes them out.
 class ReplayRecorder {
@@ -23,8 +25,13 @@ public:
     ReplayRecorder(std::uint64_t seed, std::uint32_t stepsPerSecond, float mouseSensitivity);
     void add(const StepInput& input);
     const Replay& replay() const { return replay_; }
-    // Writes the replay safely to the path (folders are made); returns an empty string or why not.
+    // Writes the replay safely to the path (folders are made), in place of a file there (the
+    // player named it); returns an empty string or why not.
     std::string save(const std::string& path) const;
+    // Writes the replay as a new file in the folder (made when missing), named by the game's
+    // start and score, never over another file: a second game of the same second and score
+    // gets the next name. Returns the path, or why it could not be written.
+    NewFile saveNew(const std::string& folder, const std::tm& localStart, int score) const;
 
 private:
     Replay replay_;

@@ -5,16 +5,26 @@
 
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 
-// Record bytes: bit 7 set is a run of plain steps (keys in bits 0-3, then the count as an
-// unsigned LEB128); clear, one step with keys in bits 0-3, the click in bit 4, a look (two
+// Record bytes. Version 1: bit 7 set is a run of plain steps (keys in bits 0-3, then the count
+// as an unsigned LEB128); clear, one step with keys in bits 0-3, the click in bit 4, a look (two
 // little-endian float32s follow) in bit 5, F6 actions (a count byte follows) in bit 6.
+// Version 2 carries a gamepad's analog thrust and steady look: bit 7 set is a run of identical
+// steps without a click or F6 (keys in bits 0-3, a thrust float32 follows when bit 4 is set, a
+// look when bit 5 is, then the count); clear, one step as in version 1 but with bit 6 saying an
+// extra byte follows the look: its bit 0, F6 actions (their count byte follows), its bit 1, a
+// thrust float32.
 constexpr std::uint8_t runBit = 0x80;
 constexpr std::uint8_t shootBit = 0x10;
 constexpr std::uint8_t lookBit = 0x20;
 constexpr std::uint8_t fireworksBit = 0x40;
+constexpr std::uint8_t runThrustBit = 0x10;
+constexpr std::uint8_t extraBit = 0x40;
+constexpr std::uint8_t extraFireworks = 0x01;
+constexpr std::uint8_t extraThrust = 0x02;
 constexpr std::uint8_t endRecord = 0xFF;
 constexpr std::size_t maxGameVersionLength = 32;
 
@@ -29,8 +39,13 @@ void setKeys(StepInput& in, std::uint8_t bits) {
     in.right = bits & 8;
 }
 
-bool plain(const StepInput& in) {
-    return in.lookX == 0.0f && in.lookY == 0.0f && !in.shoot && in.fireworks == 0;
+bool hasLook(const StepInput& in) {
+    return in.lookX != 0.0f || in.lookY != 0.0f;
+}
+
+// A step a run can repeat: nothing in it happens once.
+bool repeatable(const StepInput& in) {
+    return !in.shoot && in.fireworks == 0;
 }
 
 class Writer {
@@ -124,6 +139,70 @@ std::string damagedRecord(std::size_t at) {
     return "has a damaged step record at byte " + std::to_string(at);
 }
 
+enum class RecordRead { Good, Truncated, Damaged };
+
+RecordRead readCount(Reader& r, std::uint32_t& count) {
+    bool overlong = false;
+    if (!r.varint(count, overlong)) return RecordRead::Truncated;
+    return overlong || count == 0 ? RecordRead::Damaged : RecordRead::Good;
+}
+
+RecordRead readLook(Reader& r, StepInput& in) {
+    if (!r.f32(in.lookX) || !r.f32(in.lookY)) return RecordRead::Truncated;
+    return std::isfinite(in.lookX) && std::isfinite(in.lookY) ? RecordRead::Good : RecordRead::Damaged;
+}
+
+// A pad's thrust lies within a full tilt either way, and a record names it only when it is not 0.
+RecordRead readThrust(Reader& r, StepInput& in) {
+    if (!r.f32(in.thrust)) return RecordRead::Truncated;
+    return in.thrust != 0.0f && in.thrust >= -1.0f && in.thrust <= 1.0f ? RecordRead::Good : RecordRead::Damaged;
+}
+
+RecordRead readFireworks(Reader& r, StepInput& in) {
+    if (!r.byte(in.fireworks)) return RecordRead::Truncated;
+    return in.fireworks == 0 ? RecordRead::Damaged : RecordRead::Good;
+}
+
+// The first of these that is not good, or good.
+RecordRead firstFailure(std::initializer_list<RecordRead> reads) {
+    for (RecordRead read : reads) {
+        if (read != RecordRead::Good) return read;
+    }
+    return RecordRead::Good;
+}
+
+RecordRead readVersion1(Reader& r, std::uint8_t flags, StepInput& in, std::uint32_t& count) {
+    setKeys(in, flags & 0x0F);
+    if (flags & runBit) return flags & 0x70 ? RecordRead::Damaged : readCount(r, count);
+    in.shoot = flags & shootBit;
+    if (flags & lookBit) {
+        const RecordRead look = readLook(r, in);
+        if (look != RecordRead::Good) return look;
+    }
+    return flags & fireworksBit ? readFireworks(r, in) : RecordRead::Good;
+}
+
+RecordRead readVersion2(Reader& r, std::uint8_t flags, StepInput& in, std::uint32_t& count) {
+    setKeys(in, flags & 0x0F);
+    if (flags & runBit) {
+        if (flags & 0x40) return RecordRead::Damaged;
+        return firstFailure({flags & runThrustBit ? readThrust(r, in) : RecordRead::Good,
+                             flags & lookBit ? readLook(r, in) : RecordRead::Good, readCount(r, count)});
+    }
+    in.shoot = flags & shootBit;
+    if (flags & lookBit) {
+        const RecordRead look = readLook(r, in);
+        if (look != RecordRead::Good) return look;
+    }
+    if (!(flags & extraBit)) return RecordRead::Good;
+    std::uint8_t extra = 0;
+    if (!r.byte(extra)) return RecordRead::Truncated;
+    if (extra == 0 || (extra & ~(extraFireworks | extraThrust))) return RecordRead::Damaged;
+    const RecordRead fireworks = extra & extraFireworks ? readFireworks(r, in) : RecordRead::Good;
+    if (fireworks != RecordRead::Good) return fireworks;
+    return extra & extraThrust ? readThrust(r, in) : RecordRead::Good;
+}
+
 }  // namespace
 
 std::string encodeReplay(const Replay& replay) {
@@ -139,22 +218,31 @@ std::string encodeReplay(const Replay& replay) {
     const std::vector<StepInput>& steps = replay.steps;
     for (std::size_t i = 0; i < steps.size();) {
         const StepInput& in = steps[i];
-        if (plain(in)) {
+        if (repeatable(in)) {
             std::size_t end = i + 1;
-            while (end < steps.size() && plain(steps[end]) && keyBits(steps[end]) == keyBits(in)) ++end;
-            w.byte(static_cast<std::uint8_t>(runBit | keyBits(in)));
+            while (end < steps.size() && steps[end] == in) ++end;
+            w.byte(static_cast<std::uint8_t>(runBit | keyBits(in) | (in.thrust != 0.0f ? runThrustBit : 0) |
+                                             (hasLook(in) ? lookBit : 0)));
+            if (in.thrust != 0.0f) w.f32(in.thrust);
+            if (hasLook(in)) {
+                w.f32(in.lookX);
+                w.f32(in.lookY);
+            }
             w.varint(static_cast<std::uint32_t>(end - i));
             i = end;
             continue;
         }
-        const bool look = in.lookX != 0.0f || in.lookY != 0.0f;
-        w.byte(static_cast<std::uint8_t>(keyBits(in) | (in.shoot ? shootBit : 0) | (look ? lookBit : 0) |
-                                         (in.fireworks ? fireworksBit : 0)));
-        if (look) {
+        const std::uint8_t extra =
+            static_cast<std::uint8_t>((in.fireworks ? extraFireworks : 0) | (in.thrust != 0.0f ? extraThrust : 0));
+        w.byte(static_cast<std::uint8_t>(keyBits(in) | (in.shoot ? shootBit : 0) | (hasLook(in) ? lookBit : 0) |
+                                         (extra ? extraBit : 0)));
+        if (hasLook(in)) {
             w.f32(in.lookX);
             w.f32(in.lookY);
         }
+        if (extra) w.byte(extra);
         if (in.fireworks) w.byte(in.fireworks);
+        if (in.thrust != 0.0f) w.f32(in.thrust);
         ++i;
     }
     w.byte(endRecord);
@@ -173,9 +261,9 @@ ReplayReading decodeReplay(const std::string& bytes) {
     for (std::size_t i = 0; i < sizeof replayMagic; ++i) r.byte(b);
     Replay replay;
     if (!r.little(replay.formatVersion)) return problem(truncated(r));
-    if (replay.formatVersion != replayFormatVersion) {
-        return problem("has format version " + std::to_string(replay.formatVersion) + "; this game reads version " +
-                       std::to_string(replayFormatVersion));
+    if (replay.formatVersion < oldestReplayFormatVersion || replay.formatVersion > replayFormatVersion) {
+        return problem("has format version " + std::to_string(replay.formatVersion) + "; this game reads versions " +
+                       std::to_string(oldestReplayFormatVersion) + " to " + std::to_string(replayFormatVersion));
     }
     std::uint8_t versionLength = 0;
     if (!r.byte(versionLength)) return problem(truncated(r));
@@ -200,24 +288,11 @@ ReplayReading decodeReplay(const std::string& bytes) {
         if (!r.byte(flags)) return problem(truncated(r));
         if (flags == endRecord) break;
         StepInput in;
-        setKeys(in, flags & 0x0F);
         std::uint32_t count = 1;
-        if (flags & runBit) {
-            bool overlong = false;
-            if (flags & 0x70) return problem(damagedRecord(at));
-            if (!r.varint(count, overlong)) return problem(truncated(r));
-            if (overlong || count == 0) return problem(damagedRecord(at));
-        } else {
-            in.shoot = flags & shootBit;
-            if (flags & lookBit) {
-                if (!r.f32(in.lookX) || !r.f32(in.lookY)) return problem(truncated(r));
-                if (!std::isfinite(in.lookX) || !std::isfinite(in.lookY)) return problem(damagedRecord(at));
-            }
-            if (flags & fireworksBit) {
-                if (!r.byte(in.fireworks)) return problem(truncated(r));
-                if (in.fireworks == 0) return problem(damagedRecord(at));
-            }
-        }
+        const RecordRead read =
+            replay.formatVersion == 1 ? readVersion1(r, flags, in, count) : readVersion2(r, flags, in, count);
+        if (read == RecordRead::Truncated) return problem(truncated(r));
+        if (read == RecordRead::Damaged) return problem(damagedRecord(at));
         if (count > maxReplaySteps - replay.steps.size()) {
             return problem("is too long: it holds more than " + std::to_string(maxReplaySteps) + " steps");
         }

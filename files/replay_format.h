@@ -6,16 +6,22 @@
 
 #include "core/step_input.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 inline constexpr char replayMagic[4] = {'V', 'B', 'R', 'P'};
-inline constexpr std::uint16_t replayFormatVersion = 1;
+// Version 2 added a gamepad's analog thrust and runs of steady look; version 1 still plays.
+inline constexpr std::uint16_t replayFormatVersion = 2;
+inline constexpr std::uint16_t oldestReplayFormatVersion = 1;
 // An hour of steps: far beyond a game (40 s and a last ball's flight), and a bound on what a
 // damaged file can make the reader allocate or the check run.
 inline constexpr std::uint32_t maxReplaySteps = 3600u * 240u;
+// The largest file such a game can make: the longest header (55 bytes), each step a record of
+// its own with a look and F6 (10 bytes), the end record (9 bytes). Nothing larger is read.
+inline constexpr std::size_t maxReplayBytes = 55 + 10 * std::size_t{maxReplaySteps} + 9;
 
 struct Replay {
     std::uint16_t formatVersion = replayFormatVersion;

@@ -1,9 +1,13 @@
 // The score store on SQLite: one connection, a busy timeout for a second game, an integrity
-// check on open, and a damaged file renamed aside.
+// check on open, a damaged or foreign file renamed aside, and failures told apart by their
+// codes.
 #include "files/score_store.h"
+
+#include "files/user_files.h"
 
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
@@ -18,7 +22,7 @@ const int applicationId = 0x5642414C;  // "VBAL"
 const char* const schema =
     "CREATE TABLE IF NOT EXISTS games("
     " id INTEGER PRIMARY KEY,"
-    " score INTEGER NOT NULL,"
+    " score INTEGER NOT NULL CHECK (typeof(score) = 'integer'),"
     " ended_at TEXT NOT NULL,"  // local date and time, YYYY-MM-DD HH:MM:SS
     " seconds_played REAL NOT NULL,"
     " ran_out INTEGER NOT NULL,"  // 1: the countdown ran out, 0: left early
@@ -26,7 +30,15 @@ const char* const schema =
     "PRAGMA application_id = 1447182668;"
     "PRAGMA user_version = 1;";
 
-const char* const ranking = "ORDER BY score DESC, ran_out DESC, ended_at ASC, id ASC";
+// The games kept, best first. A score another program stored as text or a fraction would sort
+// above every number: only whole numbers rank.
+const char* const ranked = "WHERE typeof(score) = 'integer' ORDER BY score DESC, ran_out DESC, ended_at ASC, id ASC";
+// The columns the game reads and writes.
+const char* const columnsOfGames =
+    "SELECT count(*) FROM pragma_table_info('games') "
+    "WHERE name IN ('id', 'score', 'ended_at', 'seconds_played', 'ran_out', 'replay')";
+// How many lines of a failed integrity check the trace gets.
+const std::size_t reportLines = 5;
 
 std::string timeText(const char* format) {
     std::time_t now = std::time(nullptr);
@@ -59,7 +71,7 @@ std::string columnText(sqlite3_stmt* row, int column) {
 KeptGame readGame(sqlite3_stmt* row) {
     KeptGame game;
     game.id = sqlite3_column_int64(row, 0);
-    game.score = sqlite3_column_int(row, 1);
+    game.score = sqlite3_column_int64(row, 1);
     game.endedAt = columnText(row, 2);
     game.secondsPlayed = sqlite3_column_double(row, 3);
     game.ranOut = sqlite3_column_int(row, 4) != 0;
@@ -86,35 +98,117 @@ bool isBusy(int code) {
     return (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED;
 }
 
-// Why the file cannot serve as the store, or empty when it can (or when another game holds it
-// locked, which is no damage: busy says so).
-std::string damageOf(sqlite3* db, bool& busy) {
-    Answer check = queryText(db, "PRAGMA integrity_check");
-    busy = isBusy(check.code);
-    if (busy) return {};
-    if (check.code != SQLITE_OK) return check.text;
-    if (check.text != "ok") return "integrity check: " + check.text;
-    Answer id = queryText(db, "PRAGMA application_id");
-    Answer tables = queryText(db, "SELECT count(*) FROM sqlite_schema");
-    if (id.code != SQLITE_OK || tables.code != SQLITE_OK) return {};
-    if (id.text != std::to_string(applicationId) && tables.text != "0") return "not a score store";
+// Every row of a query's first column, each split at its line breaks (an integrity check
+// gives several problems in one row); returns the query's code.
+int queryLines(sqlite3* db, const char* sql, std::vector<std::string>& lines) {
+    Statement statement(db, sql);
+    if (!statement) return sqlite3_errcode(db);
+    int code = SQLITE_ROW;
+    while ((code = sqlite3_step(statement.get())) == SQLITE_ROW) {
+        const std::string text = columnText(statement.get(), 0);
+        std::size_t from = 0;
+        for (std::size_t end = text.find('\n'); from <= text.size(); end = text.find('\n', from)) {
+            if (end == std::string::npos) end = text.size();
+            lines.push_back(text.substr(from, end - from));
+            from = end + 1;
+        }
+    }
+    return code == SQLITE_DONE ? SQLITE_OK : code;
+}
+
+// What the file at the store's path turned out to be.
+struct StoreCheck {
+    enum class Kind {
+        Sound,
+        Busy,     // another game holds it: no damage, and no answer
+        Damaged,  // kept aside
+        Foreign,  // not a store of ours: kept aside
+        Failed,   // it cannot be read (an I/O error): left where it is
+    };
+    Kind kind = Kind::Sound;
+    std::string what;  // "is damaged (...)", "is not a score store (...)", or SQLite's words
+    std::vector<std::string> report;
+};
+
+StoreCheck damagedBy(sqlite3* db, int code) {
+    using Kind = StoreCheck::Kind;
+    if (isBusy(code)) return {Kind::Busy, "", {}};
+    if ((code & 0xff) == SQLITE_NOTADB || (code & 0xff) == SQLITE_CORRUPT) {
+        return {Kind::Damaged, std::string("is damaged (") + sqlite3_errmsg(db) + ")", {}};
+    }
+    return {Kind::Failed, sqlite3_errmsg(db), {}};
+}
+
+StoreCheck checkStore(sqlite3* db) {
+    using Kind = StoreCheck::Kind;
+    std::vector<std::string> problems;
+    const int code = queryLines(db, "PRAGMA integrity_check", problems);
+    // A check that found problems may stop on the damage itself: what it found is the report.
+    if (isBusy(code) || (code != SQLITE_OK && problems.empty())) return damagedBy(db, code);
+    if (problems != std::vector<std::string>{"ok"}) {
+        // The report can run to a hundred lines: the console gets their count, the trace the first.
+        const std::string heading = "*** in database main ***";
+        if (!problems.empty() && problems.front() == heading) problems.erase(problems.begin());
+        const std::string count = std::to_string(problems.size()) + (problems.size() == 1 ? " problem" : " problems");
+        StoreCheck check{Kind::Damaged, "is damaged (its integrity check found " + count + ")", {}};
+        for (std::size_t i = 0; i < problems.size() && i < reportLines; ++i) check.report.push_back(problems[i]);
+        return check;
+    }
+    const Answer id = queryText(db, "PRAGMA application_id");
+    const Answer tables = queryText(db, "SELECT count(*) FROM sqlite_schema WHERE type = 'table'");
+    const Answer games = queryText(db, "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'games'");
+    const Answer columns = queryText(db, columnsOfGames);
+    for (const Answer* answer : {&id, &tables, &games, &columns}) {
+        if (answer->code != SQLITE_OK) return damagedBy(db, answer->code);
+    }
+    // A new store may not have its table yet; a store with tables must be ours, and its table
+    // must have the columns the game reads, or every read would fail as if another game held it.
+    if (tables.text == "0") return {};
+    if (id.text != std::to_string(applicationId)) {
+        return {Kind::Foreign, "is not a score store (another program's database)", {}};
+    }
+    if (games.text == "0") return {Kind::Foreign, "is not a score store (it has no table of games)", {}};
+    if (columns.text != "6")
+        return {Kind::Foreign, "is not a score store (its table of games is of another shape)", {}};
     return {};
 }
 
 // Moves the store and its journals aside under one new name; returns it, or empty.
 std::string setAside(const std::string& path) {
-    std::string aside = damagedStoreName(path, fileStamp());
-    for (int n = 2; fs::exists(aside) || fs::exists(aside + "-journal"); ++n) {
-        aside = damagedStoreName(path, fileStamp()) + "-" + std::to_string(n);
-    }
-    std::error_code error;
-    fs::rename(path, aside, error);
-    if (error) return {};
+    const std::string stamp = fileStamp();
+    std::string aside = moveAside(
+        path, [&](int n) { return damagedStoreName(path, stamp) + (n > 1 ? "-" + std::to_string(n) : std::string()); });
+    if (aside.empty()) return {};
     // A journal left beside a new store would be rolled back into it.
+    std::error_code error;
     for (const char* suffix : {"-journal", "-wal", "-shm"}) {
-        if (fs::exists(path + suffix)) fs::rename(path + suffix, aside + suffix, error);
+        if (fs::exists(fs::symlink_status(path + suffix, error))) fs::rename(path + suffix, aside + suffix, error);
     }
     return aside;
+}
+
+ScoreStore::Trouble troubleOf(sqlite3* db, int code) {
+    using Trouble = ScoreStore::Trouble;
+    switch (code & 0xff) {
+        case SQLITE_OK:
+        case SQLITE_ROW:
+        case SQLITE_DONE: return Trouble::None;
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED: return Trouble::Busy;
+        case SQLITE_FULL: return Trouble::Full;
+        case SQLITE_READONLY: return Trouble::ReadOnly;
+        default: break;
+    }
+    // A write the disk had no room for may come back as an I/O error.
+    return sqlite3_system_errno(db) == ENOSPC ? Trouble::Full : Trouble::Failed;
+}
+
+// The rows of games whose score is not a whole number: top leaves them out.
+std::string unrankedNote(sqlite3* db, const std::string& path) {
+    const Answer unranked = queryText(db, "SELECT count(*) FROM games WHERE typeof(score) <> 'integer'");
+    if (unranked.code != SQLITE_OK || unranked.text == "0" || unranked.text.empty()) return {};
+    return "The score store " + path + " holds " + unranked.text +
+           " game(s) whose score is not a whole number: they are left out";
 }
 
 sqlite3* openFile(const std::string& path, int busyTimeoutMs, ScoreStore::Access access, std::string& why) {
@@ -147,7 +241,7 @@ std::string fileStamp() {
 }
 
 std::unique_ptr<ScoreStore> ScoreStore::open(const std::string& path, std::vector<std::string>& notes,
-                                             int busyTimeoutMs, Access access) {
+                                             int busyTimeoutMs, Access access, std::vector<std::string>* report) {
     const std::string notKept = "Scores are not kept this time: ";
     std::error_code error;
     const fs::path folder = fs::path(path).parent_path();
@@ -157,18 +251,22 @@ std::unique_ptr<ScoreStore> ScoreStore::open(const std::string& path, std::vecto
         return nullptr;
     }
 
-    auto putAside = [&](const std::string& why) {
+    auto putAside = [&](const std::string& what) {
         const std::string aside = setAside(path);
         if (aside.empty()) {
-            notes.push_back(notKept + "the store " + path + " is damaged (" + why + ") and cannot be moved aside");
+            notes.push_back(notKept + "the store " + path + " " + what + " and cannot be moved aside");
             return false;
         }
-        notes.push_back("The score store " + path + " is damaged (" + why + "): kept as " + aside +
-                        ", a new store is started");
+        notes.push_back("The score store " + path + " " + what + ": kept as " + aside + ", a new store is started");
         return true;
     };
 
-    if (fs::exists(path, error) && !fs::is_regular_file(path, error) && !putAside("not a file")) return nullptr;
+    // Looked at by type first: SQLite would wait for ever on a pipe as the store or its journal.
+    const std::string kind = strangeFileKind(path);
+    if (!kind.empty() && !putAside("is " + kind + ", not a file")) return nullptr;
+    // (Without a store, SQLite deletes whatever stands as its journal.)
+    const std::string journalKind = fs::exists(path, error) ? strangeFileKind(path + "-journal") : "";
+    if (!journalKind.empty() && !putAside("is damaged (its journal is " + journalKind + ")")) return nullptr;
 
     for (int attempt = 0; attempt < 2; ++attempt) {
         std::string why;
@@ -178,30 +276,47 @@ std::unique_ptr<ScoreStore> ScoreStore::open(const std::string& path, std::vecto
         const bool lookOnly = fs::is_regular_file(path, error) && !fs::exists(path + "-journal", error);
         const Access mode = lookOnly ? access : Access::ReadWrite;
         sqlite3* db = openFile(path, busyTimeoutMs, mode, why);
+        // A file the player may not open is theirs to mend, not damage.
         if (!db) {
-            // A folder that cannot be written leaves nothing to move aside.
-            if (attempt == 0 && fs::is_regular_file(path, error) && putAside(why)) continue;
             notes.push_back(notKept + "cannot open " + path + ": " + why);
             return nullptr;
         }
-        bool busy = false;
-        why = damageOf(db, busy);
-        if (!why.empty()) {
+        StoreCheck check = checkStore(db);
+        if (check.kind == StoreCheck::Kind::Failed) {
             sqlite3_close(db);
-            if (attempt == 0 && putAside(why)) continue;
-            if (attempt > 0) notes.push_back(notKept + "a new store at " + path + " fails its check too: " + why);
+            notes.push_back(notKept + "cannot read " + path + ": " + check.what);
             return nullptr;
+        }
+        if (check.kind == StoreCheck::Kind::Damaged || check.kind == StoreCheck::Kind::Foreign) {
+            sqlite3_close(db);
+            if (attempt > 0) {
+                notes.push_back(notKept + "a new store at " + path + " " + check.what + " too");
+                return nullptr;
+            }
+            if (!putAside(check.what)) return nullptr;
+            if (report) report->insert(report->end(), check.report.begin(), check.report.end());
+            continue;
         }
         // Another game holding the store is no failure: the table is made with the first write,
         // and waiting for it twice here would only double the wait.
+        const bool busy = check.kind == StoreCheck::Kind::Busy;
+        if (!busy) {
+            const std::string note = unrankedNote(db, path);
+            if (!note.empty()) notes.push_back(note);
+        }
         if (busy || mode == Access::ReadOnly) return std::unique_ptr<ScoreStore>(new ScoreStore(db, path));
+        // The table and the marks that make the file ours, in one transaction: a game killed
+        // half way must not leave a table without the mark.
         char* message = nullptr;
-        const int code = sqlite3_exec(db, schema, nullptr, nullptr, &message);
+        const std::string made = std::string("BEGIN IMMEDIATE;") + schema + "COMMIT;";
+        const int code = sqlite3_exec(db, made.c_str(), nullptr, nullptr, &message);
         const std::string failure = message ? message : "";
         sqlite3_free(message);
+        if (code != SQLITE_OK) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
         if (code != SQLITE_OK && !isBusy(code)) {
+            const bool full = troubleOf(db, code) == Trouble::Full;
             sqlite3_close(db);
-            notes.push_back(notKept + "cannot write " + path + ": " + failure);
+            notes.push_back(notKept + "cannot write " + path + ": " + (full ? "the disk is full" : failure));
             return nullptr;
         }
         return std::unique_ptr<ScoreStore>(new ScoreStore(db, path));
@@ -215,24 +330,41 @@ ScoreStore::~ScoreStore() {
     sqlite3_close(db_);
 }
 
+bool ScoreStore::succeeded(int code) {
+    trouble_ = troubleOf(db_, code);
+    troubleMessage_ = trouble_ == Trouble::None ? "" : sqlite3_errmsg(db_);
+    return trouble_ == Trouble::None;
+}
+
+std::string ScoreStore::troubleText() const {
+    switch (trouble_) {
+        case Trouble::None: return "";
+        case Trouble::Busy: return "in use by another game";
+        case Trouble::Full: return "the disk is full";
+        case Trouble::ReadOnly: return "the store is read-only";
+        case Trouble::Failed: break;
+    }
+    return troubleMessage_;
+}
+
 bool ScoreStore::write(KeptGame& game) {
     // IMMEDIATE takes the write lock at once, waiting out another game's write.
-    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
-    bool ok = sqlite3_exec(db_, schema, nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!succeeded(sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr))) return false;
+    bool ok = succeeded(sqlite3_exec(db_, schema, nullptr, nullptr, nullptr));
     if (ok) {
         Statement insert(db_,
                          "INSERT INTO games(score, ended_at, seconds_played, ran_out, replay) VALUES(?, ?, ?, ?, ?)");
-        ok = static_cast<bool>(insert);
+        ok = succeeded(insert ? SQLITE_OK : sqlite3_errcode(db_));
         if (ok) {
-            sqlite3_bind_int(insert.get(), 1, game.score);
+            sqlite3_bind_int64(insert.get(), 1, game.score);
             sqlite3_bind_text(insert.get(), 2, game.endedAt.c_str(), -1, SQLITE_TRANSIENT);
             sqlite3_bind_double(insert.get(), 3, game.secondsPlayed);
             sqlite3_bind_int(insert.get(), 4, game.ranOut ? 1 : 0);
             sqlite3_bind_text(insert.get(), 5, game.replayPath.c_str(), -1, SQLITE_TRANSIENT);
-            ok = sqlite3_step(insert.get()) == SQLITE_DONE;
+            ok = succeeded(sqlite3_step(insert.get()));
         }
     }
-    if (ok) ok = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (ok) ok = succeeded(sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr));
     if (!ok) {
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         return false;
@@ -262,19 +394,20 @@ bool ScoreStore::flush() {
 std::vector<KeptGame> ScoreStore::top(int count) {
     std::vector<KeptGame> games;
     const std::string sql =
-        std::string("SELECT id, score, ended_at, seconds_played, ran_out, replay FROM games ") + ranking + " LIMIT ?";
+        std::string("SELECT id, score, ended_at, seconds_played, ran_out, replay FROM games ") + ranked + " LIMIT ?";
     Statement select(db_, sql.c_str());
     if (!select) {
         // A store whose table the first write has not made yet holds no games; anything else
         // (another game's lock above all) is no answer.
         const std::string why = sqlite3_errmsg(db_);
-        readFailed_ = why.rfind("no such table", 0) != 0;
+        const bool noTable = why.rfind("no such table", 0) == 0;
+        readFailed_ = !succeeded(noTable ? SQLITE_OK : sqlite3_errcode(db_));
         return games;
     }
     sqlite3_bind_int(select.get(), 1, count);
     int code = SQLITE_ROW;
     while ((code = sqlite3_step(select.get())) == SQLITE_ROW) games.push_back(readGame(select.get()));
-    readFailed_ = code != SQLITE_DONE;
+    readFailed_ = !succeeded(code);
     return games;
 }
 
@@ -289,9 +422,9 @@ int ScoreStore::rankOf(std::int64_t id) {
     Statement count(
         db_,
         "SELECT count(*) FROM games g, (SELECT score, ran_out, ended_at FROM games WHERE id = ?1) t "
-        "WHERE g.score > t.score OR (g.score = t.score AND (g.ran_out > t.ran_out OR "
-        "(g.ran_out = t.ran_out AND (g.ended_at < t.ended_at OR (g.ended_at = t.ended_at AND g.id < ?1)))))");
-    Statement exists(db_, "SELECT 1 FROM games WHERE id = ?");
+        "WHERE typeof(g.score) = 'integer' AND (g.score > t.score OR (g.score = t.score AND (g.ran_out > t.ran_out OR "
+        "(g.ran_out = t.ran_out AND (g.ended_at < t.ended_at OR (g.ended_at = t.ended_at AND g.id < ?1))))))");
+    Statement exists(db_, "SELECT 1 FROM games WHERE id = ? AND typeof(score) = 'integer'");
     if (!count || !exists) return 0;
     sqlite3_bind_int64(exists.get(), 1, id);
     if (sqlite3_step(exists.get()) != SQLITE_ROW) return 0;

@@ -13,7 +13,7 @@ struct sqlite3;
 
 struct KeptGame {
     std::int64_t id = 0;  // given by the store
-    int score = 0;
+    std::int64_t score = 0;
     std::string endedAt;  // local date and time the game ended, "YYYY-MM-DD HH:MM:SS"
     double secondsPlayed = 0.0;
     bool ranOut = true;      // the countdown ran out; false: the game was left early
@@ -22,22 +22,26 @@ struct KeptGame {
 
 class ScoreStore {
 public:
-    // Opens the store at path, creating it and its folder. A file that is not a store, fails
-    // its integrity check or stands where the store should (a folder) is renamed aside, never
-    // overwritten, and a new store is started. Each thing done about it is one line in notes.
-    // Empty when no store can be had here (a folder that cannot be written): scores are not
-    // kept this time, and notes says why. ReadOnly is for looking: a store that exists is read
-    // without being written to, so a folder the player cannot write still lists its games.
+    // Opens the store at path, creating it and its folder. A file that is not a store (not a
+    // database, another program's, a table of another shape), fails its integrity check, or
+    // stands where the store or its journal should (a folder, a pipe) is renamed aside, never
+    // overwritten, and a new store is started. Each thing done about it is one line in notes;
+    // the first lines of a failed integrity check go to report, when given, for the trace.
+    // Empty when no store can be had here (a folder that cannot be written, a full disk, a
+    // file the player may not read): scores are not kept this time, and notes says why.
+    // ReadOnly is for looking: a store that exists is read without being written to, so a
+    // folder the player cannot write still lists its games.
     enum class Access { ReadWrite, ReadOnly };
     static std::unique_ptr<ScoreStore> open(const std::string& path, std::vector<std::string>& notes,
-                                            int busyTimeoutMs = 1500, Access access = Access::ReadWrite);
+                                            int busyTimeoutMs = 1500, Access access = Access::ReadWrite,
+                                            std::vector<std::string>* report = nullptr);
     ~ScoreStore();
     ScoreStore(const ScoreStore&) = delete;
     ScoreStore& operator=(const ScoreStore&) = delete;
 
     // Keeps the game. While another game holds the store locked longer than the busy timeout,
-    // the game waits in memory and is written with the next one (or by flush); returns whether
-    // everything waiting is now in the store.
+    // or the disk is full, the game waits in memory and is written with the next one (or by
+    // flush); returns whether everything waiting is now in the store (trouble says why not).
     bool add(const KeptGame& game);
     bool flush();
     std::size_t waiting() const { return waiting_.size(); }
@@ -45,12 +49,25 @@ public:
     void setBusyTimeout(int milliseconds);
 
     // The best games first: higher score, then a game that ran out before one left early, then
-    // the earlier game.
+    // the earlier game. A row whose score is not a whole number (another program wrote it) is
+    // left out: open says so once.
     std::vector<KeptGame> top(int count);
     std::optional<KeptGame> best();
     // Whether the last top or best could not read the store (another game held it past the
-    // busy timeout), so an empty answer does not mean that no game is kept.
+    // busy timeout, above all), so an empty answer does not mean that no game is kept.
     bool readFailed() const { return readFailed_; }
+
+    // Why the last write or read did not get through, told apart by SQLite's codes.
+    enum class Trouble {
+        None,
+        Busy,      // another game holds the store
+        Full,      // the disk is full
+        ReadOnly,  // the store cannot be written
+        Failed,    // anything else: troubleText has SQLite's words
+    };
+    Trouble trouble() const { return trouble_; }
+    // "in use by another game", "the disk is full", "the store is read-only", or SQLite's message.
+    std::string troubleText() const;
     // Where game id ranks (1 is the best), or 0 when it is not in the store.
     int rankOf(std::int64_t id);
     // The id the last game written got.
@@ -61,12 +78,16 @@ public:
 private:
     ScoreStore(sqlite3* db, std::string path);
     bool write(KeptGame& game);
+    // Notes why a statement's code is no success; returns whether it was one.
+    bool succeeded(int code);
 
     sqlite3* db_;
     std::string path_;
     std::vector<KeptGame> waiting_;
     std::int64_t lastId_ = 0;
     bool readFailed_ = false;
+    Trouble trouble_ = Trouble::None;
+    std::string troubleMessage_;
 };
 
 // "scores.sqlite.damaged-20261216-220531" beside the store, from the local date and time.

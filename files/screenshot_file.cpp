@@ -1,22 +1,17 @@
 // Screenshot names and PNG files, without GL.
 #include "files/screenshot_file.h"
 
+#include "files/user_files.h"
+
 #include <png.h>
 
-#include <system_error>
-
-std::filesystem::path screenshotPath(const std::filesystem::path& folder, const std::tm& localTime,
-                                     const std::function<bool(const std::filesystem::path&)>& taken) {
+std::string screenshotFileName(const std::tm& localTime, int n) {
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y-%m-%d_%H-%M-%S", &localTime);
-    const std::string base = std::string("vortball-") + stamp;
-    std::filesystem::path path = folder / (base + ".png");
-    // Two shots within one second must not overwrite each other.
-    for (int n = 2; taken(path); ++n) path = folder / (base + "-" + std::to_string(n) + ".png");
-    return path;
+    return std::string("vortball-") + stamp + (n > 1 ? "-" + std::to_string(n) : "") + ".png";
 }
 
-std::string writePng(const std::string& path, int width, int height, const std::vector<unsigned char>& rgbaBottomUp) {
+std::string encodePng(int width, int height, const std::vector<unsigned char>& rgbaBottomUp, std::string& png) {
     if (width <= 0 || height <= 0 || rgbaBottomUp.size() < static_cast<size_t>(width) * height * 4) {
         return "no image";
     }
@@ -32,13 +27,26 @@ std::string writePng(const std::string& path, int width, int height, const std::
     image.width = static_cast<png_uint_32>(width);
     image.height = static_cast<png_uint_32>(height);
     image.format = PNG_FORMAT_RGB;
-    // A negative row stride tells libpng the first row in memory is the bottom one.
-    if (!png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), -width * 3, nullptr)) {
-        std::string reason = image.message;
-        png_image_free(&image);
-        return reason;
+    // A negative row stride tells libpng the first row in memory is the bottom one. The first
+    // call measures, the second writes.
+    png_alloc_size_t size = 0;
+    const png_int_32 stride = -width * 3;
+    if (png_image_write_to_memory(&image, nullptr, &size, 0, rgb.data(), stride, nullptr)) {
+        png.assign(size, '\0');
+        if (png_image_write_to_memory(&image, png.data(), &size, 0, rgb.data(), stride, nullptr)) {
+            png.resize(size);
+            return "";
+        }
     }
-    return "";
+    std::string reason = image.message;
+    png_image_free(&image);
+    return reason;
+}
+
+std::string writePng(const std::string& path, int width, int height, const std::vector<unsigned char>& rgbaBottomUp) {
+    std::string png;
+    const std::string failure = encodePng(width, height, rgbaBottomUp, png);
+    return failure.empty() ? writeFileAtomically(path, png) : failure;
 }
 
 SavedScreenshot saveScreenshot(const std::filesystem::path& folder, int width, int height,
@@ -46,12 +54,12 @@ SavedScreenshot saveScreenshot(const std::filesystem::path& folder, int width, i
     std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    std::filesystem::path path = screenshotPath(folder, local, [](const std::filesystem::path& p) {
-        std::error_code ignored;
-        return std::filesystem::exists(p, ignored);
-    });
-
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    return {path.string(), error ? error.message() : writePng(path.string(), width, height, rgbaBottomUp)};
+    const auto nameFor = [&](int n) { return screenshotFileName(local, n); };
+    const std::string firstPath = (folder / nameFor(1)).string();
+    std::string png;
+    std::string failure = encodePng(width, height, rgbaBottomUp, png);
+    if (failure.empty()) failure = makeFolders(folder.string());
+    if (!failure.empty()) return {firstPath, failure};
+    const NewFile file = writeNewFile(folder.string(), nameFor, png);
+    return {file.path, file.failure};
 }

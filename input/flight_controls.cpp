@@ -8,10 +8,13 @@
 
 namespace {
 bool firstMouse = true;
+float lookScale = 1.0f;
 float lastCursorX = 0.0f;
 float lastCursorY = 0.0f;
 
+// A key or a mouse button, as the player chose it, held now.
 bool pressed(GLFWwindow* window, int key) {
+    if (isMouseButtonCode(key)) return glfwGetMouseButton(window, key - firstMouseButtonCode) == GLFW_PRESS;
     return glfwGetKey(window, key) == GLFW_PRESS;
 }
 }  // namespace
@@ -26,8 +29,8 @@ void cursorPosCallback(GLFWwindow* /*window*/, double x, double y) {
     float yoffset = static_cast<float>(lastCursorY - y);  // screen y grows downwards
     if (launchOptions.invertLook) yoffset = -yoffset;
     // The offsets of a frame's events add up; the next step turns the camera by their sum.
-    pendingInput.lookX += static_cast<float>(x - lastCursorX);
-    pendingInput.lookY += yoffset;
+    pendingInput.lookX += static_cast<float>(x - lastCursorX) * lookScale;
+    pendingInput.lookY += yoffset * lookScale;
     lastCursorX = static_cast<float>(x);
     lastCursorY = static_cast<float>(y);
 }
@@ -36,9 +39,19 @@ void resetMouseLook() {
     firstMouse = true;
 }
 
+void setLookScale(float scale) {
+    lookScale = scale;
+}
+
 void mouseButtonCallback(GLFWwindow* /*window*/, int button, int action, int /*mods*/) {
     // Whether it shoots (the ball held, the game running) is the step's to decide.
-    if (button == GLFW_MOUSE_BUTTON_LEFT && action == GLFW_PRESS) pendingInput.shoot = true;
+    if (mouseButtonCode(button) == launchOptions.shootKey && action == GLFW_PRESS) pendingInput.shoot = true;
+}
+
+bool shootKey(int key, int action) {
+    if (key != launchOptions.shootKey) return false;
+    if (action == GLFW_PRESS) pendingInput.shoot = true;
+    return true;
 }
 
 void scrollCallback(GLFWwindow* /*window*/, double /*xOffset*/, double /*yOffset*/) {
@@ -46,8 +59,8 @@ void scrollCallback(GLFWwindow* /*window*/, double /*xOffset*/, double /*yOffset
 }
 
 void readMovementKeys(GLFWwindow* window) {
-    pendingInput.forward = pressed(window, GLFW_KEY_W);
-    pendingInput.back = pressed(window, GLFW_KEY_S);
+    pendingInput.forward = pressed(window, launchOptions.forwardKey);
+    pendingInput.back = pressed(window, launchOptions.backKey);
     pendingInput.left = pressed(window, GLFW_KEY_A);
     pendingInput.right = pressed(window, GLFW_KEY_D);
 }

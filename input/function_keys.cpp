@@ -78,20 +78,22 @@ void actFunctionKey(int n, KeyOutcome& out) {
 
 }  // namespace
 
-KeyOutcome handleKeyEvent(const RuntimeSettings& settings, const HeldFunctionKeys& held, int key, int action) {
+KeyOutcome handleKeyEvent(const RuntimeSettings& settings, const HeldFunctionKeys& held, int key, int action,
+                          const LaunchOptions& keys) {
     KeyOutcome out;
     out.settings = settings;
     // Only a press closes or saves: a release or an auto-repeat of a held key must not.
     out.closeWindow = key == GLFW_KEY_ESCAPE && action == GLFW_PRESS;
-    out.takeScreenshot = key == GLFW_KEY_F12 && action == GLFW_PRESS;
-    out.switchFullscreen = key == GLFW_KEY_F11 && action == GLFW_PRESS;
-    out.pause = key == GLFW_KEY_P && action == GLFW_PRESS;
+    out.takeScreenshot = key == keys.screenshotKey && action == GLFW_PRESS;
+    out.switchFullscreen = key == keys.fullscreenKey && action == GLFW_PRESS;
+    out.pause = key == keys.pauseKey && action == GLFW_PRESS;
     out.playAgain = (key == GLFW_KEY_ENTER || key == GLFW_KEY_KP_ENTER) && action == GLFW_PRESS;
+    out.toggleGhost = key == GLFW_KEY_G && action == GLFW_PRESS;
     for (int n = 1; n <= 9; ++n) {
         if (held[static_cast<size_t>(n - 1)]) actFunctionKey(n, out);
     }
     // The key pressed now has the last word on the status line.
-    if (key == GLFW_KEY_M && action == GLFW_PRESS) {
+    if (key == keys.soundKey && action == GLFW_PRESS) {
         out.settings.muted = !out.settings.muted;
         setStatus(out.settings, out.settings.muted ? "Sound off" : "Sound on");
     }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/game_state.h"
+#include "core/launch_options.h"
 
 #include <array>
 #include <string>
@@ -21,9 +22,12 @@ struct KeyOutcome {
     bool pause = false;             // P: the pause, or playing on from it
     bool switchFullscreen = false;  // F11: between the window and full screen
     bool playAgain = false;         // Enter: a new game, once this one is over
+    bool toggleGhost = false;       // G: the ghost hidden or shown
 };
 
 // One key event (GLFW key and action) with the function keys held at that moment. Escape acts on
-// its press only, and so do F11, F12, M (sound off and on), P and Enter (either one); F1 .. F9 act by their state, in
+// its press only, and so do the full-screen, screenshot, sound and pause keys (F11, F12, M and P
+// unless the player chose others in keys) and Enter (either one); F1 .. F9 act by their state, in
 // order, on any event, so a held function key acts on its own repeats and on other keys' events too.
-KeyOutcome handleKeyEvent(const RuntimeSettings& settings, const HeldFunctionKeys& held, int key, int action);
+KeyOutcome handleKeyEvent(const RuntimeSettings& settings, const HeldFunctionKeys& held, int key, int action,
+                          const LaunchOptions& keys = {});

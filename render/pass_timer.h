@@ -3,7 +3,7 @@
 
 #include <chrono>
 
-enum class RenderPass { Shadow, Scene, SunAndFlares, Blur, ParticleUpdate, ParticleDraw, Overlay, Composite };
+enum class RenderPass { Shadow, Scene, SunAndFlares, Blur, ParticleUpdate, ParticleDraw, Overlay, Composite, Ghost };
 
 class PassTimer {
 public:

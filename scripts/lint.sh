@@ -81,12 +81,13 @@ changed_files() {
 }
 
 # The rooms' includes run downward only: core/ includes none of the other rooms, the player's
-# files (files/) only core/, and nothing below app/ includes app/. A grep, so it runs on every
+# files (files/) and the menus' seam (menu/) only core/, and nothing below app/ includes app/. A grep, so it runs on every
 # file whatever is linted.
-rooms_below_app="core files scene assets render particles text input audio"
+rooms_below_app="core files menu scene assets render particles text input audio"
 wrong="$(
     grep -HnE '#include "(files|scene|assets|render|particles|text|input|audio|app)/' core/* || true
     grep -HnE '#include "(scene|assets|render|particles|text|input|audio|app)/' files/* || true
+    grep -HnE '#include "(files|scene|assets|render|particles|text|input|audio|app)/' menu/* || true
     for room in $rooms_below_app; do
         if [ -d "$room" ]; then grep -HnE '#include "app/' "$room"/* || true; fi
     done

@@ -114,7 +114,7 @@ if [ $focused -eq 0 ]; then
 fi
 
 RANDOM=$seed
-moves=0; holds=0; clicks=0; fkeys=0; f6=0; f12=0
+moves=0; holds=0; clicks=0; fkeys=0; f6=0; f12=0; replays=0
 particles_seen=0
 screenshots=0
 rss_log="$WORK/rss.txt"
@@ -155,6 +155,13 @@ while [ $SECONDS -lt $end ] && running && [ $hung -eq 0 ]; do
     if [ $SECONDS -ge $next_sample ]; then
         sample
         next_sample=$((SECONDS + 5))
+    fi
+    # A game that ended is played again at once, as a player would (Enter plays again wherever
+    # the game-over menu's focus is): random clicks must not choose the menu's Quit. At most the
+    # one input sent before the game ended lands in the menu, and its pointer is nowhere near it.
+    if [ "$(grep -c '^Game [0-9]* over: score ' "$WORK/out.txt" || true)" -gt "$replays" ]; then
+        send key Return
+        replays=$((replays + 1))
     fi
     roll=$((RANDOM % 100))
     if [ $roll -lt 35 ]; then
@@ -275,7 +282,7 @@ if [ "$verdict" = FAIL ]; then
 fi
 echo "soak: $verdict seed $seed, played $((elapsed / 60))m$((elapsed % 60))s," \
     "input $moves moves $holds key holds $clicks clicks $fkeys F-keys $f6 F6 $f12 F12," \
-    "$input_failures failed, $key_echoes key echoes of $expected_echoes, $title_changes title changes seen" \
+    "$replays games played again, $input_failures failed, $key_echoes key echoes of $expected_echoes, $title_changes title changes seen" \
     "($particles_seen with particles), $screenshots screenshots, GL errors $gl_errors, sanitizer reports $sanitizer," \
     "error lines $error_lines, RSS low $rss_start MB after 1 min -> low $rss_end MB at the end ($growth MB;" \
     "$memory_rule), exit $exit_status"

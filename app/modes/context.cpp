@@ -3,12 +3,16 @@
 
 #include "app/event_listeners.h"
 #include "app/frame.h"
+#include "app/pad_source.h"
+#include "app/played_games.h"
 #include "app/game.h"
 #include "app/game_sound.h"
 #include "app/simulation.h"
 #include "app/trace.h"
+#include "app/window_input.h"
 #include "app/window_mode.h"
 #include "app/world.h"
+#include "core/game_state.h"
 
 #include <GLFW/glfw3.h>
 
@@ -16,7 +20,15 @@
 
 namespace {
 
-void traceFrame(const World& world, long frame, double t, double audioClock) {
+// An item chosen in the frame just drawn: the mode changes once its menu is done.
+void handleChosen(ModeContext& context) {
+    if (!context.chosen) return;
+    const ModeEvent event = *context.chosen;
+    context.chosen.reset();
+    context.handle(event);
+}
+
+void traceFrame(const World& world, const GameState& state, long frame, double t, double audioClock) {
     TraceFrame trace;
     trace.frame = frame;
     trace.time = t;
@@ -24,10 +36,10 @@ void traceFrame(const World& world, long frame, double t, double audioClock) {
     trace.front = world.camera->front();
     trace.speed = world.camera->velocity.z;
     trace.ball = world.ball->worldPosition();
-    trace.held = gameState.ballHeld;
-    trace.flying = gameState.ballInFlight;
-    trace.score = gameState.score;
-    trace.timeLeft = gameState.timeLeft;
+    trace.held = state.ballHeld;
+    trace.flying = state.ballInFlight;
+    trace.score = state.score;
+    trace.timeLeft = state.timeLeft;
     trace.particles = world.particles->particleCount;
     trace.audio = audioClock;
     std::cerr << traceLine(trace) << '\n';
@@ -42,22 +54,97 @@ void hearSteps(ModeContext& context, const GameSession& game, const GameEvents& 
     launchFireworks(events, *world.particles);
     showGame(game.world(), world);
     if (alsoHeard.empty()) {
-        context.sound->frame(world, gameState, events, game.time(), timeLeftBefore);
+        context.sound->frame(world, game.state(), events, game.time(), timeLeftBefore);
     } else {
         GameEvents heard = events;
         heard.insert(heard.end(), alsoHeard.begin(), alsoHeard.end());
-        context.sound->frame(world, gameState, heard, game.time(), timeLeftBefore);
+        context.sound->frame(world, game.state(), heard, game.time(), timeLeftBefore);
     }
 }
 
-void traceSteps(ModeContext& context, const GameEvents& events, double frameStart) {
+void traceSteps(ModeContext& context, const GameEvents& events, double frameStart, const GameState& shown) {
     World& world = *context.world;
     // What is drawn is the state after the frame's last step.
     setCameraMatrices(*world.renderer);
     if (traceEnabled()) {
         for (const GameEvent& e : events) std::cerr << traceEventLine(e) << '\n';
-        traceFrame(world, ++context.tracedFrames, frameStart, context.sound->clock());
+        traceFrame(world, shown, ++context.tracedFrames, frameStart, context.sound->clock());
     }
+}
+
+void ModeContext::handle(ModeEvent event) {
+    const Mode* before = &modes.current();
+    modes.handle(*this, event);
+    if (&modes.current() == before) return;
+    // A menu appears in a frame of its own before the keys already pressed move in it.
+    nav.emplace_front();
+    if (menus) menus->wantFrames();
+    if (traceEnabled()) std::cerr << "trace mode " << modeName(modes.current().id()) << std::endl;
+}
+
+MenuNav ModeContext::takeNav() {
+    if (nav.empty()) return MenuNav{};
+    const MenuNav taken = nav.front();
+    nav.pop_front();
+    if (menus && !nav.empty()) menus->wantFrames(static_cast<int>(nav.size()) + 1);
+    return taken;
+}
+
+void updatePad(ModeContext& context) {
+    if (!context.pad) return;
+    context.pad->poll();
+    const long step = context.games ? context.games->steps() : 0;
+    const std::optional<PadState> now = context.pad->read(step);
+    const PadChange change = padChange(context.padBefore.has_value(), now.has_value(), context.pad->name());
+    if (!change.message.empty()) {
+        runtimeSettings.statusMessage = change.message;
+        runtimeSettings.statusTimer = 2.0f;
+        requestRedraw();
+        if (traceEnabled()) std::cerr << "trace pad " << (now ? "connected" : "disconnected") << std::endl;
+    }
+    const std::optional<PadState> before = context.padBefore;
+    context.padBefore = now;
+    if (change.pulledOut) context.handle(ModeEvent::PadLost);
+    if (now && before) context.modes.current().pad(context, *now, *before);
+}
+
+void padNavigation(ModeContext& context, const PadState& now, const PadState& before) {
+    const PadMenu moves = padMenu(now, before);
+    const auto step = [&](bool MenuNav::*field) {
+        MenuNav nav;
+        nav.*field = true;
+        context.nav.push_back(nav);
+        context.nav.emplace_back();
+        if (context.menus) context.menus->wantFrames();
+    };
+    if (moves.up) step(&MenuNav::up);
+    if (moves.down) step(&MenuNav::down);
+    if (moves.left) step(&MenuNav::left);
+    if (moves.right) step(&MenuNav::right);
+    if (moves.choose) step(&MenuNav::activate);
+    if (moves.back) context.handle(ModeEvent::Back);
+    if (moves.pause) context.handle(ModeEvent::Pause);
+}
+
+bool navigationKey(int key, int action, int mods, std::deque<MenuNav>& nav) {
+    MenuNav step;
+    switch (key) {
+        case GLFW_KEY_UP: step.up = true; break;
+        case GLFW_KEY_DOWN: step.down = true; break;
+        case GLFW_KEY_TAB: (mods & GLFW_MOD_SHIFT ? step.up : step.down) = true; break;
+        case GLFW_KEY_LEFT: step.left = true; break;
+        case GLFW_KEY_RIGHT: step.right = true; break;
+        case GLFW_KEY_ENTER:
+        case GLFW_KEY_KP_ENTER:
+        case GLFW_KEY_SPACE: step.activate = true; break;
+        default: return false;
+    }
+    // Releases of these keys are theirs too, and belong to no one else.
+    if (action == GLFW_PRESS || action == GLFW_REPEAT) {
+        nav.push_back(step);
+        nav.emplace_back();
+    }
+    return true;
 }
 
 void drawWorld(ModeContext& context, float deltaTime, const ModeOverlay& overlay) {
@@ -66,4 +153,40 @@ void drawWorld(ModeContext& context, float deltaTime, const ModeOverlay& overlay
     sceneRoot->animate();
     sceneRoot->collect(*world.renderer, glm::mat4(1.0f));
     renderFrame(world, deltaTime, {}, overlay);
+    if (context.menus) context.menus->forgetPicture();
+}
+
+void framebufferSize(ModeContext& context, int& width, int& height) {
+    glfwGetFramebufferSize(context.window, &width, &height);
+}
+
+bool drawMenuOverStillWorld(ModeContext& context, const ModeOverlay& overlay, float darkness,
+                            const std::function<void()>& drawMenu) {
+    MenuUi& menus = *context.menus;
+    const bool worldChanged = takeRedrawRequest();
+    if (!worldChanged && !menus.wantsFrames()) return false;
+    int width = 0, height = 0;
+    framebufferSize(context, width, height);
+    if (width <= 0 || height <= 0) return false;  // minimised: nothing to draw into
+    if (worldChanged || !menus.showPicture(width, height)) {
+        setCameraMatrices(*context.world->renderer);
+        drawWorld(context, 0.0f, overlay);
+        menus.keepPicture(width, height);
+    }
+    menus.beginFrame(width, height, context.takeNav());
+    menu::darken(darkness);
+    drawMenu();
+    menus.endFrame();
+    handleChosen(context);
+    return true;
+}
+
+void drawMenuOverWorld(ModeContext& context, const std::function<void()>& drawMenu) {
+    int width = 0, height = 0;
+    framebufferSize(context, width, height);
+    if (width <= 0 || height <= 0) return;
+    context.menus->beginFrame(width, height, context.takeNav());
+    drawMenu();
+    context.menus->endFrame();
+    handleChosen(context);
 }

@@ -5,34 +5,75 @@
 #include "app/frame_stats.h"
 #include "app/game_events.h"
 #include "app/modes/mode.h"
+#include "files/replay_format.h"
+#include "menu/menu_ui.h"
+
+#include <deque>
+#include <functional>
+#include <optional>
 
 struct GLFWwindow;
+struct GameState;
 struct World;
 class GameSession;
 class GameSound;
+class PadSource;
 class PlayedGames;
 
 struct ModeContext {
     GLFWwindow* window = nullptr;
     World* world = nullptr;
     GameSound* sound = nullptr;
-    PlayedGames* games = nullptr;  // the played games and their store; none while watching a replay
+    PlayedGames* games = nullptr;  // the played games and their store; none while watching --replay
+    MenuUi* menus = nullptr;
+    PadSource* pad = nullptr;           // the gamepad's one seam
+    std::optional<PadState> padBefore;  // the pad as the last frame read it; none: not plugged in
     FrameStats stats;
     long tracedFrames = 0;
     ModeMachine modes;
+    std::optional<Replay> toWatch;    // the game Watch opens
+    std::deque<MenuNav> nav;          // the keys' navigation, one step a menu frame
+    std::optional<ModeEvent> chosen;  // what a menu's item asked for, handled once its frame is drawn
 
-    // A mode's event: the table decides, the machine carries it out.
-    void handle(ModeEvent event) { modes.handle(*this, event); }
+    // A mode's event: the table decides, the machine carries it out. With VORTBALL_TRACE=1 a
+    // change of the current mode is a trace line ("trace mode KeptGames").
+    void handle(ModeEvent event);
+    // The navigation for the menus' next frame: one step at a time, each followed by a frame
+    // without, so that a focus moved settles before the next key acts on it.
+    MenuNav takeNav();
 };
+
+// Once a frame: the pad read, its coming or going told (a pad pulled out in play pauses), and
+// its state handed to the current mode.
+void updatePad(ModeContext& context);
+// A menu's frame of the pad: the D-pad and the left stick move the focus, A chooses, B goes
+// back, Start plays on from the pause menu.
+void padNavigation(ModeContext& context, const PadState& now, const PadState& before);
+
+// Whether the key moves a menu's focus or chooses in it: it becomes a step of navigation (a key
+// pressed and let go within one frame still counts, and several within one frame each count).
+bool navigationKey(int key, int action, int mods, std::deque<MenuNav>& nav);
 
 // After a frame's steps of the shown game: the console's goal lines, the fireworks, the scene
 // showing the game, and the sound hearing the events (and what else the viewer made heard).
 void hearSteps(ModeContext& context, const GameSession& game, const GameEvents& events, double timeLeftBefore,
                const GameEvents& alsoHeard = {});
 // Then the camera matrices for the state after the last step, and with VORTBALL_TRACE=1 the
-// events' and the frame's trace lines. frameStart is the clock at the frame's start.
-void traceSteps(ModeContext& context, const GameEvents& events, double frameStart);
+// events' and the frame's trace lines for the shown game's state. frameStart is the clock at the
+// frame's start.
+void traceSteps(ModeContext& context, const GameEvents& events, double frameStart, const GameState& shown);
 
 // The world as it stands, drawn with the mode's overlay; particles move by deltaTime. The
-// caller swaps.
+// caller swaps. The menus' kept picture of the world no longer holds.
 void drawWorld(ModeContext& context, float deltaTime, const ModeOverlay& overlay);
+
+// A menu's frame over a world that stands still: the world's kept picture (drawn again when a
+// key, a resize or the window system asked for it, or when there is none at this size),
+// darkened, with the menu the mode draws between the menus' begin and end. Returns false when
+// nothing needs drawing.
+bool drawMenuOverStillWorld(ModeContext& context, const ModeOverlay& overlay, float darkness,
+                            const std::function<void()>& drawMenu);
+// A menu's frame over the running world, drawn just now.
+void drawMenuOverWorld(ModeContext& context, const std::function<void()>& drawMenu);
+// The framebuffer's size now.
+void framebufferSize(ModeContext& context, int& width, int& height);

@@ -1,17 +1,42 @@
 // The game over: time is up and the result shows; the world runs on, a ball in flight may still
-// score, then the game is kept and its table shows under the result. Enter plays again.
+// score, then the game is kept and its table shows under the result. Its menu, beside the result:
+// play again (Enter, as ever, wherever the focus is), watch this game, the kept games, the
+// settings, quit.
 #include "app/modes/context.h"
 #include "app/modes/modes.h"
 #include "app/played_games.h"
 #include "core/step_input.h"
 #include "input/flight_controls.h"
+#include "menu/menu_ui.h"
+
+#include <GLFW/glfw3.h>
 
 namespace {
+
+struct Item {
+    const char* label;
+    ModeEvent event;
+};
+
+const Item items[] = {{"Play again", ModeEvent::PlayAgain},
+                      {"Watch this game", ModeEvent::Watch},
+                      {"Kept games", ModeEvent::OpenKeptGames},
+                      {"Settings", ModeEvent::OpenSettings},
+                      {"Quit", ModeEvent::Quit}};
 
 class GameOver : public Mode {
 public:
     ModeId id() const override { return ModeId::GameOver; }
 
+    // The menu takes the mouse: the player no longer looks around.
+    void enter(ModeContext& context) override {
+        menu::setFocus("game over", 0);
+        uncover(context);
+    }
+    void uncover(ModeContext& context) override {
+        glfwSetInputMode(context.window, GLFW_CURSOR, GLFW_CURSOR_NORMAL);
+        context.menus->wantFrames();
+    }
     // Playing again (or anything else that leaves the game) keeps the game first.
     void leave(ModeContext& context) override { context.games->endCurrent(); }
 
@@ -21,16 +46,50 @@ public:
 
     bool draw(ModeContext& context, float deltaTime) override {
         drawWorld(context, deltaTime, overlay(context));
+        drawMenuOverWorld(context, [&] { drawMenu(context); });
         return true;
     }
 
     ModeOverlay overlay(const ModeContext& context) const override { return {false, context.games->scores()}; }
 
-    void click(ModeContext& context, int button, int action) override {
-        mouseButtonCallback(context.window, button, action, 0);
+    bool key(ModeContext& context, int key, int scancode, int action, int mods) override {
+        // Enter plays again, as it always has, wherever the menu's focus is; Space chooses.
+        if (key == GLFW_KEY_ENTER || key == GLFW_KEY_KP_ENTER) return false;
+        // The navigation keys are the menus' own, one step a frame; ImGui sees the others.
+        if (navigationKey(key, action, mods, context.nav)) {
+            context.menus->wantFrames();
+            return true;
+        }
+        context.menus->key(key, scancode, action, mods);
+        return false;
     }
+    void click(ModeContext& context, int button, int action) override {
+        context.menus->mouseButton(button, action, 0);
+        // Off the menu, a click is what it was in play: recorded until the game is kept.
+        if (!context.menus->mouseOverMenu()) mouseButtonCallback(context.window, button, action, 0);
+    }
+    void scroll(ModeContext& context, double x, double y) override { context.menus->scroll(x, y); }
+    void pad(ModeContext& context, const PadState& now, const PadState& before) override {
+        padNavigation(context, now, before);
+    }
+    void ghost(ModeContext& context) override { context.games->toggleGhost(); }
     void firework(ModeContext& /*context*/) override {
         if (pendingInput.fireworks < 255) ++pendingInput.fireworks;
+    }
+
+private:
+    void drawMenu(ModeContext& context) {
+        const MenuUi& menus = *context.menus;
+        menu::beginPanel("game over", gameOverMenuRect(menus.width(), menus.height(), std::size(items)));
+        for (const Item& item : items) {
+            if (menu::button(item.label)) context.chosen = item.event;
+        }
+        menu::endPanel();
+        // Watching needs the game's whole replay: the game is kept first.
+        if (context.chosen == ModeEvent::Watch) {
+            context.games->endCurrent();
+            context.toWatch = context.games->currentReplay();
+        }
     }
 };
 

@@ -1,13 +1,22 @@
-// The game's modes, one file each: playing a new game, paused, the game over, watching a replay.
+// The game's modes, one file each: playing a new game, the pause menu, the game over with its
+// menu, watching a replay, the kept games, the settings and the help screen.
 #pragma once
 
 #include "app/modes/mode.h"
-#include "files/replay_format.h"
+#include "files/score_store.h"
 
 #include <memory>
+#include <string>
 
 std::unique_ptr<Mode> makePlayingMode();
 std::unique_ptr<Mode> makePausedMode();
 std::unique_ptr<Mode> makeGameOverMode();
-// The replay is the viewer's to keep while the mode lives.
-std::unique_ptr<Mode> makeReplayMode(const Replay& replay);
+// The game it shows is the context's toWatch when it is entered.
+std::unique_ptr<Mode> makeReplayMode();
+std::unique_ptr<Mode> makeKeptGamesMode();
+// What the kept games' row says instead of "watch": "no replay" (none was written), "replay
+// gone" (it cannot be read), "replay damaged"; empty when the game can be watched.
+std::string whyNotWatchable(const KeptGame& game);
+std::unique_ptr<Mode> makeSettingsMode();
+std::unique_ptr<Mode> makeHelpMode();
+std::unique_ptr<Mode> makeKeysMode();

@@ -1,22 +1,28 @@
-// Paused: over the mode it paused (play, the game over or a replay), which it returns to. No
-// steps, no countdown, every sound held; the picture is drawn only when it changes, and the
-// loop sleeps until the window system has an event.
-#include "app/game.h"
+// The pause menu: over the mode it paused (play, the game over or a replay), which it returns
+// to. No steps, no countdown, every sound held; the world stands still and darkened behind the
+// menu, drawn again only when it changes, and the loop sleeps until the window system has an
+// event.
 #include "app/game_sound.h"
 #include "app/modes/context.h"
 #include "app/modes/modes.h"
 #include "app/trace.h"
 #include "app/window_input.h"
-#include "app/world.h"
 #include "core/clock.h"
 #include "core/step_input.h"
 #include "input/flight_controls.h"
+#include "menu/menu_ui.h"
 
 #include <GLFW/glfw3.h>
 
 #include <iostream>
+#include <vector>
 
 namespace {
+
+struct Item {
+    const char* label;
+    ModeEvent event;
+};
 
 class Paused : public Mode {
 public:
@@ -24,14 +30,15 @@ public:
     bool still() const override { return true; }
 
     void enter(ModeContext& context) override {
+        menu::setFocus("pause", 0);
         glfwSetInputMode(context.window, GLFW_CURSOR, GLFW_CURSOR_NORMAL);
         requestRedraw();
+        context.menus->wantFrames();
         say(true);
         context.sound->pauseAll();
     }
 
     void leave(ModeContext& context) override {
-        glfwSetInputMode(context.window, GLFW_CURSOR, GLFW_CURSOR_DISABLED);
         // The free cursor moved while paused: that is no look, and a click that played on no shot.
         resetMouseLook();
         pendingInput.lookX = 0.0f;
@@ -43,11 +50,16 @@ public:
         context.stats.lastFrameTime = GameClock::now();
     }
 
+    // Back from a screen opened here: its world may have moved (a replay), so it is drawn again.
+    void uncover(ModeContext& context) override {
+        glfwSetInputMode(context.window, GLFW_CURSOR, GLFW_CURSOR_NORMAL);
+        context.sound->pauseAll();
+        requestRedraw();
+        context.menus->wantFrames();
+    }
+
     bool draw(ModeContext& context, float /*deltaTime*/) override {
-        if (!takeRedrawRequest()) return false;
-        setCameraMatrices(*context.world->renderer);
-        drawWorld(context, 0.0f, overlay(context));
-        return true;
+        return drawMenuOverStillWorld(context, overlay(context), 0.45f, [&] { drawMenu(context); });
     }
 
     // What the paused mode showed, with "PAUSED" over it.
@@ -58,8 +70,27 @@ public:
         return shown;
     }
 
+    bool key(ModeContext& context, int key, int scancode, int action, int mods) override {
+        // The navigation keys are the menus' own, one step a frame; ImGui sees the others.
+        if (navigationKey(key, action, mods, context.nav)) {
+            context.menus->wantFrames();
+            return true;
+        }
+        context.menus->key(key, scancode, action, mods);
+        return false;
+    }
+    void point(ModeContext& context, double /*x*/, double /*y*/) override { context.menus->wantFrames(); }
     void click(ModeContext& context, int button, int action) override {
-        if (button == GLFW_MOUSE_BUTTON_LEFT && action == GLFW_PRESS) context.handle(ModeEvent::Click);
+        // A click on the world around the menu plays on, as a click did before there was one.
+        if (button == GLFW_MOUSE_BUTTON_LEFT && action == GLFW_PRESS && !context.menus->mouseOverMenu()) {
+            context.handle(ModeEvent::Click);
+            return;
+        }
+        context.menus->mouseButton(button, action, 0);
+    }
+    void scroll(ModeContext& context, double x, double y) override { context.menus->scroll(x, y); }
+    void pad(ModeContext& context, const PadState& now, const PadState& before) override {
+        padNavigation(context, now, before);
     }
     // F6 is the paused mode's: it flies once the game goes on.
     void firework(ModeContext& context) override {
@@ -67,6 +98,32 @@ public:
     }
 
 private:
+    std::vector<Item> items(const ModeContext& context) const {
+        const Mode* paused = context.modes.below();
+        std::vector<Item> shown = {{"Resume", ModeEvent::Resume}};
+        if (paused && paused->canRestart()) shown.push_back({"Restart this game", ModeEvent::Restart});
+        // A replay covered here cannot be watched from its own kept games again.
+        if (!context.modes.inStack(ModeId::Replay) && context.games) {
+            shown.push_back({"Kept games", ModeEvent::OpenKeptGames});
+        }
+        shown.push_back({"Settings", ModeEvent::OpenSettings});
+        shown.push_back({"Help", ModeEvent::OpenHelp});
+        shown.push_back({"Quit", ModeEvent::Quit});
+        return shown;
+    }
+
+    void drawMenu(ModeContext& context) {
+        const std::vector<Item> shown = items(context);
+        const MenuUi& menus = *context.menus;
+        menu::beginPanel("pause", pauseMenuRect(menus.width(), menus.height(), static_cast<int>(shown.size())));
+        menu::title("PAUSED");
+        menu::centredText("P or a click plays on", true);
+        for (const Item& item : shown) {
+            if (menu::button(item.label)) context.chosen = item.event;
+        }
+        menu::endPanel();
+    }
+
     static void say(bool paused) {
         std::cout << (paused ? "Game paused" : "Game resumed") << std::endl;
         if (traceEnabled()) std::cerr << (paused ? "trace pause" : "trace resume") << std::endl;

@@ -4,8 +4,11 @@
 #include "app/modes/context.h"
 #include "app/modes/modes.h"
 #include "app/played_games.h"
+#include "core/game_state.h"
 #include "core/step_input.h"
 #include "input/flight_controls.h"
+
+#include <GLFW/glfw3.h>
 
 namespace {
 
@@ -16,8 +19,20 @@ public:
     void enter(ModeContext& context) override {
         context.games->startNew();
         context.sound->newGame();
-        // The cursor went on moving while no game looked: that is no look.
+        uncover(context);
+    }
+    // Mouse look needs the captured cursor's unbounded movement; the cursor went on moving while
+    // no game looked, and that is no look.
+    void uncover(ModeContext& context) override {
+        glfwSetInputMode(context.window, GLFW_CURSOR, GLFW_CURSOR_DISABLED);
         resetMouseLook();
+    }
+
+    bool canRestart() const override { return true; }
+    // This game is kept as left early, and a new one starts.
+    void restart(ModeContext& context) override {
+        context.games->endCurrent();
+        enter(context);
     }
 
     void update(ModeContext& context, const FrameTiming& timing) override { context.games->playFrame(context, timing); }
@@ -31,6 +46,22 @@ public:
     void click(ModeContext& context, int button, int action) override {
         mouseButtonCallback(context.window, button, action, 0);
     }
+    ModeOverlay overlay(const ModeContext& context) const override {
+        ModeOverlay shown;
+        context.games->ghostOverlay(shown);
+        return shown;
+    }
+
+    bool key(ModeContext& /*context*/, int key, int /*scancode*/, int action, int /*mods*/) override {
+        return shootKey(key, action);
+    }
+    // The pad flies in the steps; here only Start pauses and Back shows the help page.
+    void pad(ModeContext& context, const PadState& now, const PadState& before) override {
+        const PadFlight flight = padFlight(now, before, PadSettings{});
+        if (flight.help) runtimeSettings.showHelp = !runtimeSettings.showHelp;
+        if (flight.pause) context.handle(ModeEvent::Pause);
+    }
+    void ghost(ModeContext& context) override { context.games->toggleGhost(); }
     void firework(ModeContext& /*context*/) override {
         // The game's random sequence draws for it at the next step, so the replay has it too.
         if (pendingInput.fireworks < 255) ++pendingInput.fireworks;

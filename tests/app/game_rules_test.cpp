@@ -490,9 +490,10 @@ TEST_F(Input, LookTurnsOnlyWhileTheGameRunsAndF6LaunchesAlsoAfterTheEnd) {
 }
 
 struct KeysCase {
-    const char* name;
-    bool w, s, a, d;
-    float speed;  // after one second of steps from rest, drag included
+    const char* name = "";
+    bool w = false, s = false, a = false, d = false;
+    float speed = 0.0f;   // after one second of steps from rest, drag included
+    float thrust = 0.0f;  // a pad's stick
 };
 
 TEST_F(Input, WAndSFlyAndASideKeyStopsThem) {
@@ -500,7 +501,11 @@ TEST_F(Input, WAndSFlyAndASideKeyStopsThem) {
                               {"S", false, true, false, false, -1},
                               {"W and S", true, true, false, false, 0},
                               {"A and W", true, false, true, false, 0},
-                              {"A, D and W", true, false, true, true, 1}};
+                              {"A, D and W", true, false, true, true, 1},
+                              {"the stick full forward, as W", false, false, false, false, 1, 1.0f},
+                              {"the stick full back, as S", false, false, false, false, -1, -1.0f},
+                              {"W held wins over the stick", true, false, false, false, 1, -1.0f},
+                              {"A held stops the stick too", false, false, true, false, 0, 1.0f}};
     for (const KeysCase& c : cases) {
         world.camera->velocity = glm::vec3(0.0f);
         world.camera->transform = at({0, 15, -30});
@@ -509,6 +514,7 @@ TEST_F(Input, WAndSFlyAndASideKeyStopsThem) {
         keys.back = c.s;
         keys.left = c.a;
         keys.right = c.d;
+        keys.thrust = c.thrust;
         for (int n = 0; n < stepsPerSecond; ++n) step(keys);
         // 15 per second less the drag, which grows with the speed: 40 (1 - e^(-15/40)) after a second.
         EXPECT_NEAR(world.camera->velocity.z, c.speed * 12.51f, 0.05f) << c.name;

@@ -33,7 +33,7 @@ int changedPixels(const ScreenImage& a, const ScreenImage& b, int x0, int y0, in
 class HudGame : public GameWindowTest {
 protected:
     void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(startGame());
+        ASSERT_NO_FATAL_FAILURE(startGame({}, {"VORTBALL_TRACE=1"}));
         // The statistics title means the frame loop runs.
         ASSERT_TRUE(waitForTitle([](const std::string& t) { return t.find("score:") != std::string::npos; }, 120.0));
     }
@@ -128,6 +128,18 @@ TEST_F(HudGame, AfterTheCountdownTheResultShowsTheGameIsKeptAndEnterPlaysAgain) 
                  std::abs(png.rgb[i + 2] - over.rgb[i + 2]) <= 10;
     }
     EXPECT_GT(close, png.rgb.size() / 3 * 99 / 100);
+
+    // The game-over menu, beside the result: "Watch this game" plays the game just kept; going
+    // back from it returns to the game over, where Enter still plays again.
+    const auto inMode = [&](const std::string& mode) {
+        const std::string err = game->standardError();
+        const size_t at = err.rfind("trace mode ");
+        return at != std::string::npos && err.compare(at, 11 + mode.size() + 1, "trace mode " + mode + "\n") == 0;
+    };
+    ASSERT_EQ(xdotoolKey(window, "Down space"), 0);
+    ASSERT_TRUE(waitUntil([&] { return inMode("Replay"); }, 60.0));
+    ASSERT_EQ(xdotoolKey(window, "Escape"), 0);
+    ASSERT_TRUE(waitUntil([&] { return inMode("GameOver"); }, 60.0));
 
     // Enter: a new game in the same window, from score 0 and the full 40 seconds.
     ASSERT_EQ(xdotoolKey(window, "Return"), 0);

@@ -1,5 +1,6 @@
 // The overlay's layout, time text and fade as plain values.
 #include "app/hud.h"
+#include "menu/menu_layout.h"
 
 #include <gtest/gtest.h>
 
@@ -121,11 +122,13 @@ TEST(HudLayout, UnderTheResultPlayAgainAndTheBestGamesWithThisOneMarked) {
     const std::pair<GameOverScores::Table, const char*> without[] = {
         {GameOverScores::Table::NotKept, "Scores are not kept this time"},
         {GameOverScores::Table::Waiting, "The scores are in use: this game is kept later"},
-        {GameOverScores::Table::Busy, "Kept; the scores are in use by another game"}};
+        {GameOverScores::Table::Busy, "Kept; the scores are in use by another game"},
+        {GameOverScores::Table::Failed, "Not kept yet: the disk is full"}};
     for (const auto& [table, line] : without) {
         GameOverScores scores;
         scores.playAgain = true;
         scores.table = table;
+        scores.why = "the disk is full";
         draws = layoutHud(RuntimeSettings{}, overWith(2), 0, W, H, scores);
         ASSERT_EQ(draws.size(), 4u);
         EXPECT_EQ(draws[2].text, "Press Enter to play again");
@@ -249,19 +252,46 @@ TEST(HudLayout, FitsOnScreenWithoutCoveringItselfAtAnySize) {
     }
 }
 
-TEST(HudLayout, PausedShowsInTheMiddleInPlaceOfTheResult) {
+// The menus stand in the window and clear of what the HUD shows beside them: the game-over menu
+// of the result, "NEW BEST!" and the widest table; the replay's bar of the score.
+TEST(HudLayout, MenusFitBesideTheHudAtAnySize) {
+    const std::pair<float, float> sizes[] = {{640, 480},   {800, 600},   {1280, 720},  {1280, 960},
+                                             {1920, 1080}, {2560, 1080}, {3840, 2160}, {1024, 768}};
+    std::vector<ScoreRow> rows;
+    for (int rank = 1; rank <= 5; ++rank) rows.push_back({rank, 88, "2026-12-16 22:05", rank == 1});
+    rows.push_back({99999, 888, "2026-12-31 23:59", true});
+    GameState playing;
+    playing.score = 88;
+    for (const auto& [w, h] : sizes) {
+        SCOPED_TRACE(std::to_string(int(w)) + "x" + std::to_string(int(h)));
+        const auto box = [h = h](const MenuRect& r) { return ScreenBox{r.x, r.right(), h - r.bottom(), h - r.y}; };
+        const auto inside = [w = w, h = h](const MenuRect& r) {
+            return r.x >= 0.0f && r.y >= 0.0f && r.right() <= w && r.bottom() <= h;
+        };
+        EXPECT_TRUE(inside(pauseMenuRect(w, h, 6)));
+        EXPECT_TRUE(inside(screenRect(w, h)));
+        const MenuRect gameOver = gameOverMenuRect(w, h, 5);
+        EXPECT_TRUE(inside(gameOver));
+        EXPECT_GE(gameOver.width, menuMetrics(w, h).fontPixels * 5.0f) << "room for its longest item";
+        for (const TextDraw& d : layoutHud(RuntimeSettings{}, overWith(88), 0, w, h, keptTable(rows, true))) {
+            EXPECT_FALSE(overlap(box(gameOver), inkOf(d))) << d.text;
+        }
+        const MenuRect bar = replayBarRect(w, h);
+        EXPECT_TRUE(inside(bar));
+        EXPECT_FALSE(overlap(box(bar), inkOf(layoutHud(RuntimeSettings{}, playing, 0, w, h)[0]))) << "the score";
+    }
+}
+
+TEST(HudLayout, PausedLeavesTheMiddleToTheMenu) {
     GameState over;
     over.gameOver = true;
     over.timeLeft = -3.0;
     for (const GameState& game : {GameState{}, over}) {
         std::vector<std::string> texts;
         for (const TextDraw& d : layoutHud(RuntimeSettings{}, game, 0, W, H, {}, true)) texts.push_back(d.text);
-        EXPECT_EQ(texts.front(), "PAUSED");
-        EXPECT_EQ(texts.size(), game.gameOver ? 2u : 4u);  // the score and the time stay while playing
+        // The score and the time stay while playing; the result gives way to the menu.
+        EXPECT_EQ(texts.size(), game.gameOver ? 0u : 2u);
     }
-    const TextDraw banner = layoutHud(RuntimeSettings{}, GameState{}, 0, W, H, {}, true).front();
-    const ScreenBox ink = inkOf(banner);
-    EXPECT_NEAR((ink.left + ink.right) / 2.0f, W / 2.0f, 2.0f);
 }
 
 TEST(HudLayout, TextKeepsItsSizeOnScreen) {

@@ -41,13 +41,10 @@ std::vector<unsigned char> fixturePixels() {
     return rgba;
 }
 
-TEST(ScreenshotPath, DateAndTimeNameWithANumberWhileTaken) {
-    std::set<std::string> taken;
-    auto isTaken = [&](const std::filesystem::path& p) { return taken.count(p.string()) > 0; };
+TEST(ScreenshotPath, DateAndTimeNameWithANumberFromTheSecondTry) {
     std::tm t = at(2025, 3, 4, 5, 6, 7);
-    EXPECT_EQ(screenshotPath("shots", t, isTaken).string(), "shots/vortball-2025-03-04_05-06-07.png");
-    taken = {"shots/vortball-2025-03-04_05-06-07.png", "shots/vortball-2025-03-04_05-06-07-2.png"};
-    EXPECT_EQ(screenshotPath("shots", t, isTaken).string(), "shots/vortball-2025-03-04_05-06-07-3.png");
+    EXPECT_EQ(screenshotFileName(t), "vortball-2025-03-04_05-06-07.png");
+    EXPECT_EQ(screenshotFileName(t, 3), "vortball-2025-03-04_05-06-07-3.png");
     EXPECT_EQ(screenshotFolder(), std::filesystem::path(launchDirectory()) / "screenshots");
 }
 

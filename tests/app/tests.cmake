@@ -12,7 +12,8 @@ add_dependencies(app_unit_tests run_world_data)
 vortball_test(app_unit_world_tests unit ${CMAKE_CURRENT_LIST_DIR}/obstacle_parts_test.cpp)
 vortball_test(app_unit_data_folder_tests unit ${CMAKE_CURRENT_LIST_DIR}/data_folder_test.cpp)
 vortball_test(app_game_rules_tests unit ${CMAKE_CURRENT_LIST_DIR}/game_rules_test.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/mode_table_test.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/mode_table_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/settings_change_test.cpp)
 
 vortball_test(app_world_gl_tests gl ${CMAKE_CURRENT_LIST_DIR}/world_frame_test.cpp)
 add_dependencies(app_world_gl_tests run_world_data)
@@ -45,7 +46,9 @@ vortball_test(app_frame_reference_tests gl ${CMAKE_CURRENT_LIST_DIR}/frame_refer
 add_dependencies(app_frame_reference_tests run_world_data)
 vortball_test(app_shadow_map_tests gl ${CMAKE_CURRENT_LIST_DIR}/shadow_map_test.cpp)
 add_dependencies(app_shadow_map_tests run_world_data)
-vortball_test(app_simulation_tests unit ${CMAKE_CURRENT_LIST_DIR}/simulation_test.cpp)
+vortball_test(app_simulation_tests unit ${CMAKE_CURRENT_LIST_DIR}/simulation_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/replay_playback_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ghost_test.cpp)
 add_dependencies(app_simulation_tests run_world_data vortball)
 vortball_test(app_unit_install_metadata_tests unit ${CMAKE_CURRENT_LIST_DIR}/install_metadata_test.cpp)
 target_compile_definitions(app_unit_install_metadata_tests PRIVATE VORTBALL_DIST_DIR="${VORTBALL_DIST_DIR}")
@@ -53,3 +56,8 @@ vortball_test(app_comforts_game_tests game ${CMAKE_CURRENT_LIST_DIR}/comforts_ga
 target_compile_definitions(app_comforts_game_tests PRIVATE VORTBALL_BUILD_DIR="${CMAKE_BINARY_DIR}")
 vortball_test(app_sound_game_tests game ${CMAKE_CURRENT_LIST_DIR}/sound_game_test.cpp)
 target_link_libraries(app_sound_game_tests PRIVATE vortball_pilot_lib)
+vortball_test(app_menus_game_tests game ${CMAKE_CURRENT_LIST_DIR}/menus_game_test.cpp)
+add_dependencies(app_menus_game_tests run_world_data)
+vortball_test(app_gamepad_game_tests game ${CMAKE_CURRENT_LIST_DIR}/gamepad_game_test.cpp)
+target_link_libraries(app_gamepad_game_tests PRIVATE vortball_pilot_lib)
+add_dependencies(app_gamepad_game_tests run_world_data)

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -112,6 +113,31 @@ TEST_F(KeptGames, ScoresListsEveryGameBestFirstWithItsReplay) {
     EXPECT_EQ(listScores(path, out, err), 0);
     EXPECT_NE(err.str().find("is damaged"), std::string::npos) << err.str();
     EXPECT_EQ(out.str(), "No games kept yet in " + path + "\n");
+}
+
+// Whatever a row holds, the columns of --scores line up: a score of 19 digits widens its
+// column, a date of 100 kB is cut with an ellipsis, control characters are escaped.
+TEST_F(KeptGames, TheListingsColumnsLineUpWhateverARowHolds) {
+    KeptGame huge, long_, odd, plain;
+    huge.score = std::numeric_limits<std::int64_t>::max();
+    huge.endedAt = "2026-12-16 10:00:00";
+    huge.replayPath = "/r/huge";
+    long_.score = 3;
+    long_.endedAt = std::string(100000, '9');
+    long_.replayPath = "/r/long";
+    odd.score = -2;
+    odd.endedAt = "2026\n12\t16 é\x1b[2J";
+    odd.ranOut = false;
+    odd.replayPath = "/r/odd\nline";
+    plain.score = 1;
+    plain.endedAt = "2026-12-16 10:03:00";
+    const std::string listing = scoresListing({huge, long_, odd, plain});
+    EXPECT_EQ(listing,
+              "rank                score  date                 ended       replay\n"
+              "   1  9223372036854775807  2026-12-16 10:00:00  time up     /r/huge\n"
+              "   2                    3  999999999999999999\u2026  time up     /r/long\n"
+              "   3                   -2  2026\\x0A12\\x0916 \u00e9\u2026  left early  /r/odd\\x0Aline\n"
+              "   4                    1  2026-12-16 10:03:00  time up     -\n");
 }
 
 TEST_F(KeptGames, TheBestReplayIsTheBestGamesFileOrWhyThereIsNone) {

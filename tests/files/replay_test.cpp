@@ -8,11 +8,18 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <random>
+#include <sstream>
 
 namespace {
 
@@ -46,6 +53,15 @@ Replay sample() {
     onlyY.lookY = -0.5f;
     replay.steps.push_back(onlyY);
     replay.steps.insert(replay.steps.end(), 5, StepInput{});
+    // A pad: half thrust with the stick's steady look for a while, then F6 and a shot with thrust.
+    StepInput pad;
+    pad.thrust = 0.5f;
+    pad.lookX = 1.5f;
+    replay.steps.insert(replay.steps.end(), 40, pad);
+    pad.fireworks = 1;
+    pad.shoot = true;
+    pad.thrust = -1.0f;
+    replay.steps.push_back(pad);
     return replay;
 }
 
@@ -61,12 +77,19 @@ TEST(ReplayFormat, WhatIsWrittenReadsBackTheSame) {
         EXPECT_EQ(back.replay->mouseSensitivity, replay.mouseSensitivity);
         EXPECT_EQ(back.replay->steps, replay.steps);
     }
-    // Held keys cost a few bytes however long they are held.
-    EXPECT_LT(encodeReplay(sample()).size(), 70u);
+    // Held keys and a held stick cost a few bytes however long they are held.
+    EXPECT_LT(encodeReplay(sample()).size(), 100u);
 }
 
 std::string withByte(std::string bytes, std::size_t at, char value) {
     return bytes.replace(at, 1, 1, value);
+}
+
+// The sample's last thrust (the float before the end record) set to value.
+std::string withThrust(std::string bytes, float value) {
+    char raw[4];
+    std::memcpy(raw, &value, 4);
+    return bytes.replace(bytes.size() - 9 - 4, 4, raw, 4);
 }
 
 // The checksum made right again, so the reader meets the damage itself.
@@ -83,6 +106,7 @@ struct Damage {
     const char* name;
     std::string bytes;  // written to the file; "missing" writes none
     std::string problem;
+    std::function<void(const std::string& path)> make = nullptr;  // what stands at the path instead of the bytes
 };
 
 TEST(DamagedReplays, AreOneLineNamingTheFileAndWhatIsWrongWithExitStatusOne) {
@@ -102,7 +126,9 @@ TEST(DamagedReplays, AreOneLineNamingTheFileAndWhatIsWrongWithExitStatusOne) {
          "is truncated: it ends after " + std::to_string(header + 12) + " bytes, before its end record"},
         {"cut in the end record", good.substr(0, good.size() - 2),
          "is truncated: it ends after " + std::to_string(good.size() - 2) + " bytes, before its end record"},
-        {"another format version", withByte(good, 4, 2), "has format version 2; this game reads version 1"},
+        {"another format version", withByte(good, 4, 3), "has format version 3; this game reads versions 1 to 2"},
+        {"a thrust beyond a full tilt", resealed(withThrust(good, 2.0f)),
+         "has a damaged step record at byte " + std::to_string(good.size() - 8 - 4 - 1 - 1 - 1 - 8 - 1)},
         {"a flipped bit", withByte(good, header + 1, static_cast<char>(good[header + 1] ^ 0x04)),
          "is damaged: its checksum does not match its content"},
         {"a run of no steps", resealed(withByte(withByte(good, header, static_cast<char>(0x81)), header + 1, 0)),
@@ -110,14 +136,33 @@ TEST(DamagedReplays, AreOneLineNamingTheFileAndWhatIsWrongWithExitStatusOne) {
         {"bytes after the end", good + "xy", "has 2 bytes after its end record"},
         {"another step rate", encodeReplay(fast), "steps 60 times a second; this game steps 240 times a second"},
         {"no mouse sensitivity", encodeReplay(numb), "has a damaged header (a mouse sensitivity of 0.000000)"},
+        // What the player may have put in a replay's place: refused by its type, never waited on
+        // or read to its end.
+        {"a named pipe", "", "is a named pipe, not a file",
+         [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }},
+        {"a folder", "", "is a folder, not a file", [](const std::string& p) { std::filesystem::create_directory(p); }},
+        {"a device", "", "is a device, not a file",
+         [](const std::string& p) { std::filesystem::create_symlink("/dev/zero", p); }},
+        {"a loop of links", "", "is a loop of symbolic links, not a file",
+         [](const std::string& p) { std::filesystem::create_symlink(p, p); }},
+        {"larger than an hour of steps", "", "is too large to be a replay",
+         [](const std::string& p) {
+             std::ofstream(p) << "VBRP";
+             std::filesystem::resize_file(p, 2ull << 30);  // sparse: nothing on the disk
+         }},
     };
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("vortball-damaged-" + std::to_string(getpid()));
+    std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     for (const Damage& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = (folder / (std::string(c.name) + ".vbreplay")).string();
-        if (std::string(c.name) != "missing") std::ofstream(path, std::ios::binary) << c.bytes;
+        if (c.make) {
+            c.make(path);
+        } else if (std::string(c.name) != "missing") {
+            std::ofstream(path, std::ios::binary) << c.bytes;
+        }
         const ProcessResult check = runGameProcess({"--replay", path, "--check"}, 60.0, {"DISPLAY="});
         ASSERT_TRUE(check.exited);
         EXPECT_EQ(check.exitStatus, 1);
@@ -169,7 +214,7 @@ TEST(DamagedReplays, ThousandsOfMutationsAreReadOrRefusedNeverACrash) {
     EXPECT_GT(refused, tried) << "most mutations are damage";
 }
 
-TEST(ReplayNames, TellTheDateTheTimeAndTheScoreAndNeverReplaceAFile) {
+std::tm gameStart() {
     std::tm t{};
     t.tm_year = 125;
     t.tm_mon = 2;
@@ -177,12 +222,80 @@ TEST(ReplayNames, TellTheDateTheTimeAndTheScoreAndNeverReplaceAFile) {
     t.tm_hour = 5;
     t.tm_min = 6;
     t.tm_sec = 7;
+    return t;
+}
+
+std::string slurp(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream s;
+    s << file.rdbuf();
+    return s.str();
+}
+
+// The files in a folder by name, with the seed of the replay each holds.
+std::map<std::string, std::uint64_t> replaysIn(const std::filesystem::path& folder) {
+    std::map<std::string, std::uint64_t> found;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const ReplayReading reading = decodeReplay(slurp(entry.path()));
+        found[entry.path().filename().string()] = reading.replay ? reading.replay->seed : 0;
+    }
+    return found;
+}
+
+TEST(ReplayNames, TellTheDateTheTimeAndTheScoreAndNeverReplaceAFile) {
+    const std::tm t = gameStart();
+    EXPECT_EQ(replayFileName(t, 3), "vortball-2025-03-04_05-06-07-score-3.vbreplay");
+    EXPECT_EQ(replayFileName(t, 3, 2), "vortball-2025-03-04_05-06-07-score-3-2.vbreplay");
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("vortball-names-" + std::to_string(getpid()));
+    std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
-    EXPECT_EQ(replayFileName(t, 3, folder.string()), "vortball-2025-03-04_05-06-07-score-3.vbreplay");
-    std::ofstream(folder / "vortball-2025-03-04_05-06-07-score-3.vbreplay") << "x";
-    EXPECT_EQ(replayFileName(t, 3, folder.string()), "vortball-2025-03-04_05-06-07-score-3-2.vbreplay");
+    std::ofstream(folder / "vortball-2025-03-04_05-06-07-score-3.vbreplay") << "the player's";
+    const NewFile saved = ReplayRecorder(42, 240, 0.12f).saveNew((folder / "made").string(), t, 3);
+    EXPECT_EQ(saved.failure, "");
+    EXPECT_EQ(saved.path, (folder / "made" / "vortball-2025-03-04_05-06-07-score-3.vbreplay").string());
+    const NewFile next = ReplayRecorder(43, 240, 0.12f).saveNew(folder.string(), t, 3);
+    EXPECT_EQ(next.path, (folder / "vortball-2025-03-04_05-06-07-score-3-2.vbreplay").string());
+    EXPECT_EQ(slurp(folder / "vortball-2025-03-04_05-06-07-score-3.vbreplay"), "the player's");
+    EXPECT_EQ(replaysIn(folder / "made").begin()->second, 42u);
+    std::filesystem::remove_all(folder);
+}
+
+// Two games ending in the same second with the same score, in two processes, save at the same
+// moment, many times over: each keeps a whole file of its own, and nothing else is left.
+TEST(ReplayNames, TwoGamesSavingUnderOneNameAtOnceEachKeepTheirFile) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("vortball-race-" + std::to_string(getpid()));
+    const std::tm t = gameStart();
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        int go[2];
+        ASSERT_EQ(pipe(go), 0);
+        std::vector<pid_t> games;
+        for (std::uint64_t seed : {1u, 2u}) {
+            const pid_t pid = fork();
+            if (pid == 0) {
+                char c = 0;
+                if (read(go[0], &c, 1) != 1) _exit(2);
+                _exit(ReplayRecorder(seed, 240, 0.12f).saveNew(folder.string(), t, 3).failure.empty() ? 0 : 1);
+            }
+            games.push_back(pid);
+        }
+        ASSERT_EQ(write(go[1], "gg", 2), 2);
+        for (pid_t pid : games) {
+            int status = 0;
+            waitpid(pid, &status, 0);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        }
+        close(go[0]);
+        close(go[1]);
+        const std::map<std::string, std::uint64_t> kept = replaysIn(folder);
+        ASSERT_EQ(kept.size(), 2u);
+        EXPECT_EQ(kept.begin()->first, "vortball-2025-03-04_05-06-07-score-3-2.vbreplay");
+        EXPECT_EQ(kept.begin()->second + std::next(kept.begin())->second, 3u) << "both games' replays, whole";
+    }
     std::filesystem::remove_all(folder);
 }
 

@@ -4,13 +4,20 @@
 
 #include "files/kept_games.h"
 
+#include "files/replay_files.h"
+
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sched.h>
 #include <sqlite3.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <sstream>
 
@@ -40,8 +47,8 @@ protected:
         g.replayPath = "/replays/" + std::to_string(score) + ".vbreplay";
         return g;
     }
-    std::vector<int> scores(ScoreStore& store) {
-        std::vector<int> s;
+    std::vector<std::int64_t> scores(ScoreStore& store) {
+        std::vector<std::int64_t> s;
         for (const KeptGame& g : store.top(100)) s.push_back(g.score);
         return s;
     }
@@ -49,7 +56,9 @@ protected:
     std::vector<fs::path> asideFiles() {
         std::vector<fs::path> found;
         for (const auto& entry : fs::directory_iterator(fs::path(path).parent_path())) {
-            if (entry.path().filename().string().rfind("scores.sqlite.damaged-", 0) == 0) found.push_back(entry.path());
+            const std::string name = entry.path().filename().string();
+            const bool journal = name.find("-journal") != std::string::npos;
+            if (name.rfind("scores.sqlite.damaged-", 0) == 0 && !journal) found.push_back(entry.path());
         }
         return found;
     }
@@ -91,7 +100,7 @@ TEST_F(ScoreStoreTest, KeepsGamesAcrossOpeningsAndRanksThem) {
     EXPECT_EQ(top[2].secondsPlayed, 12.5);
     EXPECT_EQ(top[0].replayPath, "/replays/5.vbreplay");
     EXPECT_EQ(store->best()->endedAt, "2026-12-16 10:02:00");
-    EXPECT_EQ(scores(*store), (std::vector<int>{5, 5, 5, 3, 0}));
+    EXPECT_EQ(scores(*store), (std::vector<std::int64_t>{5, 5, 5, 3, 0}));
     for (int rank = 1; rank <= 5; ++rank) EXPECT_EQ(store->rankOf(store->top(5)[rank - 1].id), rank);
     EXPECT_EQ(store->rankOf(9999), 0);
 
@@ -100,15 +109,39 @@ TEST_F(ScoreStoreTest, KeepsGamesAcrossOpeningsAndRanksThem) {
     odd.replayPath = "/r/it's \"a\"; DROP TABLE games; --.vbreplay";
     ASSERT_TRUE(store->add(odd));
     EXPECT_EQ(store->top(10)[4].replayPath, odd.replayPath);
-    EXPECT_EQ(scores(*store), (std::vector<int>{5, 5, 5, 3, 1, 0}));
+    EXPECT_EQ(scores(*store), (std::vector<std::int64_t>{5, 5, 5, 3, 1, 0}));
 }
 
-// Each way a file can be damaged: renamed aside with its bytes intact, one line naming both
-// files, and a new store in its place.
-TEST_F(ScoreStoreTest, DamagedStoreIsKeptAsideAndANewOneStarted) {
+// The table the game writes, made as the game's first versions made it (no type on the score),
+// with the mark that makes the file ours.
+void makeOldStore(const std::string& path, const std::string& rows) {
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    const std::string sql =
+        "CREATE TABLE games(id INTEGER PRIMARY KEY, score INTEGER NOT NULL, ended_at TEXT NOT NULL,"
+        " seconds_played REAL NOT NULL, ran_out INTEGER NOT NULL, replay TEXT NOT NULL);"
+        "PRAGMA application_id = 1447182668; PRAGMA user_version = 1;" +
+        rows;
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+void execute(const std::string& path, const char* sql) {
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+// Each hostile file at the store's path (or beside it as its journal): renamed aside with its
+// bytes intact, one line naming both files and what the file is, the first lines of a failed
+// integrity check for the trace only, and a new store in its place.
+TEST_F(ScoreStoreTest, HostileStoresAreKeptAsideNamedForWhatTheyAreAndANewOneStarted) {
     struct Case {
         const char* name;
-        std::function<void(const std::string& path)> damage;
+        std::function<void(const std::string& path)> make = nullptr;
+        std::string what;  // the line: "The score store PATH <what>: kept as ASIDE, a new store is started"
+        std::size_t reportLines = 0;
     };
     const Case cases[] = {
         {"garbage",
@@ -117,54 +150,268 @@ TEST_F(ScoreStoreTest, DamagedStoreIsKeptAsideAndANewOneStarted) {
              std::string bytes(8192, '\0');
              for (char& c : bytes) c = static_cast<char>(random());
              std::ofstream(p, std::ios::binary) << bytes;
-         }},
+         },
+         "is damaged (file is not a database)"},
         {"truncated",
          [this](const std::string& p) {
              // A store of many pages, cut in the middle of one.
              open();
-             sqlite3* db = nullptr;
-             sqlite3_open(p.c_str(), &db);
-             sqlite3_exec(db,
+             execute(p,
+                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+                     "INSERT INTO games(score, ended_at, seconds_played, ran_out, replay) "
+                     "SELECT i, '2026-12-16 10:00:00', 40, 1, '/replays/long-name-' || i FROM n");
+             fs::resize_file(p, fs::file_size(p) / 2 + 100);
+         },
+         "is damaged (database disk image is malformed)"},
+        {"an index out of step with its table",
+         [](const std::string& p) {
+             makeOldStore(
+                 p,
+                 "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40) "
+                 "INSERT INTO games(score, ended_at, seconds_played, ran_out, replay) "
+                 "SELECT i, '2026-12-16 10:00:00', 40, 1, '/r' FROM n; CREATE INDEX by_score ON games(score);");
+             execute(
+                 p,
+                 "PRAGMA writable_schema = ON;"
+                 "UPDATE sqlite_schema SET sql = 'CREATE INDEX by_score ON games(ran_out)' WHERE name = 'by_score'");
+         },
+         "is damaged (its integrity check found 39 problems)", 5},
+        {"a damaged page",
+         [](const std::string& p) {
+             // The pointers of the table's root page overwritten: SQLite's report runs to dozens of lines.
+             makeOldStore(p,
                           "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
                           "INSERT INTO games(score, ended_at, seconds_played, ran_out, replay) "
-                          "SELECT i, '2026-12-16 10:00:00', 40, 1, '/replays/long-name-' || i FROM n",
-                          nullptr, nullptr, nullptr);
-             sqlite3_close(db);
-             fs::resize_file(p, fs::file_size(p) / 2 + 100);
-         }},
-        {"a folder in its place", [](const std::string& p) { fs::create_directories(fs::path(p) / "inside"); }},
+                          "SELECT i, '2026-01-01', 40, 1, '/replays/long-name-' || i FROM n");
+             std::fstream file(p, std::ios::binary | std::ios::in | std::ios::out);
+             file.seekp(4096 + 12);
+             file << std::string(48, '\x07');
+         },
+         "is damaged (its integrity check found 46 problems)", 5},
+        {"a folder in its place", [](const std::string& p) { fs::create_directories(fs::path(p) / "inside"); },
+         "is a folder, not a file"},
+        {"a named pipe in its place", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); },
+         "is a named pipe, not a file"},
+        {"a loop of links in its place", [](const std::string& p) { fs::create_symlink(p, p); },
+         "is a loop of symbolic links, not a file"},
+        {"a folder as its journal",
+         [this](const std::string& p) {
+             open();
+             fs::create_directories(p + "-journal");
+         },
+         "is damaged (its journal is a folder)"},
         {"another program's database",
+         [](const std::string& p) { execute(p, "CREATE TABLE photos(name TEXT); INSERT INTO photos VALUES('x');"); },
+         "is not a score store (another program's database)"},
+        {"a table of games of another shape, marked as ours",
          [](const std::string& p) {
-             sqlite3* db = nullptr;
-             sqlite3_open(p.c_str(), &db);
-             sqlite3_exec(db, "CREATE TABLE photos(name TEXT); INSERT INTO photos VALUES('x');", nullptr, nullptr,
-                          nullptr);
-             sqlite3_close(db);
-         }},
+             execute(p,
+                     "CREATE TABLE games(name TEXT, points TEXT); INSERT INTO games VALUES('x', 'lots');"
+                     "PRAGMA application_id = 1447182668;");
+         },
+         "is not a score store (its table of games is of another shape)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove_all(dir);
         fs::create_directories(fs::path(path).parent_path());
-        c.damage(path);
-        const bool folder = fs::is_directory(path);
-        const std::string before = folder ? "" : slurp(path);
+        c.make(path);
+        const fs::file_type type = fs::symlink_status(path).type();
+        const std::string before = type == fs::file_type::regular ? slurp(path) : "";
 
-        auto store = open();
+        std::vector<std::string> report;
+        notes.clear();
+        auto store = ScoreStore::open(path, notes, 1500, ScoreStore::Access::ReadWrite, &report);
         ASSERT_TRUE(store) << (notes.empty() ? "" : notes[0]);
-        ASSERT_EQ(notes.size(), 1u);
         std::vector<fs::path> aside = asideFiles();
         ASSERT_EQ(aside.size(), 1u);
-        EXPECT_NE(notes[0].find(path), std::string::npos) << notes[0];
-        EXPECT_NE(notes[0].find(aside[0].string()), std::string::npos) << notes[0];
-        if (folder) {
-            EXPECT_TRUE(fs::is_directory(aside[0] / "inside"));
-        } else {
+        EXPECT_EQ(notes, std::vector<std::string>{"The score store " + path + " " + c.what + ": kept as " +
+                                                  aside[0].string() + ", a new store is started"});
+        EXPECT_EQ(report.size(), c.reportLines);
+        if (!report.empty()) {
+            EXPECT_TRUE(report[0] == "row 2 missing from index by_score" || report[0].rfind("On tree page 2 ", 0) == 0)
+                << report[0];
+        }
+        EXPECT_EQ(fs::symlink_status(aside[0]).type(), type);
+        if (type == fs::file_type::regular) {
             EXPECT_EQ(slurp(aside[0]), before);
         }
+        if (type == fs::file_type::directory) {
+            EXPECT_TRUE(fs::exists(aside[0] / "inside"));
+        }
+        EXPECT_FALSE(fs::is_directory(path + "-journal")) << "a journal left beside the new store";
         EXPECT_TRUE(store->add(game(7, "2026-12-16 12:00:00")));
-        EXPECT_EQ(scores(*store), std::vector<int>{7});
+        EXPECT_EQ(scores(*store), std::vector<std::int64_t>{7});
     }
+}
+
+// Scores are 64-bit whole numbers. A store another program wrote to (or an older game's, whose
+// column had no type) may hold text or fractions: they are left out with one line, and never
+// rank above a number.
+TEST_F(ScoreStoreTest, ScoresAreWholeNumbersOfSixtyFourBitsAndOtherRowsAreLeftOut) {
+    fs::create_directories(fs::path(path).parent_path());
+    makeOldStore(path,
+                 "INSERT INTO games(score, ended_at, seconds_played, ran_out, replay) VALUES"
+                 "(3, '2026-12-16 10:00:00', 40, 1, '/r/three'), (4611686018427387904, '2026-12-16 10:01:00', 40, 1, "
+                 "'/r/huge'), ('lots', '2026-12-16 10:02:00', 40, 1, '/r/text'), (2.5, '2026-12-16 10:03:00', 40, 1, "
+                 "'/r/half'), (-9223372036854775807, '2026-12-16 10:04:00', 40, 1, '/r/low');");
+    auto store = open();
+    ASSERT_TRUE(store);
+    EXPECT_EQ(notes, std::vector<std::string>{"The score store " + path +
+                                              " holds 2 game(s) whose score is not a whole number: they are left out"});
+    EXPECT_EQ(scores(*store), (std::vector<std::int64_t>{4611686018427387904, 3, -9223372036854775807}));
+    EXPECT_EQ(store->best()->replayPath, "/r/huge");
+    EXPECT_EQ(store->rankOf(store->top(3)[1].id), 2);
+    std::ostringstream err;
+    EXPECT_EQ(bestReplay(path, err).path, "/r/huge");
+
+    // A new game keeps its whole score; the new store's column refuses anything but whole numbers.
+    KeptGame big = game(0, "2026-12-16 11:00:00");
+    big.score = std::int64_t{1} << 62;
+    big.score += 1;
+    ASSERT_TRUE(store->add(big));
+    EXPECT_EQ(store->best()->score, big.score);
+    fs::remove_all(dir);
+    auto fresh = open();
+    ASSERT_TRUE(fresh);
+    ASSERT_TRUE(fresh->add(game(1, "2026-12-16 11:00:00")));
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    EXPECT_EQ(sqlite3_exec(db,
+                           "INSERT INTO games(score, ended_at, seconds_played, ran_out, replay) "
+                           "VALUES('lots', '2026-12-16 10:02:00', 40, 1, '')",
+                           nullptr, nullptr, nullptr),
+              SQLITE_CONSTRAINT);
+    sqlite3_close(db);
+}
+
+// A small disk of its own at the folder, seen by this process alone, unmounted when it goes; it
+// is not had where the test may not mount (a CI machine without the right).
+class SmallDisk {
+public:
+    explicit SmallDisk(const fs::path& folder) : folder_(folder) {
+        mounted_ = unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                   mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=1m") == 0;
+    }
+    ~SmallDisk() {
+        if (mounted_) umount2(folder_.c_str(), MNT_DETACH);
+    }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+    bool mounted() const { return mounted_; }
+
+    // Writes a file until the disk has no room left.
+    void fill() {
+        const int fd = ::open((folder_ / "filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const std::string block(4096, 'x');
+        while (::write(fd, block.data(), block.size()) > 0) {
+        }
+        ::close(fd);
+    }
+    void makeRoom() { fs::remove(folder_ / "filler"); }
+
+private:
+    fs::path folder_;
+    bool mounted_ = false;
+};
+
+// Where no disk can be mounted: SQLite's own files, but every write fails as on a full disk
+// while `full` is set. Registered as the default for as long as it lives.
+class FullDiskWrites {
+public:
+    FullDiskWrites() : real_(sqlite3_vfs_find(nullptr)), vfs_(*real_) {
+        vfs_.zName = "vortball-full-disk";
+        vfs_.szOsFile = static_cast<int>(sizeof(File)) + real_->szOsFile;
+        vfs_.pAppData = this;
+        vfs_.xOpen = [](sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int flags, int* outFlags) {
+            auto* self = static_cast<FullDiskWrites*>(vfs->pAppData);
+            File* f = reinterpret_cast<File*>(file);
+            f->real = reinterpret_cast<sqlite3_file*>(f + 1);
+            f->owner = self;
+            const int code = self->real_->xOpen(self->real_, name, f->real, flags, outFlags);
+            f->base.pMethods = code == SQLITE_OK ? &methods : nullptr;
+            return code;
+        };
+        sqlite3_vfs_register(&vfs_, 1);
+    }
+    ~FullDiskWrites() {
+        sqlite3_vfs_unregister(&vfs_);
+        sqlite3_vfs_register(real_, 1);
+    }
+    FullDiskWrites(const FullDiskWrites&) = delete;
+    FullDiskWrites& operator=(const FullDiskWrites&) = delete;
+    bool full = false;
+
+private:
+    struct File {
+        sqlite3_file base;
+        sqlite3_file* real;
+        FullDiskWrites* owner;
+    };
+    static sqlite3_file* real(sqlite3_file* f) { return reinterpret_cast<File*>(f)->real; }
+    static const sqlite3_io_methods methods;
+
+    sqlite3_vfs* real_;
+    sqlite3_vfs vfs_;
+};
+
+const sqlite3_io_methods FullDiskWrites::methods = {
+    1,
+    [](sqlite3_file* f) { return real(f)->pMethods->xClose(real(f)); },
+    [](sqlite3_file* f, void* b, int n, sqlite3_int64 at) { return real(f)->pMethods->xRead(real(f), b, n, at); },
+    [](sqlite3_file* f, const void* b, int n, sqlite3_int64 at) {
+        if (reinterpret_cast<File*>(f)->owner->full) return SQLITE_FULL;
+        return real(f)->pMethods->xWrite(real(f), b, n, at);
+    },
+    [](sqlite3_file* f, sqlite3_int64 size) { return real(f)->pMethods->xTruncate(real(f), size); },
+    [](sqlite3_file* f, int flags) { return real(f)->pMethods->xSync(real(f), flags); },
+    [](sqlite3_file* f, sqlite3_int64* size) { return real(f)->pMethods->xFileSize(real(f), size); },
+    [](sqlite3_file* f, int lock) { return real(f)->pMethods->xLock(real(f), lock); },
+    [](sqlite3_file* f, int lock) { return real(f)->pMethods->xUnlock(real(f), lock); },
+    [](sqlite3_file* f, int* out) { return real(f)->pMethods->xCheckReservedLock(real(f), out); },
+    [](sqlite3_file* f, int op, void* arg) { return real(f)->pMethods->xFileControl(real(f), op, arg); },
+    [](sqlite3_file* f) { return real(f)->pMethods->xSectorSize(real(f)); },
+    [](sqlite3_file* f) { return real(f)->pMethods->xDeviceCharacteristics(real(f)); },
+    nullptr,  // version 1: no shared memory (no WAL) and no memory mapping
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+};
+
+// The disk filling up during a game: the write says the disk is full (not that another game
+// holds the store), the game waits in memory, and it is kept once there is room. A replay
+// written then says so too and leaves nothing behind.
+TEST_F(ScoreStoreTest, AFullDiskIsNamedAndTheGameIsKeptOnceThereIsRoom) {
+    fs::create_directories(dir);
+    SmallDisk disk(dir);
+    std::optional<FullDiskWrites> injected;
+    if (!disk.mounted()) injected.emplace();
+    auto store = open();
+    ASSERT_TRUE(store) << (notes.empty() ? "" : notes[0]);
+    ASSERT_TRUE(store->add(game(3, "2026-12-16 10:00:00")));
+
+    if (disk.mounted()) disk.fill();
+    if (injected) injected->full = true;
+    const KeptGame five = game(5, "2026-12-16 10:01:00");
+    EXPECT_FALSE(store->add(five));
+    EXPECT_EQ(store->trouble(), ScoreStore::Trouble::Full);
+    EXPECT_EQ(store->troubleText(), "the disk is full");
+    const GameStanding standing = standingOf(store.get(), five, false, 5);
+    EXPECT_EQ(standing.table, GameStanding::Table::Failed);
+    EXPECT_EQ(standing.why, "the disk is full");
+    if (disk.mounted()) {
+        const NewFile replay = ReplayRecorder(1, 240, 0.12f).saveNew((dir / "replays").string(), std::tm{}, 5);
+        EXPECT_EQ(replay.failure, "No space left on device");
+        EXPECT_TRUE(fs::is_empty(dir / "replays")) << "a part of a replay was left";
+    }
+
+    if (disk.mounted()) disk.makeRoom();
+    if (injected) injected->full = false;
+    EXPECT_TRUE(store->flush());
+    EXPECT_EQ(scores(*store), (std::vector<std::int64_t>{5, 3}));
+    store.reset();
 }
 
 TEST_F(ScoreStoreTest, AFolderThatCannotBeWrittenKeepsNoScoresAndSaysSo) {
@@ -226,7 +473,7 @@ TEST_F(ScoreStoreTest, AStoreLockedByAnotherGameIsWaitedForThenWrittenWithTheNex
     EXPECT_EQ(exitCode(holder), 0);
     EXPECT_TRUE(store->add(game(6, "2026-12-16 13:01:00")));
     EXPECT_EQ(store->waiting(), 0u);
-    EXPECT_EQ(scores(*store), (std::vector<int>{6, 4}));
+    EXPECT_EQ(scores(*store), (std::vector<std::int64_t>{6, 4}));
     EXPECT_FALSE(store->readFailed());
     for (int fd : {locked[0], locked[1], release[0], release[1]}) close(fd);
 }
@@ -292,7 +539,7 @@ TEST_F(ScoreStoreTest, TwoGamesEndingAtOnceAreBothKept) {
     for (pid_t pid : games) EXPECT_EQ(exitCode(pid), 0);
     auto store = open();
     ASSERT_TRUE(store);
-    EXPECT_EQ(scores(*store), (std::vector<int>{12, 11}));
+    EXPECT_EQ(scores(*store), (std::vector<std::int64_t>{12, 11}));
     close(go[0]);
     close(go[1]);
 }

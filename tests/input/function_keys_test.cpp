@@ -17,6 +17,7 @@ struct Actions {
     bool pause = false;
     bool fullscreen = false;
     bool playAgain = false;
+    bool ghost = false;
 };
 
 struct KeyCase {
@@ -181,6 +182,8 @@ std::vector<KeyCase> cases() {
         {"the keypad's Enter too", nothing, {}, GLFW_KEY_KP_ENTER, press, nothing, {},
          {false, false, false, false, false, false, true}},
         {"Enter repeated starts no more games", nothing, {}, GLFW_KEY_ENTER, repeat, nothing, {}, {}},
+        {"G hides or shows the ghost", nothing, {}, GLFW_KEY_G, press, nothing, {},
+         {false, false, false, false, false, false, false, true}},
     };
 }
 // clang-format on
@@ -217,6 +220,7 @@ TEST_P(KeyTable, DecidesSettingsLinesAndActions) {
     EXPECT_EQ(out.pause, c.actions.pause);
     EXPECT_EQ(out.switchFullscreen, c.actions.fullscreen);
     EXPECT_EQ(out.playAgain, c.actions.playAgain);
+    EXPECT_EQ(out.toggleGhost, c.actions.ghost);
 }
 
 INSTANTIATE_TEST_SUITE_P(FunctionKeys, KeyTable, ::testing::ValuesIn(cases()));

@@ -42,6 +42,7 @@ protected:
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);  // as the game sets it once at start-up
         shadingPrograms[4] = Shader("Shaders/blinn_vertex.vert", "Shaders/blinn_fragment.frag");
         shadingPrograms[3] = Shader("Shaders/blinn_vertex.vert", "Shaders/blinn_fragment.frag");
         renderer = std::make_unique<SceneRenderer>(Shader("Shaders/shadows.vert", "Shaders/shadows.frag"),

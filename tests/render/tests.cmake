@@ -7,4 +7,5 @@ vortball_test(render_unit_tests unit
 vortball_test(render_gl_tests gl
   ${CMAKE_CURRENT_LIST_DIR}/shader_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/light_uniforms_test.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/scene_renderer_test.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/scene_renderer_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ghost_pass_test.cpp)

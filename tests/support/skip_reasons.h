@@ -15,8 +15,13 @@ inline constexpr AllowedSkip gameInstalledSkip{
     "the game is installed in the configured prefix",
     "CI shares the developers' machine, where the game may have been installed"};
 
+// A virtual gamepad needs the kernel's uinput, which the machines here (CI's too) lack; where it
+// exists, the test plugs one in for real.
+inline constexpr AllowedSkip noUinputSkip{"no /dev/uinput to plug a virtual gamepad into",
+                                          "the CI machines' kernels have no uinput"};
+
 inline const std::vector<AllowedSkip>& allowedSkips() {
-    static const std::vector<AllowedSkip> skips{gameInstalledSkip};
+    static const std::vector<AllowedSkip> skips{gameInstalledSkip, noUinputSkip};
     return skips;
 }
 

@@ -5,6 +5,8 @@
 #include "floor.h"
 #include "audio_row.h"
 #include "levers.h"
+#include "ghost_row.h"
+#include "menu_row.h"
 #include "particle_row.h"
 #include "timing.h"
 
@@ -49,6 +51,7 @@ const char* passName(RenderPass pass) {
         case RenderPass::ParticleDraw: return "particle draw";
         case RenderPass::Overlay: return "overlay";
         case RenderPass::Composite: return "composite";
+        case RenderPass::Ghost: return "ghost";
     }
     return "?";
 }
@@ -402,6 +405,8 @@ int main(int argc, char** argv) {
                 memory.back().heapKiB - memory.front().heapKiB, memory.back().frame - memory.front().frame);
 
     runAudioRow(*world, framesRun, timeStep, median(frameWall));
+    runMenuRows(window, framesRun, median(frameWall));
+    runGhostRow(*world, framesRun, 1.0f / 20.0f, median(frameWall));
     printWorkCounts(*world, timeStep, game);
     if (leverFrames > 0) {
         runLeverTable(*world, leverFrames, timeStep,

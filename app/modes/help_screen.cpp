@@ -1,0 +1,97 @@
+// The help screen: how to play and every key. The F1 page over the game stays as it is.
+#include "app/modes/context.h"
+#include "app/modes/modes.h"
+#include "menu/menu_ui.h"
+
+#include <imgui.h>
+
+namespace {
+
+struct KeyLine {
+    const char* keys;
+    const char* does;
+};
+
+const char* const howToPlay =
+    "Fly close to the ball to catch it, then shoot it through a goal ring with the left mouse "
+    "button. Every goal scores a point and launches a firework. You have 40 seconds; the windmill "
+    "and the stadium's walls bounce you and the ball back.";
+
+const KeyLine keys[] = {
+    {"Mouse", "look around"},
+    {"Left click", "shoot the ball you hold"},
+    {"W / S", "fly forward / back (they speed you up; the air slows you down)"},
+    {"A / D", "hold to stop speeding up"},
+    {"P", "pause, and the pause menu"},
+    {"Enter", "play again once a game is over"},
+    {"M", "sound off and on"},
+    {"F1", "the help page over the game"},
+    {"F3 / F4 / F5", "wireframe / texture filtering / mipmaps"},
+    {"F6", "a firework"},
+    {"F8 / F9", "frustum culling / blending"},
+    {"F11", "full screen and back"},
+    {"F12", "a screenshot"},
+    {"Escape", "end the game (in a menu: back)"},
+    {"In menus", "arrows or Tab move, Enter chooses, Escape or Backspace goes back"},
+    {"Watching a replay", "Space holds, Up / Down speed, Left / Right 5 s, Home to the start"},
+};
+
+class Help : public Mode {
+public:
+    ModeId id() const override { return ModeId::Help; }
+    bool still() const override { return true; }
+    void enter(ModeContext& context) override {
+        menu::setFocus("help", 0);
+        context.menus->wantFrames();
+    }
+
+    bool draw(ModeContext& context, float /*deltaTime*/) override {
+        return drawMenuOverStillWorld(context, ModeOverlay{}, 0.7f, [&] { drawPage(context); });
+    }
+
+    bool key(ModeContext& context, int key, int scancode, int action, int mods) override {
+        // The navigation keys are the menus' own, one step a frame; ImGui sees the others.
+        if (navigationKey(key, action, mods, context.nav)) {
+            context.menus->wantFrames();
+            return true;
+        }
+        context.menus->key(key, scancode, action, mods);
+        return false;
+    }
+    void point(ModeContext& context, double /*x*/, double /*y*/) override { context.menus->wantFrames(); }
+    void click(ModeContext& context, int button, int action) override { context.menus->mouseButton(button, action, 0); }
+    void scroll(ModeContext& context, double x, double y) override { context.menus->scroll(x, y); }
+    void pad(ModeContext& context, const PadState& now, const PadState& before) override {
+        padNavigation(context, now, before);
+    }
+
+private:
+    static void drawPage(ModeContext& context) {
+        const MenuUi& menus = *context.menus;
+        menu::beginPanel("help", screenRect(menus.width(), menus.height()), true);
+        menu::title("How to play");
+        menu::text(howToPlay);
+        ImGui::Spacing();
+        if (ImGui::BeginTable("keys", 2, ImGuiTableFlags_SizingStretchProp)) {
+            ImGui::TableSetupColumn("key", ImGuiTableColumnFlags_WidthStretch, 1.0f);
+            ImGui::TableSetupColumn("does", ImGuiTableColumnFlags_WidthStretch, 2.4f);
+            for (const KeyLine& line : keys) {
+                ImGui::TableNextRow();
+                ImGui::TableNextColumn();
+                menu::text(line.keys);
+                ImGui::TableNextColumn();
+                menu::text(line.does, true);
+            }
+            ImGui::EndTable();
+        }
+        ImGui::Spacing();
+        if (menu::button("Back")) context.chosen = ModeEvent::Back;
+        menu::endPanel();
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<Mode> makeHelpMode() {
+    return std::make_unique<Help>();
+}

@@ -1,0 +1,215 @@
+// The settings: mouse sensitivity (the view turns as it changes), invert look, volume and sound,
+// vsync, full screen, the window's size and the full screen's refresh rate. A change applies at
+// once and goes into the settings file, whole or not at all, beside the lines the player wrote.
+#include "app/game_sound.h"
+#include "app/modes/context.h"
+#include "app/modes/modes.h"
+#include "app/played_games.h"
+#include "app/settings_change.h"
+#include "app/window_input.h"
+#include "app/window_mode.h"
+#include "app/world.h"
+#include "core/clock.h"
+#include "core/game_state.h"
+#include "core/launch_options.h"
+#include "core/options.h"
+#include "menu/menu_ui.h"
+#include "scene/camera_math.h"
+
+#include <GLFW/glfw3.h>
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace {
+
+// How long after a change of sensitivity the view keeps turning to show it.
+constexpr double previewSeconds = 2.5;
+
+class Settings : public Mode {
+public:
+    ModeId id() const override { return ModeId::Settings; }
+    bool still() const override { return true; }
+
+    void enter(ModeContext& context) override {
+        menu::setFocus("settings", 0);
+        status_.clear();
+        previewUntil_ = -1.0;
+        context.menus->wantFrames();
+    }
+    void leave(ModeContext& /*context*/) override { requestRedraw(); }
+
+    bool draw(ModeContext& context, float /*deltaTime*/) override {
+        const double now = GameClock::now();
+        if (now < previewUntil_) {
+            // The world is drawn every frame while the view turns.
+            requestRedraw();
+            context.menus->wantFrames();
+            Camera& camera = *context.world->camera;
+            const glm::mat4 kept = camera.transform;
+            camera.transform = turnYaw(kept, previewSweep(now), launchOptions.mouseSensitivity);
+            const bool drawn = drawScreen(context);
+            camera.transform = kept;
+            return drawn;
+        }
+        if (previewUntil_ >= 0.0) {
+            previewUntil_ = -1.0;
+            requestRedraw();  // back to the view as it stands
+        }
+        return drawScreen(context);
+    }
+
+    bool key(ModeContext& context, int key, int scancode, int action, int mods) override {
+        // The navigation keys are the menus' own, one step a frame; ImGui sees the others.
+        if (navigationKey(key, action, mods, context.nav)) {
+            context.menus->wantFrames();
+            return true;
+        }
+        context.menus->key(key, scancode, action, mods);
+        return false;
+    }
+    void point(ModeContext& context, double /*x*/, double /*y*/) override { context.menus->wantFrames(); }
+    void click(ModeContext& context, int button, int action) override { context.menus->mouseButton(button, action, 0); }
+    void scroll(ModeContext& context, double x, double y) override { context.menus->scroll(x, y); }
+    void pad(ModeContext& context, const PadState& now, const PadState& before) override {
+        padNavigation(context, now, before);
+    }
+
+private:
+    // The turn a steady sweep of the mouse gives: 150 cursor units to either side and back.
+    double previewStart_ = 0.0;
+    float previewSweep(double now) const { return 150.0f * static_cast<float>(std::sin((now - previewStart_) * 2.0)); }
+
+    bool drawScreen(ModeContext& context) {
+        return drawMenuOverStillWorld(context, ModeOverlay{}, 0.55f, [&] { drawItems(context); });
+    }
+
+    void changed(ModeContext& context, const char* option) { status_ = applyAndSave(context, *findOption(option)); }
+
+    void drawItems(ModeContext& context) {
+        const MenuUi& menus = *context.menus;
+        const MenuNav& nav = menus.nav();
+        MenuRect rect = screenRect(menus.width(), menus.height());
+        menu::beginPanel("settings", rect, true);
+        menu::title("Settings");
+
+        bool released = false;
+        float sensitivity = launchOptions.mouseSensitivity;
+        const bool slid = menu::slider("Mouse sensitivity", sensitivity, 0.01f, 10.0f, "%.2f", released);
+        const int steps = ImGui::IsItemFocused() ? (nav.right ? 1 : 0) - (nav.left ? 1 : 0) : 0;
+        if (steps != 0) sensitivity = stepSensitivity(sensitivity, steps);
+        if (slid || steps != 0) {
+            launchOptions.mouseSensitivity = sensitivity;
+            followSensitivity(context);
+            if (previewUntil_ < 0.0) previewStart_ = GameClock::now();
+            previewUntil_ = GameClock::now() + previewSeconds;
+        }
+        if (released || steps != 0) changed(context, "--sensitivity");
+
+        if (menu::toggle("Invert look", launchOptions.invertLook)) changed(context, "--invert-look");
+
+        int volume = launchOptions.volume;
+        const bool moved = menu::sliderInt("Volume", volume, 0, 100, released);
+        const int volumeSteps = ImGui::IsItemFocused() ? (nav.right ? 5 : 0) - (nav.left ? 5 : 0) : 0;
+        volume = std::clamp(volume + volumeSteps, 0, 100);
+        if (moved || volumeSteps != 0) launchOptions.volume = volume;
+        if (released || volumeSteps != 0) changed(context, "--volume");
+
+        bool sound = !launchOptions.mute;
+        if (menu::toggle("Sound", sound)) {
+            launchOptions.mute = !sound;
+            runtimeSettings.muted = !sound;
+            changed(context, "--mute");
+        }
+        if (menu::toggle("Vsync", launchOptions.vsync)) {
+            glfwSwapInterval(launchOptions.vsync ? 1 : 0);
+            changed(context, "--vsync");
+        }
+        bool fullscreen = glfwGetWindowMonitor(context.window) != nullptr;
+        if (menu::toggle("Full screen", fullscreen)) {
+            switchFullscreen(context.window);
+            launchOptions.fullscreen = fullscreen;
+            changed(context, "--fullscreen");
+        }
+        if (chooseWindowSize(menus, nav)) {
+            if (!glfwGetWindowMonitor(context.window)) {
+                glfwSetWindowSize(context.window, launchOptions.windowWidth, launchOptions.windowHeight);
+            }
+            status_ = applyAndSaveAll(context, {findOption("--width"), findOption("--height")});
+        }
+        if (chooseRefreshRate(nav)) changed(context, "--refresh-rate");
+        drawGamepad(nav);
+        // From the next game on: the one played now keeps its ghost, or its lack of one.
+        if (menu::toggle("Ghost of the best game", launchOptions.ghost)) {
+            status_ = saveChanged({findSetting("play", "ghost")});
+        }
+        if (menu::button("Keys")) context.chosen = ModeEvent::KeyChoice;
+
+        if (!status_.empty()) menu::text(status_, true);
+        if (menu::button("Back")) context.chosen = ModeEvent::Back;
+        menu::endPanel();
+    }
+
+    // The pad's look stick: its speed, dead zone, curve and inversion, each kept in [gamepad].
+    void drawGamepad(const MenuNav& nav) {
+        struct Stick {
+            const char* label;
+            const char* key;
+            float LaunchOptions::*value;
+            const char* format;
+            float step;
+        };
+        const Stick sticks[] = {
+            {"Gamepad look speed (degrees a second)", "look_speed", &LaunchOptions::padLookSpeed, "%.0f", 10.0f},
+            {"Gamepad dead zone", "dead_zone", &LaunchOptions::padDeadZone, "%.2f", 0.05f},
+            {"Gamepad response curve", "curve", &LaunchOptions::padCurve, "%.1f", 0.5f}};
+        for (const Stick& stick : sticks) {
+            const Option& option = *findSetting("gamepad", stick.key);
+            bool released = false;
+            float value = launchOptions.*stick.value;
+            const bool slid = menu::slider(stick.label, value, static_cast<float>(option.low),
+                                           static_cast<float>(option.high), stick.format, released);
+            const int steps = ImGui::IsItemFocused() ? (nav.right ? 1 : 0) - (nav.left ? 1 : 0) : 0;
+            value = std::clamp(value + static_cast<float>(steps) * stick.step, static_cast<float>(option.low),
+                               static_cast<float>(option.high));
+            if (slid || steps != 0) launchOptions.*stick.value = value;
+            if (released || steps != 0) status_ = saveChanged({&option});
+        }
+        if (menu::toggle("Gamepad invert look", launchOptions.padInvertLook)) {
+            status_ = saveChanged({findSetting("gamepad", "invert_look")});
+        }
+    }
+
+    // A size from the list, chosen by a click (the next) or the arrow keys.
+    bool chooseWindowSize(const MenuUi& /*menus*/, const MenuNav& nav) {
+        const std::string label =
+            "Window: " + std::to_string(launchOptions.windowWidth) + " x " + std::to_string(launchOptions.windowHeight);
+        const bool clicked = menu::button(label);
+        const int step = clicked ? 1 : ImGui::IsItemFocused() ? (nav.right ? 1 : 0) - (nav.left ? 1 : 0) : 0;
+        if (step == 0) return false;
+        const WindowSize next = nextWindowSize({launchOptions.windowWidth, launchOptions.windowHeight}, step);
+        launchOptions.windowWidth = next.width;
+        launchOptions.windowHeight = next.height;
+        return true;
+    }
+
+    bool chooseRefreshRate(const MenuNav& nav) {
+        const std::string label = "Full screen refresh: " + std::to_string(launchOptions.refreshRate) + " Hz";
+        const bool clicked = menu::button(label);
+        const int step = clicked ? 1 : ImGui::IsItemFocused() ? (nav.right ? 1 : 0) - (nav.left ? 1 : 0) : 0;
+        if (step == 0) return false;
+        launchOptions.refreshRate = nextRefreshRate(launchOptions.refreshRate, step);
+        return true;
+    }
+
+    std::string status_;
+    double previewUntil_ = -1.0;
+};
+
+}  // namespace
+
+std::unique_ptr<Mode> makeSettingsMode() {
+    return std::make_unique<Settings>();
+}

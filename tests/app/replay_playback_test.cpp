@@ -1,0 +1,83 @@
+// Watching a replay: seeking runs the game again from its start and lands on the state a game
+// stepped straight there has, to the bit; speed, hold and the controls' arithmetic.
+#include "app/replay_playback.h"
+#include "app/world.h"
+#include "files/replay_files.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// The corpus game played to its end: it catches, shoots, bounces and respawns the ball.
+Replay corpusGame() {
+    const ReplayReading reading =
+        readReplayFile(std::string(VORTBALL_SOURCE_DIR) + "/tests/app/corpus/misses.vbreplay");
+    EXPECT_TRUE(reading.replay) << reading.problem;
+    return reading.replay ? *reading.replay : Replay{};
+}
+
+// The same game stepped straight from its start to the step.
+std::uint64_t steppedStraight(const RulesWorld& world, const Replay& replay, long steps) {
+    RulesWorld start = world;
+    start.camera->mouseSensitivity = replay.mouseSensitivity;
+    GameState state;
+    GameSession session(start, state, replay.seed);
+    GameEvents events;
+    for (long i = 0; i < steps; ++i) session.step(replay.steps[static_cast<std::size_t>(i)], events);
+    return session.stateHash();
+}
+
+TEST(ReplayPlayback, ASeekLandsOnTheGamesStateToTheBitWhereverItWasBefore) {
+    const RulesWorld world = loadRulesWorld();
+    const Replay replay = corpusGame();
+    ASSERT_GT(replay.steps.size(), 20u * stepsPerSecond);
+    const long twenty = 20L * stepsPerSecond;
+    const std::string straight = hashText(steppedStraight(world, replay, twenty));
+
+    ReplayPlayback playback(world, replay);
+    GameEvents events;
+    for (int frame = 0; frame < 90; ++frame) playback.advance(1.0 / 30.0, events);  // three seconds in
+    playback.seek(twenty);
+    EXPECT_EQ(playback.step(), twenty);
+    EXPECT_EQ(hashText(playback.session().stateHash()), straight) << "forwards";
+    playback.seek(replay.steps.size());
+    playback.seek(twenty);
+    EXPECT_EQ(hashText(playback.session().stateHash()), straight) << "backwards";
+    // Played on from there at four times the speed, it is still the same game.
+    playback.setSpeed(4);
+    for (int frame = 0; frame < 6; ++frame) playback.advance(0.05, events);
+    EXPECT_EQ(playback.step(), twenty + 6L * 48);
+    EXPECT_EQ(hashText(playback.session().stateHash()), hashText(steppedStraight(world, replay, twenty + 288)));
+}
+
+TEST(ReplayPlayback, HeldItRunsNothingAndItsSpeedStaysInItsList) {
+    ReplayPlayback playback(loadRulesWorld(), corpusGame());
+    GameEvents events;
+    playback.setPlaying(false);
+    EXPECT_EQ(playback.advance(1.0, events), 0);
+    playback.setPlaying(true);
+    playback.setSpeed(0);
+    EXPECT_EQ(playback.advance(0.1, events), 6) << "a quarter of a tenth of a second";
+    playback.slower();
+    EXPECT_EQ(playback.speedIndex(), 0);
+    for (int i = 0; i < 9; ++i) playback.faster();
+    EXPECT_EQ(playback.speed(), 4.0);
+}
+
+TEST(ReplayControls, SeekingByKeysClockAndSpeedTexts) {
+    const long last = 41L * stepsPerSecond;
+    EXPECT_EQ(seekTarget(0, last, 1), 1200);
+    EXPECT_EQ(seekTarget(1000, last, -1), 0) << "not before the start";
+    EXPECT_EQ(seekTarget(last - 10, last, 1), last) << "not past the end";
+    EXPECT_EQ(stepAtFraction(0.5, last), last / 2);
+    EXPECT_EQ(stepAtFraction(1.7, last), last);
+    EXPECT_EQ(clockText(65.9), "1:05");
+    EXPECT_EQ(clockText(0.0), "0:00");
+    EXPECT_EQ(speedText(0.25), "1/4x");
+    EXPECT_EQ(speedText(0.5), "1/2x");
+    EXPECT_EQ(speedText(4.0), "4x");
+}
+
+}  // namespace
