@@ -59,8 +59,8 @@ std::vector<GhostInstance> Ghost::instances() const {
     // The trail, thinner and fainter the older it is.
     for (std::size_t i = 0; i < trail_.size(); ++i) {
         const float age = static_cast<float>(trail_.size() - i) / static_cast<float>(ghostTrailLength);
-        out.push_back({glm::vec4(trail_[i], 0.45f * (1.0f - 0.7f * age)),
-                       glm::vec4(ghostBlue, 0.25f * (1.0f - age) * presence)});
+        out.push_back(
+            {glm::vec4(trail_[i], 0.45f * (1.0f - 0.7f * age)), glm::vec4(ghostBlue, 0.25f * (1.0f - age) * presence)});
     }
     out.push_back({glm::vec4(world.camera->worldPosition(), 1.0f), glm::vec4(ghostBlue, 0.45f * presence)});
     // Its ball, a little smaller than the real one's drawing.

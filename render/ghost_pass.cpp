@@ -49,8 +49,7 @@ GhostPass::GhostPass() {
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
-void GhostPass::draw(const std::vector<GhostInstance>& instances, const glm::mat4& view,
-                     const glm::mat4& projection) {
+void GhostPass::draw(const std::vector<GhostInstance>& instances, const glm::mat4& view, const glm::mat4& projection) {
     if (instances.empty()) return;
     glBindBuffer(GL_ARRAY_BUFFER, instances_);
     const GLsizeiptr bytes = static_cast<GLsizeiptr>(instances.size() * sizeof(GhostInstance));

@@ -13,8 +13,6 @@
 #include <random>
 #include <regex>
 
-#include <unistd.h>
-
 namespace {
 
 TEST(SettingsFile, GoodFileSetsEveryOption) {
