@@ -91,6 +91,32 @@ void styleLikeTheGame(ImGuiStyle& style) {
     c[ImGuiCol_Separator] = withAlpha(white, 0.25f);
 }
 
+// One triangle over the whole window, each pixel the kept picture's own texel times kept.
+GLuint darkenedPictureProgram() {
+    const char* vertex = R"(#version 430 core
+void main() {
+    vec2 corner = vec2(float((gl_VertexID & 1) << 2), float((gl_VertexID & 2) << 1)) - 1.0;
+    gl_Position = vec4(corner, 0.0, 1.0);
+})";
+    const char* fragment = R"(#version 430 core
+uniform sampler2D picture;
+uniform float kept;
+out vec4 colour;
+void main() {
+    colour = vec4(texelFetch(picture, ivec2(gl_FragCoord.xy), 0).rgb * kept, 1.0);
+})";
+    const GLuint program = glCreateProgram();
+    for (const auto& [type, source] : {std::pair{GL_VERTEX_SHADER, vertex}, std::pair{GL_FRAGMENT_SHADER, fragment}}) {
+        const GLuint shader = glCreateShader(type);
+        glShaderSource(shader, 1, &source, nullptr);
+        glCompileShader(shader);
+        glAttachShader(program, shader);
+        glDeleteShader(shader);
+    }
+    glLinkProgram(program);
+    return program;
+}
+
 // A navigation input held for the one frame after the key's press.
 void press(ImGuiIO& io, ImGuiNavInput input, bool pressed) {
     if (pressed) io.NavInputs[input] = 1.0f;
@@ -120,6 +146,8 @@ MenuUi::~MenuUi() {
         glDeleteTextures(1, &pictureTexture_);
         glDeleteFramebuffers(1, &pictureFramebuffer_);
     }
+    if (darkenProgram_) glDeleteProgram(darkenProgram_);
+    if (emptyVertexArray_) glDeleteVertexArrays(1, &emptyVertexArray_);
     ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplGlfw_Shutdown();
     ImGui::DestroyContext();
@@ -241,22 +269,50 @@ void MenuUi::keepPicture(int width, int height) {
     pictureKept_ = true;
 }
 
-bool MenuUi::showPicture(int width, int height) {
+bool MenuUi::showPicture(int width, int height, float darkness) {
     if (!pictureKept_ || width != pictureWidth_ || height != pictureHeight_) return false;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, pictureFramebuffer_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (darkness <= 0.0f) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, pictureFramebuffer_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return true;
+    }
+    // Shown and darkened in one pass: a translucent black over the shown picture would blend
+    // every pixel of the window a second time, which costs the driver more than the copy.
+    if (!darkenProgram_) darkenProgram_ = darkenedPictureProgram();
+    if (!emptyVertexArray_) glGenVertexArrays(1, &emptyVertexArray_);
+    GLint program = 0, vertexArray = 0, activeTexture = 0, texture = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vertexArray);
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &activeTexture);
+    glActiveTexture(GL_TEXTURE0);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
+    const GLboolean blend = glIsEnabled(GL_BLEND), depth = glIsEnabled(GL_DEPTH_TEST), cull = glIsEnabled(GL_CULL_FACE),
+                    scissor = glIsEnabled(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    glUseProgram(darkenProgram_);
+    glUniform1f(glGetUniformLocation(darkenProgram_, "kept"), 1.0f - darkness);
+    glBindTexture(GL_TEXTURE_2D, pictureTexture_);
+    glBindVertexArray(emptyVertexArray_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(static_cast<GLuint>(vertexArray));
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
+    glActiveTexture(static_cast<GLenum>(activeTexture));
+    glUseProgram(static_cast<GLuint>(program));
+    if (blend) glEnable(GL_BLEND);
+    if (depth) glEnable(GL_DEPTH_TEST);
+    if (cull) glEnable(GL_CULL_FACE);
+    if (scissor) glEnable(GL_SCISSOR_TEST);
     return true;
 }
 
 namespace menu {
-
-void darken(float alpha) {
-    const ImVec2 size = ImGui::GetIO().DisplaySize;
-    ImGui::GetBackgroundDrawList()->AddRectFilled(ImVec2(0, 0), size,
-                                                  IM_COL32(0, 0, 0, static_cast<int>(std::lround(alpha * 255.0f))));
-}
 
 void beginPanel(const char* id, const MenuRect& rect, bool scroll) {
     ImGui::SetNextWindowPos(ImVec2(rect.x, rect.y));

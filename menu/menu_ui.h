@@ -46,9 +46,10 @@ public:
     void endFrame();
 
     // The world's picture as the back buffer holds it now, kept for the frames a menu draws
-    // over a world that stands still; shown again, or false when none is kept at this size.
+    // over a world that stands still; shown again, darkened by darkness (0 to 1) in the same
+    // pass, or false when none is kept at this size.
     void keepPicture(int width, int height);
-    bool showPicture(int width, int height);
+    bool showPicture(int width, int height, float darkness = 0.0f);
     void forgetPicture() { pictureKept_ = false; }
     bool pictureKept() const { return pictureKept_; }
 
@@ -72,6 +73,8 @@ private:
     int framesWanted_ = 2;
     unsigned pictureTexture_ = 0;
     unsigned pictureFramebuffer_ = 0;
+    unsigned darkenProgram_ = 0;
+    unsigned emptyVertexArray_ = 0;
     int pictureWidth_ = 0;
     int pictureHeight_ = 0;
     bool pictureKept_ = false;
@@ -80,8 +83,6 @@ private:
 // The widgets, in the game's look; call them between beginFrame and endFrame.
 namespace menu {
 
-// Darkens everything drawn so far (the world behind), by alpha.
-void darken(float alpha);
 // A panel at the rectangle; its items follow until endPanel. scroll: the panel scrolls. When it
 // appears, the item that had the focus when it was last shown has it again (the first one the
 // first time, or the one setFocus names).

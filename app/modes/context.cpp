@@ -168,13 +168,13 @@ bool drawMenuOverStillWorld(ModeContext& context, const ModeOverlay& overlay, fl
     int width = 0, height = 0;
     framebufferSize(context, width, height);
     if (width <= 0 || height <= 0) return false;  // minimised: nothing to draw into
-    if (worldChanged || !menus.showPicture(width, height)) {
+    if (worldChanged || !menus.showPicture(width, height, darkness)) {
         setCameraMatrices(*context.world->renderer);
         drawWorld(context, 0.0f, overlay);
         menus.keepPicture(width, height);
+        menus.showPicture(width, height, darkness);
     }
     menus.beginFrame(width, height, context.takeNav());
-    menu::darken(darkness);
     drawMenu();
     menus.endFrame();
     handleChosen(context);

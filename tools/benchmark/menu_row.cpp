@@ -8,6 +8,7 @@
 #include <GLFW/glfw3.h>
 #include <imgui.h>
 
+#include <cfloat>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -52,18 +53,43 @@ void keptGames(const MenuUi& menus) {
     menu::endPanel();
 }
 
-// Milliseconds per frame: the menu's frame (ImGui's work and its draw, finished on the GPU).
-std::vector<double> timeMenu(MenuUi& menus, int width, int height, int frames,
+// The game-over menu as the game draws it, beside the result, over every frame of the world.
+void gameOverMenu(const MenuUi& menus) {
+    menu::beginPanel("game over", gameOverMenuRect(menus.width(), menus.height(), 5));
+    for (const char* label : {"Play again", "Watch this game", "Kept games", "Settings", "Quit"}) menu::button(label);
+    menu::endPanel();
+}
+
+// A replay's controls over every frame of the replay: its line, the time bar and the buttons.
+void replayControls(const MenuUi& menus) {
+    menu::beginPanel("replay", replayBarRect(menus.width(), menus.height()));
+    menu::text("REPLAY   0:20 / 0:40   1x");
+    float fraction = 0.5f;
+    ImGui::SetNextItemWidth(-FLT_MIN);
+    ImGui::SliderFloat("##time", &fraction, 0.0f, 1.0f, "");
+    for (const char* label : {"|<", "-5 s", "hold", "+5 s", "slower", "faster"}) {
+        ImGui::Button(label);
+        ImGui::SameLine();
+    }
+    ImGui::Button("back");
+    menu::endPanel();
+}
+
+// Milliseconds per frame: the world's picture shown (darkened when darkness is above 0), then
+// the menu's frame (ImGui's work and its draw), finished on the GPU; the picture alone when no
+// menu is given.
+std::vector<double> timeMenu(MenuUi& menus, int width, int height, int frames, float darkness,
                              const std::function<void(const MenuUi&)>& draw) {
     std::vector<double> times;
     for (int frame = 0; frame < frames + 3; ++frame) {
-        menus.showPicture(width, height);
         glFinish();
         const WallClock::time_point start = WallClock::now();
-        menus.beginFrame(width, height, MenuNav{});
-        menu::darken(0.45f);
-        draw(menus);
-        menus.endFrame();
+        menus.showPicture(width, height, darkness);
+        if (draw) {
+            menus.beginFrame(width, height, MenuNav{});
+            draw(menus);
+            menus.endFrame();
+        }
         glFinish();
         if (frame >= 3) times.push_back(millisecondsSince(start));  // the first frames build the font
     }
@@ -77,21 +103,28 @@ void runMenuRows(GLFWwindow* window, int frames, double frameMedianMs) {
     glfwGetFramebufferSize(window, &width, &height);
     MenuUi menus(window, "_Fonts/MagicSchoolOne.ttf");
     menus.keepPicture(width, height);
-    std::vector<double> picture;
-    for (int frame = 0; frame < frames; ++frame) {
-        const WallClock::time_point start = WallClock::now();
-        menus.showPicture(width, height);
-        glFinish();
-        picture.push_back(millisecondsSince(start));
-    }
-    const std::vector<double> pause = timeMenu(menus, width, height, frames, pauseMenu);
-    const std::vector<double> table = timeMenu(menus, width, height, frames, keptGames);
-    std::printf("\nMenus over a still world (ms)    p50      p95   (%d frames at %d x %d)\n", frames, width, height);
-    const auto row = [&](const char* name, const std::vector<double>& t) {
-        std::printf("  %-26s %8.3f %8.3f   %.2f %% of the whole frame's median\n", name, median(t), percentile(t, 0.95),
-                    100.0 * median(t) / frameMedianMs);
+    const std::vector<double> picture = timeMenu(menus, width, height, frames, 0.0f, nullptr);
+    const std::vector<double> darkened = timeMenu(menus, width, height, frames, 0.45f, nullptr);
+    // Over every frame of a moving world: the game-over menu and a replay's controls (the
+    // picture's copy stands for the frame they are drawn over, and is taken off).
+    const std::vector<double> gameOver = timeMenu(menus, width, height, frames, 0.0f, gameOverMenu);
+    const std::vector<double> replay = timeMenu(menus, width, height, frames, 0.0f, replayControls);
+    // Over the still world's picture, darkened, in the frames where the menu changes.
+    const std::vector<double> pause = timeMenu(menus, width, height, frames, 0.45f, pauseMenu);
+    const std::vector<double> table = timeMenu(menus, width, height, frames, 0.45f, keptGames);
+    std::printf("\nMenus (ms)                          p50      p95   (%d frames at %d x %d)\n", frames, width, height);
+    const auto row = [&](const char* name, double p50, double p95) {
+        std::printf("  %-32s %8.3f %8.3f   %.2f %% of the whole frame's median\n", name, p50, p95,
+                    100.0 * p50 / frameMedianMs);
     };
-    row("kept picture shown", picture);
-    row("pause menu", pause);
-    row("kept games, 10,000 rows", table);
+    const auto beyond = [&](const char* name, const std::vector<double>& t, const std::vector<double>& under) {
+        row(name, median(t) - median(under), percentile(t, 0.95) - median(under));
+    };
+    std::printf("  every frame, over the moving world:\n");
+    beyond("game-over menu", gameOver, picture);
+    beyond("replay's controls", replay, picture);
+    std::printf("  a still world's frame, drawn only when its menu changes:\n");
+    row("kept picture, darkened", median(darkened), percentile(darkened, 0.95));
+    row("+ pause menu", median(pause), percentile(pause, 0.95));
+    row("+ kept games, 10,000 rows", median(table), percentile(table, 0.95));
 }
