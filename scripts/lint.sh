@@ -114,9 +114,12 @@ trap 'rm -rf "$OUT"' EXIT
 start=$SECONDS
 echo "lint: ${#files[@]} files with $("$tidy" --version | sed -n 's/.*LLVM version \([0-9.]*\).*/clang-tidy \1/p'), $(nproc) at a time"
 # One clang-tidy per file; its output is kept whole so that parallel runs do not interleave.
-export tidy BUILD OUT
+# The precompiled headers are GCC's, which clang cannot read: clang-tidy reads each file with its
+# own includes, from a copy of the database without them.
+sed -e 's# -Winvalid-pch##g' -e 's# -include [^ ]*/cmake_pch\.hxx##g' "$BUILD/compile_commands.json" >"$OUT/compile_commands.json"
+export tidy OUT
 printf '%s\n' "${files[@]}" | xargs -P "$(nproc)" -I{} sh -c \
-    '"$tidy" -p "$BUILD" --quiet --warnings-as-errors="*" "$1" >"$OUT/$(echo "$1" | tr / _).log" 2>&1 ||
+    '"$tidy" -p "$OUT" --quiet --warnings-as-errors="*" "$1" >"$OUT/$(echo "$1" | tr / _).log" 2>&1 ||
      echo "$1" >>"$OUT/failed"' _ {}
 elapsed=$((SECONDS - start))
 
