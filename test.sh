@@ -38,9 +38,9 @@ phase "sanitizer build"
 # waiting for the game, not in our code.
 build_preset asan
 
-# The three runs go side by side, each on its own private X server (real input must not cross
-# between games, nor reach a desktop): much of their time is spent waiting for the game's
-# countdown and frames, which overlaps well on two cores.
+# The four runs go side by side, those with a display each on its own private X server (real
+# input must not cross between games, nor reach a desktop): much of their time is spent waiting
+# for the game's countdown and frames, which overlaps well on two cores.
 LOGS="$(mktemp -d /tmp/vortball-test.XXXXXX)"
 XVFB_PIDS=()
 cleanup() {
@@ -78,14 +78,16 @@ tests() {
     GTEST_REPEAT="${VORTBALL_GAME_REPEAT:-1}" run_ctest --test-dir "$VORTBALL_ROOT/build" -L game || status=1
     return $status
 }
+# Leaks are checked where no GL driver runs: Mesa and the X libraries keep their allocations
+# until the process ends. The unit tests (stepping whole games, unoptimised) and the tests with a
+# display (waiting on the game's countdown and frames) go side by side.
+sanitizer_unit_tests() {
+    export VORTBALL_SKIP_LOG="$LOGS/skipped-sanitizer_unit_tests.txt"
+    ASAN_OPTIONS="detect_leaks=1" run_ctest --test-dir "$VORTBALL_ROOT/build-asan" -L unit
+}
 sanitizer_tests() {
-    local status=0
     export VORTBALL_SKIP_LOG="$LOGS/skipped-sanitizer_tests.txt"
-    # Leaks are checked where no GL driver runs: Mesa and the X libraries keep their
-    # allocations until the process ends.
-    ASAN_OPTIONS="detect_leaks=1" run_ctest --test-dir "$VORTBALL_ROOT/build-asan" -L unit || status=1
-    ASAN_OPTIONS="detect_leaks=0" run_ctest --test-dir "$VORTBALL_ROOT/build-asan" -LE unit || status=1
-    return $status
+    ASAN_OPTIONS="detect_leaks=0" run_ctest --test-dir "$VORTBALL_ROOT/build-asan" -LE unit
 }
 soak() {
     "$VORTBALL_ROOT/scripts/soak.sh" --minutes 2
@@ -98,6 +100,8 @@ tests_pid=$!
 own_display
 DISPLAY="$OWN_DISPLAY" sanitizer_tests >"$LOGS/sanitizer_tests.log" 2>&1 &
 sanitizer_pid=$!
+sanitizer_unit_tests >"$LOGS/sanitizer_unit_tests.log" 2>&1 &
+sanitizer_unit_pid=$!
 soak >"$LOGS/soak.log" 2>&1 &
 soak_pid=$!
 
@@ -106,7 +110,7 @@ for check in "${checks[@]}"; do
     echo "== $check =="
     if [[ "$check" == *FAILED ]]; then status=1; fi
 done
-for run in "tests:$tests_pid" "sanitizer_tests:$sanitizer_pid" "soak:$soak_pid"; do
+for run in "tests:$tests_pid" "sanitizer_unit_tests:$sanitizer_unit_pid" "sanitizer_tests:$sanitizer_pid" "soak:$soak_pid"; do
     name="${run%%:*}"
     if wait "${run##*:}"; then result=passed; else result=FAILED; status=1; fi
     echo "== $name: $result =="
@@ -131,7 +135,7 @@ else
 fi
 # Skipped tests are seen in every run, listed by run.
 skipped=0
-for name in tests sanitizer_tests; do
+for name in tests sanitizer_unit_tests sanitizer_tests; do
     [ -s "$LOGS/skipped-$name.txt" ] || continue
     skipped=$((skipped + $(wc -l <"$LOGS/skipped-$name.txt")))
     sed "s/^/$name: /" "$LOGS/skipped-$name.txt"

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -18,38 +19,45 @@ Replay corpusGame() {
     return reading.replay ? *reading.replay : Replay{};
 }
 
-// The same game stepped straight from its start to the step.
-std::uint64_t steppedStraight(const RulesWorld& world, const Replay& replay, long steps) {
+// The same game stepped straight from its start: the state's hash after each of the steps given,
+// in order.
+std::vector<std::string> steppedStraight(const RulesWorld& world, const Replay& replay,
+                                         const std::vector<long>& stops) {
     RulesWorld start = world;
     start.camera->mouseSensitivity = replay.mouseSensitivity;
     GameState state;
     GameSession session(start, state, replay.seed);
     GameEvents events;
-    for (long i = 0; i < steps; ++i) session.step(replay.steps[static_cast<std::size_t>(i)], events);
-    return session.stateHash();
+    std::vector<std::string> hashes;
+    long step = 0;
+    for (const long stop : stops) {
+        for (; step < stop; ++step) session.step(replay.steps[static_cast<std::size_t>(step)], events);
+        hashes.push_back(hashText(session.stateHash()));
+    }
+    return hashes;
 }
 
 TEST(ReplayPlayback, ASeekLandsOnTheGamesStateToTheBitWhereverItWasBefore) {
     const RulesWorld world = loadRulesWorld();
     const Replay replay = corpusGame();
-    ASSERT_GT(replay.steps.size(), 20u * stepsPerSecond);
+    ASSERT_GT(replay.steps.size(), 25u * stepsPerSecond);
     const long twenty = 20L * stepsPerSecond;
-    const std::string straight = hashText(steppedStraight(world, replay, twenty));
+    const std::vector<std::string> straight = steppedStraight(world, replay, {twenty, twenty + 288});
 
     ReplayPlayback playback(world, replay);
     GameEvents events;
     for (int frame = 0; frame < 90; ++frame) playback.advance(1.0 / 30.0, events);  // three seconds in
     playback.seek(twenty);
     EXPECT_EQ(playback.step(), twenty);
-    EXPECT_EQ(hashText(playback.session().stateHash()), straight) << "forwards";
-    playback.seek(replay.steps.size());
+    EXPECT_EQ(hashText(playback.session().stateHash()), straight[0]) << "forwards";
+    playback.seek(25L * stepsPerSecond);
     playback.seek(twenty);
-    EXPECT_EQ(hashText(playback.session().stateHash()), straight) << "backwards";
+    EXPECT_EQ(hashText(playback.session().stateHash()), straight[0]) << "backwards";
     // Played on from there at four times the speed, it is still the same game.
     playback.setSpeed(4);
     for (int frame = 0; frame < 6; ++frame) playback.advance(0.05, events);
     EXPECT_EQ(playback.step(), twenty + 6L * 48);
-    EXPECT_EQ(hashText(playback.session().stateHash()), hashText(steppedStraight(world, replay, twenty + 288)));
+    EXPECT_EQ(hashText(playback.session().stateHash()), straight[1]);
 }
 
 TEST(ReplayPlayback, HeldItRunsNothingAndItsSpeedStaysInItsList) {
