@@ -99,8 +99,8 @@ void main() {
     gl_Position = vec4(corner, 0.0, 1.0);
 })";
     const char* fragment = R"(#version 430 core
-uniform sampler2D picture;
-uniform float kept;
+layout(location = 0) uniform sampler2D picture;
+layout(location = 1) uniform float kept;
 out vec4 colour;
 void main() {
     colour = vec4(texelFetch(picture, ivec2(gl_FragCoord.xy), 0).rgb * kept, 1.0);
@@ -297,7 +297,7 @@ bool MenuUi::showPicture(int width, int height, float darkness) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
     glUseProgram(darkenProgram_);
-    glUniform1f(glGetUniformLocation(darkenProgram_, "kept"), 1.0f - darkness);
+    glUniform1f(1, 1.0f - darkness);
     glBindTexture(GL_TEXTURE_2D, pictureTexture_);
     glBindVertexArray(emptyVertexArray_);
     glDrawArrays(GL_TRIANGLES, 0, 3);

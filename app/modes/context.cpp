@@ -108,6 +108,8 @@ void updatePad(ModeContext& context) {
     if (now && before) context.modes.current().pad(context, *now, *before);
 }
 
+namespace {
+
 void padNavigation(ModeContext& context, const PadState& now, const PadState& before) {
     const PadMenu moves = padMenu(now, before);
     const auto step = [&](bool MenuNav::*field) {
@@ -145,6 +147,33 @@ bool navigationKey(int key, int action, int mods, std::deque<MenuNav>& nav) {
         nav.emplace_back();
     }
     return true;
+}
+
+}  // namespace
+
+bool MenuMode::key(ModeContext& context, int key, int scancode, int action, int mods) {
+    if (navigationKey(key, action, mods, context.nav)) {
+        context.menus->wantFrames();
+        return true;
+    }
+    context.menus->key(key, scancode, action, mods);
+    return false;
+}
+
+void MenuMode::point(ModeContext& context, double /*x*/, double /*y*/) {
+    context.menus->wantFrames();
+}
+
+void MenuMode::click(ModeContext& context, int button, int action) {
+    context.menus->mouseButton(button, action, 0);
+}
+
+void MenuMode::scroll(ModeContext& context, double x, double y) {
+    context.menus->scroll(x, y);
+}
+
+void MenuMode::pad(ModeContext& context, const PadState& now, const PadState& before) {
+    padNavigation(context, now, before);
 }
 
 void drawWorld(ModeContext& context, float deltaTime, const ModeOverlay& overlay) {

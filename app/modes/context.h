@@ -46,13 +46,20 @@ struct ModeContext {
 // Once a frame: the pad read, its coming or going told (a pad pulled out in play pauses), and
 // its state handed to the current mode.
 void updatePad(ModeContext& context);
-// A menu's frame of the pad: the D-pad and the left stick move the focus, A chooses, B goes
-// back, Start plays on from the pause menu.
-void padNavigation(ModeContext& context, const PadState& now, const PadState& before);
 
-// Whether the key moves a menu's focus or chooses in it: it becomes a step of navigation (a key
-// pressed and let go within one frame still counts, and several within one frame each count).
-bool navigationKey(int key, int action, int mods, std::deque<MenuNav>& nav);
+// A mode with a menu: the navigation keys are the menus' own, one step a frame (a key pressed
+// and let go within one frame still counts, and several within one frame each count), and ImGui
+// sees the other keys, the pointer, the buttons and the wheel; the pad's D-pad and left stick
+// move the focus, A chooses, B goes back, Start plays on from the pause menu. Each mode
+// overrides what it does otherwise.
+class MenuMode : public Mode {
+public:
+    bool key(ModeContext& context, int key, int scancode, int action, int mods) override;
+    void point(ModeContext& context, double x, double y) override;
+    void click(ModeContext& context, int button, int action) override;
+    void scroll(ModeContext& context, double x, double y) override;
+    void pad(ModeContext& context, const PadState& now, const PadState& before) override;
+};
 
 // After a frame's steps of the shown game: the console's goal lines, the fireworks, the scene
 // showing the game, and the sound hearing the events (and what else the viewer made heard).

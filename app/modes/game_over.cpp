@@ -24,7 +24,7 @@ const Item items[] = {{"Play again", ModeEvent::PlayAgain},
                       {"Settings", ModeEvent::OpenSettings},
                       {"Quit", ModeEvent::Quit}};
 
-class GameOver : public Mode {
+class GameOver : public MenuMode {
 public:
     ModeId id() const override { return ModeId::GameOver; }
 
@@ -55,22 +55,12 @@ public:
     bool key(ModeContext& context, int key, int scancode, int action, int mods) override {
         // Enter plays again, as it always has, wherever the menu's focus is; Space chooses.
         if (key == GLFW_KEY_ENTER || key == GLFW_KEY_KP_ENTER) return false;
-        // The navigation keys are the menus' own, one step a frame; ImGui sees the others.
-        if (navigationKey(key, action, mods, context.nav)) {
-            context.menus->wantFrames();
-            return true;
-        }
-        context.menus->key(key, scancode, action, mods);
-        return false;
+        return MenuMode::key(context, key, scancode, action, mods);
     }
     void click(ModeContext& context, int button, int action) override {
-        context.menus->mouseButton(button, action, 0);
+        MenuMode::click(context, button, action);
         // Off the menu, a click is what it was in play: recorded until the game is kept.
         if (!context.menus->mouseOverMenu()) mouseButtonCallback(context.window, button, action, 0);
-    }
-    void scroll(ModeContext& context, double x, double y) override { context.menus->scroll(x, y); }
-    void pad(ModeContext& context, const PadState& now, const PadState& before) override {
-        padNavigation(context, now, before);
     }
     void ghost(ModeContext& context) override { context.games->toggleGhost(); }
     void firework(ModeContext& /*context*/) override {

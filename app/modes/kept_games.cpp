@@ -16,7 +16,7 @@
 
 namespace {
 
-class KeptGames : public Mode {
+class KeptGames : public MenuMode {
 public:
     ModeId id() const override { return ModeId::KeptGames; }
     bool still() const override { return true; }
@@ -41,22 +41,6 @@ public:
 
     bool draw(ModeContext& context, float /*deltaTime*/) override {
         return drawMenuOverStillWorld(context, ModeOverlay{}, 0.7f, [&] { drawTable(context); });
-    }
-
-    bool key(ModeContext& context, int key, int scancode, int action, int mods) override {
-        // The navigation keys are the menus' own, one step a frame; ImGui sees the others.
-        if (navigationKey(key, action, mods, context.nav)) {
-            context.menus->wantFrames();
-            return true;
-        }
-        context.menus->key(key, scancode, action, mods);
-        return false;
-    }
-    void point(ModeContext& context, double /*x*/, double /*y*/) override { context.menus->wantFrames(); }
-    void click(ModeContext& context, int button, int action) override { context.menus->mouseButton(button, action, 0); }
-    void scroll(ModeContext& context, double x, double y) override { context.menus->scroll(x, y); }
-    void pad(ModeContext& context, const PadState& now, const PadState& before) override {
-        padNavigation(context, now, before);
     }
 
 private:

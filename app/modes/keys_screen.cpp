@@ -35,7 +35,7 @@ const Action actions[] = {
     {"Full screen", "fullscreen", &LaunchOptions::fullscreenKey, defaultFullscreenKey},
 };
 
-class Keys : public Mode {
+class Keys : public MenuMode {
 public:
     ModeId id() const override { return ModeId::Keys; }
     bool still() const override { return true; }
@@ -58,25 +58,18 @@ public:
             context.menus->wantFrames();
             return true;  // Escape too: it only stops the waiting
         }
-        if (navigationKey(key, action, mods, context.nav)) {
-            context.menus->wantFrames();
-            return true;
-        }
-        context.menus->key(key, scancode, action, mods);
-        return false;
+        return MenuMode::key(context, key, scancode, action, mods);
     }
-    void point(ModeContext& context, double /*x*/, double /*y*/) override { context.menus->wantFrames(); }
     void click(ModeContext& context, int button, int action) override {
         if (waiting_) {
             if (action == GLFW_PRESS) take(mouseButtonCode(button));
             context.menus->wantFrames();
             return;
         }
-        context.menus->mouseButton(button, action, 0);
+        MenuMode::click(context, button, action);
     }
-    void scroll(ModeContext& context, double x, double y) override { context.menus->scroll(x, y); }
     void pad(ModeContext& context, const PadState& now, const PadState& before) override {
-        if (!waiting_) padNavigation(context, now, before);
+        if (!waiting_) MenuMode::pad(context, now, before);
     }
 
 private:

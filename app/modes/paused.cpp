@@ -24,7 +24,7 @@ struct Item {
     ModeEvent event;
 };
 
-class Paused : public Mode {
+class Paused : public MenuMode {
 public:
     ModeId id() const override { return ModeId::Paused; }
     bool still() const override { return true; }
@@ -70,27 +70,13 @@ public:
         return shown;
     }
 
-    bool key(ModeContext& context, int key, int scancode, int action, int mods) override {
-        // The navigation keys are the menus' own, one step a frame; ImGui sees the others.
-        if (navigationKey(key, action, mods, context.nav)) {
-            context.menus->wantFrames();
-            return true;
-        }
-        context.menus->key(key, scancode, action, mods);
-        return false;
-    }
-    void point(ModeContext& context, double /*x*/, double /*y*/) override { context.menus->wantFrames(); }
     void click(ModeContext& context, int button, int action) override {
         // A click on the world around the menu plays on, as a click did before there was one.
         if (button == GLFW_MOUSE_BUTTON_LEFT && action == GLFW_PRESS && !context.menus->mouseOverMenu()) {
             context.handle(ModeEvent::Click);
             return;
         }
-        context.menus->mouseButton(button, action, 0);
-    }
-    void scroll(ModeContext& context, double x, double y) override { context.menus->scroll(x, y); }
-    void pad(ModeContext& context, const PadState& now, const PadState& before) override {
-        padNavigation(context, now, before);
+        MenuMode::click(context, button, action);
     }
     // F6 is the paused mode's: it flies once the game goes on.
     void firework(ModeContext& context) override {

@@ -28,7 +28,7 @@ namespace {
 // How long after a change of sensitivity the view keeps turning to show it.
 constexpr double previewSeconds = 2.5;
 
-class Settings : public Mode {
+class Settings : public MenuMode {
 public:
     ModeId id() const override { return ModeId::Settings; }
     bool still() const override { return true; }
@@ -59,22 +59,6 @@ public:
             requestRedraw();  // back to the view as it stands
         }
         return drawScreen(context);
-    }
-
-    bool key(ModeContext& context, int key, int scancode, int action, int mods) override {
-        // The navigation keys are the menus' own, one step a frame; ImGui sees the others.
-        if (navigationKey(key, action, mods, context.nav)) {
-            context.menus->wantFrames();
-            return true;
-        }
-        context.menus->key(key, scancode, action, mods);
-        return false;
-    }
-    void point(ModeContext& context, double /*x*/, double /*y*/) override { context.menus->wantFrames(); }
-    void click(ModeContext& context, int button, int action) override { context.menus->mouseButton(button, action, 0); }
-    void scroll(ModeContext& context, double x, double y) override { context.menus->scroll(x, y); }
-    void pad(ModeContext& context, const PadState& now, const PadState& before) override {
-        padNavigation(context, now, before);
     }
 
 private:
