@@ -2,6 +2,7 @@
 #include "levers.h"
 
 #include "timing.h"
+#include "views.h"
 
 #include "app/frame.h"
 #include "app/world.h"
@@ -49,13 +50,14 @@ std::vector<Step> steps() {
 }
 
 struct Row {
-    std::vector<double> wholeWall, wholeWork;
+    std::vector<double> wholeWall, wholeWork, startView;
     BenchmarkTimer passes;
 };
 
 }  // namespace
 
-void runLeverTable(World& world, int framesPerStep, float timeStep, const std::function<void(int)>& gameFrame) {
+void runLeverTable(World& world, int framesPerStep, float timeStep,
+                   const std::function<void(int, const CameraPose*)>& gameFrame) {
     SceneRenderer& renderer = *world.renderer;
     const RenderLevers gameLevers = renderer.levers;
     // The window-size blur targets for the rows without the reduced chain; swapped in and out.
@@ -64,27 +66,32 @@ void runLeverTable(World& world, int framesPerStep, float timeStep, const std::f
     const std::vector<Step> rows = steps();
     std::vector<Row> results(rows.size());
     GLFWwindow* window = glfwGetCurrentContext();
-    const int frames = framesPerStep * 2 * static_cast<int>(rows.size());
+    const int frames = framesPerStep * 3 * static_cast<int>(rows.size());
+    const CameraPose start = startViewPose();
     const int warmUp = 2 * static_cast<int>(rows.size());  // every program variant compiled once
     for (int frame = 0; frame < warmUp + frames; ++frame) {
         const size_t r = static_cast<size_t>(frame) % rows.size();
-        const bool passesTimed = (frame / rows.size()) % 2 == 1;
+        const size_t turn = (static_cast<size_t>(frame) / rows.size()) % 3;
+        const bool passesTimed = turn == 1;
+        const bool atStart = turn == 2;
         const bool measured = frame >= warmUp;
         renderer.levers = rows[r].levers;
         const bool reduced = rows[r].levers.bloomDivisor > 1;
         if (reduced != (renderer.blurTargets.divisor > 1)) std::swap(renderer.blurTargets, windowSize);
 
         glFinish();
-        const WallClock::time_point start = WallClock::now();
+        const WallClock::time_point begin = WallClock::now();
         const double workStart = processMilliseconds();
-        gameFrame(frame);
+        gameFrame(frame, atStart ? &start : nullptr);
         renderer.passTimer = measured && passesTimed ? &results[r].passes : nullptr;
         renderFrame(world, timeStep);
         glfwSwapBuffers(window);
         glFinish();
         renderer.passTimer = nullptr;
-        if (measured && !passesTimed) {
-            results[r].wholeWall.push_back(millisecondsSince(start));
+        if (measured && atStart) {
+            results[r].startView.push_back(millisecondsSince(begin));
+        } else if (measured && !passesTimed) {
+            results[r].wholeWall.push_back(millisecondsSince(begin));
             results[r].wholeWork.push_back(processMilliseconds() - workStart);
         }
     }
@@ -92,17 +99,18 @@ void runLeverTable(World& world, int framesPerStep, float timeStep, const std::f
     renderer.levers = gameLevers;
 
     std::printf(
-        "\nThe levers one after another, the rows taking turns frame by frame (%d frames each, whole\n"
-        "frames and frames timed pass by pass alternating); wall-clock medians in ms, the whole frame also\n"
-        "as processor time (work) and as a ratio to the first row, frame by frame:\n",
-        framesPerStep * 2);
-    std::printf("%-42s %8s %8s %8s %8s %8s %8s %6s\n", "lever", "shadow", "scene", "blur", "composite", "whole", "work",
-                "ratio");
+        "\nThe levers one after another, the rows taking turns frame by frame (%d frames each: whole\n"
+        "frames and frames timed pass by pass on the lap, and whole frames at the start view, in turn);\n"
+        "wall-clock medians in ms, the lap's whole frame also as processor time (work) and as a ratio to\n"
+        "the first row, frame by frame; the start view's whole frame last:\n",
+        framesPerStep * 3);
+    std::printf("%-42s %8s %8s %8s %8s %8s %8s %6s %8s\n", "lever", "shadow", "scene", "blur", "composite", "whole",
+                "work", "ratio", "start");
     for (size_t r = 0; r < rows.size(); ++r) {
         auto pass = [&](RenderPass p) { return median(results[r].passes.passes[p].wall); };
-        std::printf("%-42s %8.2f %8.2f %8.2f %8.2f %8.2f %8.2f %6.2f\n", rows[r].name, pass(RenderPass::Shadow),
+        std::printf("%-42s %8.2f %8.2f %8.2f %8.2f %8.2f %8.2f %6.2f %8.2f\n", rows[r].name, pass(RenderPass::Shadow),
                     pass(RenderPass::Scene), pass(RenderPass::Blur), pass(RenderPass::Composite),
                     median(results[r].wholeWall), median(results[r].wholeWork),
-                    pairedRatio(results[r].wholeWall, results[0].wholeWall));
+                    pairedRatio(results[r].wholeWall, results[0].wholeWall), median(results[r].startView));
     }
 }

@@ -4,7 +4,10 @@
 
 #include <functional>
 
+struct CameraPose;
 struct World;
 
-// frame: the game's CPU work for frame number n (camera, game step, traversal) before it is drawn.
-void runLeverTable(World& world, int framesPerStep, float timeStep, const std::function<void(int)>& gameFrame);
+// gameFrame: the game's CPU work for frame number n (camera, game step, traversal) before it is
+// drawn, on the lap for a null pose. Each row is measured on the lap and at the start view.
+void runLeverTable(World& world, int framesPerStep, float timeStep,
+                   const std::function<void(int, const CameraPose*)>& gameFrame);

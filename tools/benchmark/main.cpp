@@ -9,6 +9,7 @@
 #include "menu_row.h"
 #include "particle_row.h"
 #include "timing.h"
+#include "views.h"
 
 #include "app/fireworks.h"
 #include "app/frame.h"
@@ -93,7 +94,7 @@ double millisecondsToZeroFreshMemory(std::size_t bytes) {
 // inwards and a little up, with the sun crossing the view for part of the lap.
 const float lapSeconds = 200.0f / 60.0f;
 
-void placeCamera(Camera& camera, float t) {
+void placeOnLap(Camera& camera, float t) {
     float angle = t / lapSeconds * 6.2831853f;
     glm::vec3 position(40.0f * std::cos(angle), 14.0f + 4.0f * std::sin(2.0f * angle), 40.0f * std::sin(angle));
     glm::vec3 towardsCentre = glm::normalize(glm::vec3(-position.x, 0.0f, -position.z));
@@ -121,7 +122,9 @@ struct Game {
 // The game's CPU work of one frame before its rendering, as the loop runs it: the frame's steps
 // and their events, camera matrices, traversal; the camera follows the scripted path. Times
 // them into the samples.
-void gameWork(World& world, int frame, float timeStep, Game& game, CpuSamples* samples) {
+// A pose instead of the lap holds the camera there and launches no firework on the timer.
+void gameWork(World& world, int frame, float timeStep, Game& game, CpuSamples* samples,
+              const CameraPose* pose = nullptr) {
     WallClock::time_point start = WallClock::now();
     float t = static_cast<float>(frame) * timeStep;
     game.events.clear();
@@ -129,10 +132,15 @@ void gameWork(World& world, int frame, float timeStep, Game& game, CpuSamples* s
         game.session, game.clock, timeStep, [] { return StepInput{}; }, game.events);
     launchFireworks(game.events, *world.particles);
     showGame(game.session.world(), world);
-    placeCamera(*world.camera, t);
+    if (pose) {
+        placeCamera(*world.camera, *pose);
+    } else {
+        placeOnLap(*world.camera, t);
+    }
     world.camera->velocity = glm::vec3(0.0f);
     setCameraMatrices(*world.renderer);
-    if (frame % framesBetweenFireworks == 1) launchFirework(*world.particles, fireworkLaunch(game.random.unit()));
+    if (!pose && frame % framesBetweenFireworks == 1)
+        launchFirework(*world.particles, fireworkLaunch(game.random.unit()));
     double stepMs = millisecondsSince(start);
     start = WallClock::now();
     sceneRoot->animate();
@@ -229,6 +237,8 @@ int main(int argc, char** argv) {
     int particleRounds = 10;
     bool floors = true;
     int leverFrames = 0;                   // frames per row of the levers' table; 0 for none
+    int viewFrames = 20;                   // frames per row of the views' table; 0 for none
+    std::string viewPictures;              // a folder for the views' pictures
     static char noVsync[] = "--no-vsync";  // frames are measured uncapped
     std::vector<char*> gameArguments = {argv[0], noVsync};
     for (int i = 1; i < argc; ++i) {
@@ -241,6 +251,10 @@ int main(int argc, char** argv) {
             particleRounds = std::max(0, std::atoi(argv[++i]));
         } else if (argument == "--levers" && i + 1 < argc) {
             leverFrames = std::max(0, std::atoi(argv[++i]));
+        } else if (argument == "--views" && i + 1 < argc) {
+            viewFrames = std::max(0, std::atoi(argv[++i]));
+        } else if (argument == "--view-pictures" && i + 1 < argc) {
+            viewPictures = argv[++i];
         } else if (argument == "--no-floors") {
             floors = false;  // a quicker run, for the heap over many frames
         } else {
@@ -408,9 +422,19 @@ int main(int argc, char** argv) {
     runMenuRows(window, framesRun, median(frameWall));
     runGhostRow(*world, framesRun, 1.0f / 20.0f, median(frameWall));
     printWorkCounts(*world, timeStep, game);
+    if (viewFrames > 0) {
+        ViewFrames views;
+        views.gameWork = [&](int frame, const CameraPose* pose) {
+            gameWork(*world, frame, timeStep, game, nullptr, pose);
+        };
+        views.floor = floorRenderer.get();
+        views.pictures = viewPictures;
+        runViewTable(*world, viewFrames, timeStep, views);
+    }
     if (leverFrames > 0) {
-        runLeverTable(*world, leverFrames, timeStep,
-                      [&](int frame) { gameWork(*world, frame, timeStep, game, nullptr); });
+        runLeverTable(*world, leverFrames, timeStep, [&](int frame, const CameraPose* pose) {
+            gameWork(*world, frame, timeStep, game, nullptr, pose);
+        });
     }
     if (particleRounds > 0) runParticleRow(*world, particleRounds, timeStep);
     glfwTerminate();
