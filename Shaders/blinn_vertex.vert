@@ -8,6 +8,11 @@ uniform mat4 model;
 uniform mat4 view;
 uniform mat4 projection;
 uniform mat4 lightSpaceMatrix;
+#ifdef SKY_CLIP
+// The background's variant: the eye and the sine of the lowest elevation at which the sky can
+// show from it (below -1 where it may show anywhere); the sky is clipped below.
+uniform vec4 skyClip;
+#endif
 
 out VS_OUT {
     vec3 fragPos;
@@ -27,4 +32,7 @@ void main() {
     vs_out.texCoords = texCoords;
     vs_out.fragPosLightSpace = lightSpaceMatrix * world;
     gl_Position = projection * (view * world);  // no matrix product per vertex
+#ifdef SKY_CLIP
+    gl_ClipDistance[0] = normalize(world.xyz - skyClip.xyz).y - skyClip.w;
+#endif
 }

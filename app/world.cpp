@@ -6,10 +6,15 @@
 #include "core/game_state.h"
 #include "core/launch_options.h"
 #include "assets/model_import.h"
+#include "assets/skyline.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <fstream>
+#include <iostream>
 #include <iterator>
+#include <optional>
+#include <sstream>
 
 namespace {
 
@@ -18,6 +23,7 @@ const char* goalMarkersPath = "_3D/vortballStadium/goal_nulls3.dae";
 const char* boundsPath = "_3D/vortballStadium/bounds_4.dae";
 const char* obstacleBoundsPath = "_3D/vortballStadium/obstacle_bounds2.dae";
 const char* skyPath = "_3D/vortballStadium/sky2.dae";
+const char* skylinePath = "_3D/vortballStadium/skyline.ini";
 const char* obstaclePath = "_3D/vortballStadium/obstacle2.dae";
 const char* ballPath = "_3D/sphere.dae";
 
@@ -86,6 +92,18 @@ ObstaclePose poseOf(const ObstacleParts& parts) {
     return pose;
 }
 
+// Where the stands close the view. Without it the sky is drawn whole, as it always may be.
+std::optional<Skyline> loadSkyline() {
+    std::ifstream file(skylinePath, std::ios::binary);
+    if (!file) return std::nullopt;
+    std::ostringstream text;
+    text << file.rdbuf();
+    std::string error;
+    std::optional<Skyline> skyline = parseSkyline(text.str(), error);
+    if (!skyline) std::cerr << "WARNING: " << skylinePath << ": " << error << "; the sky is drawn whole\n";
+    return skyline;
+}
+
 // The scene in the rules' order, and the rules' world taken from the same models.
 void buildScene(World& world) {
     sceneRoot = requireModel(stadiumPath);
@@ -96,6 +114,7 @@ void buildScene(World& world) {
     sky->setLuminanceOnly(true);
     sky->setBackground(true);
     sceneRoot->addChild(sky);
+    world.renderer->skyline = loadSkyline();
 
     sceneRoot->addChild(requireObstacle(importModel, world.obstacleParts));
     world.rules = rulesWorldOf(*sceneRoot, *goalMarkers, poseOf(world.obstacleParts), std::move(hulls),

@@ -198,7 +198,15 @@ void SceneRenderer::compositePass() {
     OpaqueDrawing opaque;  // the frame covers the window whole
     // The composite fills the real framebuffer, which may differ from the requested size.
     glViewport(0, 0, outputWidth, outputHeight);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The quad writes every pixel of the window and nothing after it reads the window's depth:
+    // a clear and a depth test would only fill and read the window twice more.
+    const bool uncleared = levers.coveredTargetsUncleared;
+    const bool depthTest = glIsEnabled(GL_DEPTH_TEST) == GL_TRUE;
+    if (uncleared) {
+        if (depthTest) glDisable(GL_DEPTH_TEST);
+    } else {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
     glBindVertexArray(quadVao);
     const bool sameSize = outputWidth == viewSize.width && outputHeight == viewSize.height;
     const GLuint program = sameSize ? sameSizeCompositeShader.program : compositeShader.program;
@@ -215,4 +223,5 @@ void SceneRenderer::compositePass() {
     glUseProgram(0);
     glBindTexture(GL_TEXTURE_2D, 0);
     glActiveTexture(GL_TEXTURE0);
+    if (uncleared && depthTest) glEnable(GL_DEPTH_TEST);
 }

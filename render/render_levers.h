@@ -20,4 +20,11 @@ struct RenderLevers {
     // Draw the background (the sky) first without the depth test instead of in its place in the
     // order, depth-tested.
     bool backgroundFirst = true;
+    // Leave uncleared the colour of a target a pass writes whole (the scene's, under a background
+    // around the eye; the window, under the composite), and draw the composite without the
+    // depth test.
+    bool coveredTargetsUncleared = true;
+    // Leave out the background below the stands' skyline as seen from the eye, where the stands
+    // cover it: its fragments there are rasterised only to be hidden.
+    bool backgroundAboveSkyline = true;
 };

@@ -10,6 +10,10 @@
 #include "render/uniforms.h"
 #include "scene/camera.h"
 
+#include <glm/gtc/constants.hpp>
+
+#include <cmath>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -131,11 +135,13 @@ const Shader& SceneRenderer::sceneProgramFor(const RenderItem& item) {
     const SurfaceKind kind = surfaceKind(item);
     if (kind == SurfaceKind::Any) return base;
     // Programs built from the same files share their variants, whatever their shading model.
-    const std::string key = base.vertexPath + '\n' + base.fragmentPath + '\n' + std::to_string(static_cast<int>(kind));
+    // The background's own variant clips it below the skyline.
+    const std::string definitions =
+        surfaceDefinitions(kind) + (item.background && levers.backgroundAboveSkyline ? "#define SKY_CLIP 1\n" : "");
+    const std::string key = base.vertexPath + '\n' + base.fragmentPath + '\n' + definitions;
     auto found = surfacePrograms_.find(key);
     if (found == surfacePrograms_.end()) {
-        found = surfacePrograms_
-                    .emplace(key, Shader(base.vertexPath.c_str(), base.fragmentPath.c_str(), surfaceDefinitions(kind)))
+        found = surfacePrograms_.emplace(key, Shader(base.vertexPath.c_str(), base.fragmentPath.c_str(), definitions))
                     .first;
     }
     return found->second;
@@ -171,7 +177,17 @@ void SceneRenderer::drawVisibleItems() {
     // A second output costs a software renderer an eighth of the pass; the downsample takes what
     // blooms from the image instead when it can.
     glDrawBuffers(brightFromImage() ? 1 : 2, drawBuffers);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // A background around the eye, drawn first, writes every pixel of both outputs: clearing
+    // their colour first would only fill the target twice.
+    bool covered = false;
+    if (levers.coveredTargetsUncleared && levers.backgroundFirst && !runtimeSettings.wireframe) {
+        CpuScope ours(cpuTally);
+        const glm::vec3 eye = glm::vec3(glm::inverse(view)[3]);
+        for (const RenderItem& item : items) {
+            if (item.background && glm::length(eye - item.worldCentre) < item.boundingRadius) covered = true;
+        }
+    }
+    glClear(covered ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     // Every scene fragment is opaque (its alpha keeps the luminance it blooms by, not a
     // coverage), so blending would only read the target back, and get it wrong.
     OpaqueDrawing opaque;
@@ -184,6 +200,24 @@ void SceneRenderer::drawVisibleItems() {
     // pixels, most of a frame under the open sky, skip reading and writing the depth buffer.
     const bool depthTest = glIsEnabled(GL_DEPTH_TEST) == GL_TRUE;
     const bool backgroundFirst = levers.backgroundFirst;
+    // Below the skyline the stands cover the background: its variant clips it there (a degree
+    // lower, for the sky's facets and the rim's), and anywhere else draws it whole.
+    float skyClipSine = -2.0f;
+    if (levers.backgroundAboveSkyline && skyline && !runtimeSettings.wireframe) {
+        CpuScope ours(cpuTally);
+        if (std::optional<float> lowest = lowestSkyElevation(*skyline, glm::vec3(glm::inverse(view)[3]))) {
+            skyClipSine = std::sin(std::max(*lowest - glm::radians(1.0f), -glm::half_pi<float>()));
+        }
+    }
+    // Some drivers clip by what the vertex program writes even with the clip distance disabled:
+    // the variant always gets its value.
+    auto clipSky = [&](GLuint skyProgram) {
+        const GLint location = glGetUniformLocation(skyProgram, "skyClip");
+        if (location < 0) return false;
+        glUniform4fv(location, 1, &glm::vec4(glm::vec3(glm::inverse(view)[3]), skyClipSine)[0]);
+        glEnable(GL_CLIP_DISTANCE0);
+        return true;
+    };
     for (int round = backgroundFirst ? 0 : 1; round < 2; ++round) {
         const bool backgroundRound = round == 0;
         if (depthTest && backgroundRound) glDisable(GL_DEPTH_TEST);
@@ -200,11 +234,13 @@ void SceneRenderer::drawVisibleItems() {
                 if (!programChosen || shader.program != program) switchProgram(shader);
                 setItemState(item, program, cache);
             }
+            const bool clipped = item.background && levers.backgroundAboveSkyline && clipSky(program);
             if (mirrorsWinding(item.model) != mirrored) {
                 mirrored = !mirrored;
                 glFrontFace(mirrored ? GL_CW : GL_CCW);
             }
             drawItemGeometry(item);
+            if (clipped) glDisable(GL_CLIP_DISTANCE0);
         }
     }
 

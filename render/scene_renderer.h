@@ -2,6 +2,7 @@
 // sun and flare, blur and composite passes.
 #pragma once
 
+#include "assets/skyline.h"
 #include "render/bloom_kernel.h"
 #include "render/light_record.h"
 #include "render/pass_timer.h"
@@ -17,6 +18,7 @@
 
 #include <list>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -112,6 +114,8 @@ public:
     void resize(int width, int height);
 
     RenderLevers levers;
+    // Where the stands close the view: the background is left out below it. None: drawn whole.
+    std::optional<Skyline> skyline;
 
     // Measure the passes and our CPU work inside them when set (the benchmark); null in the game.
     PassTimer* passTimer = nullptr;

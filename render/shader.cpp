@@ -69,9 +69,10 @@ Shader::Shader(const char* vertexPath, const char* fragmentPath, const std::stri
         std::cout << "ERROR::SHADER::FILE_NOT_SUCCESFULLY_READ" << std::endl;
     }
     if (!fragmentDefinitions.empty()) {
-        const size_t afterVersion = fragmentSource.find('\n');
-        fragmentSource.insert(afterVersion == std::string::npos ? fragmentSource.size() : afterVersion + 1,
-                              fragmentDefinitions);
+        for (std::string* source : {&vertexSource, &fragmentSource}) {
+            const size_t afterVersion = source->find('\n');
+            source->insert(afterVersion == std::string::npos ? source->size() : afterVersion + 1, fragmentDefinitions);
+        }
     }
     GLuint vertex =
         compileStage(GL_VERTEX_SHADER, vertexSource, "ERROR::SHADER::VERTEX::COMPILATION_FAILED\n", vertexPath);

@@ -18,8 +18,8 @@ struct Shader {
     // Reads, compiles and links; problems are printed on standard output and the program
     // is kept whatever happened, so the game goes on drawing what it can.
     Shader(const char* vertexPath, const char* fragmentPath);
-    // The same with lines of definitions put after the fragment source's first line (its
-    // #version), for a variant of the program.
+    // The same with lines of definitions put after each source's first line (its #version), for
+    // a variant of the program.
     Shader(const char* vertexPath, const char* fragmentPath, const std::string& fragmentDefinitions);
 
     // Sets "view" and "viewPos" (the eye in world space) on this program, which must be current.

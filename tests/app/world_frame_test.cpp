@@ -4,6 +4,7 @@
 #include "app/game.h"
 #include "core/launch_options.h"
 #include "app/world.h"
+#include "render/pass_timer.h"
 #include "render/sun_math.h"
 #include "tests/support/world_fixture.h"
 
@@ -204,6 +205,63 @@ TEST_F(WorldFrame, WhatBloomsIsTheSameTakenFromTheScenesImage) {
         EXPECT_LE(d.worst, 0.01f * std::max(d.largest, 1.0f)) << view.name;
     }
     renderer.levers.brightFromImage = true;
+}
+
+// Counts the fragments the scene pass shades.
+class SceneFragments : public PassTimer {
+public:
+    ~SceneFragments() override {
+        if (query_) glDeleteQueries(1, &query_);
+    }
+    void begin(RenderPass pass) override {
+        if (pass != RenderPass::Scene) return;
+        if (!query_) glGenQueries(1, &query_);
+        glBeginQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB, query_);
+    }
+    void end(RenderPass pass) override {
+        if (pass != RenderPass::Scene) return;
+        glEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB);
+        glGetQueryObjectui64v(query_, GL_QUERY_RESULT, &count);
+    }
+    GLuint64 count = 0;
+
+private:
+    GLuint query_ = 0;
+};
+
+TEST_F(WorldFrame, WorkLeftOutChangesNoPixel) {
+    // The colour of the targets a pass writes whole left uncleared, and the sky left out below
+    // the stands' skyline: the same frames as with the work in full, from below the rim's top,
+    // from above it by the roof, and from the grass; and the sky's fragments below the skyline
+    // are not shaded.
+    SceneRenderer& renderer = *world->renderer;
+    ASSERT_TRUE(renderer.skyline) << "the world data has no skyline";
+    const struct {
+        const char* name;
+        glm::vec3 eye, target;
+    } views[] = {{"start view", {15, 15, 0}, {15, 15, 10}},
+                 {"above the rim, by the roof, looking down", {-58, 21, -36}, {20, 0, 10}},
+                 {"from the grass at the stands", {0, -1, 30}, {0, 4, 45}}};
+    SceneFragments fragments;
+    auto frameWith = [&](bool leftOut, GLuint64& shaded) {
+        renderer.levers.coveredTargetsUncleared = leftOut;
+        renderer.levers.backgroundAboveSkyline = leftOut;
+        frame();  // the frame before, drawn the same way
+        renderer.passTimer = &fragments;
+        Image image = frame();
+        renderer.passTimer = nullptr;
+        shaded = fragments.count;
+        return image;
+    };
+    for (const auto& view : views) {
+        look(view.eye, view.target);
+        GLuint64 whole = 0, leftOut = 0;
+        const Image full = frameWith(false, whole);
+        const Image lean = frameWith(true, leftOut);
+        EXPECT_TRUE(full.rgba == lean.rgba) << view.name;
+        EXPECT_LT(leftOut, whole) << view.name;
+    }
+    renderer.levers = RenderLevers{};
 }
 
 }  // namespace

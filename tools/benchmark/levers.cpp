@@ -32,6 +32,8 @@ std::vector<Step> steps() {
     none.brightFromImage = false;
     none.cullBackFaces = false;
     none.backgroundFirst = false;
+    none.coveredTargetsUncleared = false;
+    none.backgroundAboveSkyline = false;
     std::vector<Step> rows = {{"the work in full every frame", none}};
     RenderLevers l = none;
     l.keptShadowMap = true;
@@ -46,6 +48,10 @@ std::vector<Step> steps() {
     rows.push_back({"+ back faces left out", l});
     l.backgroundFirst = true;
     rows.push_back({"+ the sky first, without the depth test", l});
+    l.coveredTargetsUncleared = true;
+    rows.push_back({"+ targets written whole left uncleared", l});
+    l.backgroundAboveSkyline = true;
+    rows.push_back({"+ the sky left out below the stands' skyline", l});
     return rows;
 }
 

@@ -2,6 +2,7 @@
 // or with --icon the desktop icon.
 #include "worldgen/icon.h"
 #include "worldgen/models.h"
+#include "worldgen/output.h"
 #include "worldgen/sounds.h"
 #include "worldgen/sprites.h"
 #include "worldgen/textures.h"
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
     ok = writeCollada(stadium + "obstacle2.dae", obstacleModel()) && ok;
     ok = writeCollada(stadium + "obstacle_bounds2.dae", obstacleBoundsModel()) && ok;
     ok = writeCollada(stadium + "sky2.dae", skyModel()) && ok;
+    ok = writeFile(stadium + "skyline.ini", skylineFile()) && ok;
     ok = writeCollada(run + "/_3D/sphere.dae", ballModel()) && ok;
     ok = textures::writeModelTextures(run + "/_3D/vortballStadium", run + "/_3D") && ok;
     ok = writeSprites(run) && ok;

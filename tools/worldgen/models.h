@@ -5,6 +5,7 @@
 
 #include <glm/glm.hpp>
 
+#include <string>
 #include <vector>
 
 // Ring centres, the home end (+x) first, then the away end (-x); the goal markers sit here.
@@ -17,3 +18,7 @@ Document obstacleModel();        // the two windmills, hull units
 Document obstacleBoundsModel();  // one hull per windmill part, in the parts' frames
 Document skyModel();             // the sky sphere, world units
 Document ballModel();            // the ball, world units
+
+// The stands' skyline as the game reads it: the outer top edge of the rim, below which every
+// line of sight from inside meets the stadium.
+std::string skylineFile();

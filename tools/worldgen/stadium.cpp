@@ -7,6 +7,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <cmath>
+#include <sstream>
 
 namespace {
 
@@ -361,6 +362,16 @@ Document stadiumModel() {
     doc.nodes.push_back(windmillTower(0));
     doc.nodes.push_back(windmillTower(1));
     return doc;
+}
+
+std::string skylineFile() {
+    std::ostringstream out;
+    out << "; The stands' skyline: the rim's outer top edge, a loop with rounded corners whose arcs'\n"
+           "; centres are at (+-half_length, +-half_width) in x and z. Written by vortball_worldgen.\n"
+           "[skyline]\n"
+        << "half_length = " << kStandsBaseX << "\nhalf_width = " << kStandsBaseZ
+        << "\ncorner_radius = " << kStandsBack + 0.5f << "\nheight = " << kRimTop << "\n";
+    return out.str();
 }
 
 Document goalMarkerModel() {
