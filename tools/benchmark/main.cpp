@@ -239,6 +239,7 @@ int main(int argc, char** argv) {
     int leverFrames = 0;                   // frames per row of the levers' table; 0 for none
     int viewFrames = 20;                   // frames per row of the views' table; 0 for none
     std::string viewPictures;              // a folder for the views' pictures
+    bool viewsBefore = false;              // the views also without the newest levers, first
     static char noVsync[] = "--no-vsync";  // frames are measured uncapped
     std::vector<char*> gameArguments = {argv[0], noVsync};
     for (int i = 1; i < argc; ++i) {
@@ -255,6 +256,8 @@ int main(int argc, char** argv) {
             viewFrames = std::max(0, std::atoi(argv[++i]));
         } else if (argument == "--view-pictures" && i + 1 < argc) {
             viewPictures = argv[++i];
+        } else if (argument == "--views-before") {
+            viewsBefore = true;
         } else if (argument == "--no-floors") {
             floors = false;  // a quicker run, for the heap over many frames
         } else {
@@ -429,6 +432,19 @@ int main(int argc, char** argv) {
         };
         views.floor = floorRenderer.get();
         views.pictures = viewPictures;
+        if (viewsBefore) {
+            // The same views in the same run without the newest levers: before and after.
+            RenderLevers& levers = world->renderer->levers;
+            const RenderLevers game = levers;
+            levers.coveredTargetsUncleared = false;
+            levers.backgroundAboveSkyline = false;
+            ViewFrames before = views;
+            before.pictures.clear();
+            before.title = " before (targets cleared, the sky drawn whole)";
+            runViewTable(*world, viewFrames, timeStep, before);
+            levers = game;
+            views.title = " as the game draws them";
+        }
         runViewTable(*world, viewFrames, timeStep, views);
     }
     if (leverFrames > 0) {

@@ -142,10 +142,10 @@ void runViewTable(World& world, int framesPerView, float timeStep, const ViewFra
 
     const double pixels = static_cast<double>(viewSize.width) * viewSize.height;
     std::printf(
-        "\nThe views, each for %d whole frames as the game runs them (game step to the buffer swap) beside\n"
+        "\nThe views%s, each for %d whole frames as the game runs them (game step to the buffer swap) beside\n"
         "the floor of the same frames (ratio: median of the frame-by-frame ratios), then passes timed alone\n"
         "(wall p50) and the driver's counters for the scene pass in one frame; ms:\n",
-        framesPerView);
+        frames.title, framesPerView);
     std::printf("%-18s %7s %7s %7s %6s %7s %7s %7s %7s %9s %7s\n", "view", "whole", "p95", "floor", "ratio", "shadow",
                 "scene", "compos", "rest", "vertices", "frag/px");
     for (size_t v = 0; v < count; ++v) {

@@ -29,6 +29,7 @@ struct ViewFrames {
     std::function<void(int frame, const CameraPose* pose)> gameWork;
     FloorRenderer* floor = nullptr;  // null: no floor column
     std::string pictures;            // a folder for each view's last frame as a PNG, or empty
+    const char* title = "";          // what the rows show, after "The views"
 };
 
 void runViewTable(World& world, int framesPerView, float timeStep, const ViewFrames& frames);
