@@ -210,6 +210,9 @@ TEST_F(WorldFrame, WhatBloomsIsTheSameTakenFromTheScenesImage) {
 // Counts the fragments the scene pass shades.
 class SceneFragments : public PassTimer {
 public:
+    SceneFragments() = default;
+    SceneFragments(const SceneFragments&) = delete;
+    SceneFragments& operator=(const SceneFragments&) = delete;
     ~SceneFragments() override {
         if (query_) glDeleteQueries(1, &query_);
     }

@@ -24,10 +24,10 @@
 namespace {
 
 struct View {
-    const char* name;
+    const char* name = "";
     CameraPose pose;
-    bool lap;        // the scripted lap instead of the pose
-    bool fireworks;  // two fireworks in the air, launched 1.25 s apart
+    bool lap = false;        // the scripted lap instead of the pose
+    bool fireworks = false;  // two fireworks in the air, launched 1.25 s apart
 };
 
 // The lap first, then the views a player meets: the game's first view (the stands straight

@@ -13,8 +13,8 @@ struct World;
 
 // Where the camera stands and the point it looks at.
 struct CameraPose {
-    glm::vec3 position;
-    glm::vec3 target;
+    glm::vec3 position{0.0f};
+    glm::vec3 target{0.0f};
 };
 
 // Turns the camera's body towards the target and pitches its view up or down to it.
