@@ -184,7 +184,10 @@ void SceneRenderer::drawVisibleItems() {
         CpuScope ours(cpuTally);
         const glm::vec3 eye = glm::vec3(glm::inverse(view)[3]);
         for (const RenderItem& item : items) {
-            if (item.background && glm::length(eye - item.worldCentre) < item.boundingRadius) covered = true;
+            if (item.background && shadingPrograms.count(item.shadingModel) &&
+                glm::length(eye - item.worldCentre) < item.boundingRadius) {
+                covered = true;
+            }
         }
     }
     glClear(covered ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
