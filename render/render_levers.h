@@ -5,6 +5,11 @@
 struct RenderLevers {
     // Keep the shadow map from frame to frame and draw again only where a caster moved.
     bool keptShadowMap = true;
+    // Two regions of the kept map to draw again are merged into one while the texels that adds
+    // cost less than another pass over the casters that reach them. Measured here: a pass about
+    // 1.5 ms, a million texels cleared and drawn about 5.6 ms (the two windmills' rotors merged
+    // into one region of 822,000 texels took 6.4 ms; apart, about 110,000 texels, 3.7 ms).
+    long long shadowRegionMergeTexels = 300LL * 1000;
     // Blur the bright image at this fraction of the window's size (1: the window's own), with a
     // kernel fitted to the same glow; the composite's linear filtering brings it back up.
     int bloomDivisor = 4;

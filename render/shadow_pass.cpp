@@ -8,10 +8,6 @@
 
 namespace {
 
-// A region of the map costs one more pass over the casters that reach it; merging two regions
-// pays while the texels it adds cost less than that (about a fortieth of the map here).
-const long long texelsPerPass = 1600LL * 1000;
-
 // Past this share of the map, clearing and drawing it whole costs no more.
 const double wholeMapShare = 0.5;
 
@@ -49,7 +45,7 @@ void SceneRenderer::shadowPass() {
         }
         if (levers.keptShadowMap && keptShadow_.valid && keptShadow_.framebuffer == shadowFramebuffer &&
             keptShadow_.lightSpace == lightSpaceMatrix) {
-            regions = mergeRegions(changedFootprints(keptShadow_.casters, casters), texelsPerPass);
+            regions = mergeRegions(changedFootprints(keptShadow_.casters, casters), levers.shadowRegionMergeTexels);
             long long area = 0;
             for (const TexelRect& region : regions) area += region.area();
             whole = static_cast<double>(area) > wholeMapShare * size * size;

@@ -34,6 +34,7 @@ std::vector<Step> steps() {
     none.backgroundFirst = false;
     none.coveredTargetsUncleared = false;
     none.backgroundAboveSkyline = false;
+    none.shadowRegionMergeTexels = 1600LL * 1000;  // as the kept map was first measured
     std::vector<Step> rows = {{"the work in full every frame", none}};
     RenderLevers l = none;
     l.keptShadowMap = true;
@@ -52,6 +53,8 @@ std::vector<Step> steps() {
     rows.push_back({"+ targets written whole left uncleared", l});
     l.backgroundAboveSkyline = true;
     rows.push_back({"+ the sky left out below the stands' skyline", l});
+    l.shadowRegionMergeTexels = RenderLevers{}.shadowRegionMergeTexels;
+    rows.push_back({"+ kept map's regions merged only where it pays", l});
     return rows;
 }
 

@@ -438,9 +438,10 @@ int main(int argc, char** argv) {
             const RenderLevers game = levers;
             levers.coveredTargetsUncleared = false;
             levers.backgroundAboveSkyline = false;
+            levers.shadowRegionMergeTexels = 1600LL * 1000;
             ViewFrames before = views;
             before.pictures.clear();
-            before.title = " before (targets cleared, the sky drawn whole)";
+            before.title = " before (targets cleared, the sky drawn whole, the kept map's regions merged)";
             runViewTable(*world, viewFrames, timeStep, before);
             levers = game;
             views.title = " as the game draws them";
