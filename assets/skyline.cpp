@@ -13,6 +13,9 @@
 
 namespace {
 
+// The section's keys, in the order of the fields they set.
+const char* const keys[4] = {"half_length", "half_width", "corner_radius", "height"};
+
 struct Reading {
     Skyline skyline;
     bool seen[4] = {false, false, false, false};
@@ -22,10 +25,9 @@ struct Reading {
 int handle(void* user, const char* section, const char* name, const char* value) {
     Reading& r = *static_cast<Reading*>(user);
     if (std::strcmp(section, "skyline") != 0) return 1;
-    static const char* const names[4] = {"half_length", "half_width", "corner_radius", "height"};
     float* const fields[4] = {&r.skyline.halfLength, &r.skyline.halfWidth, &r.skyline.cornerRadius, &r.skyline.height};
     for (int i = 0; i < 4; ++i) {
-        if (std::strcmp(name, names[i]) != 0) continue;
+        if (std::strcmp(name, keys[i]) != 0) continue;
         char* end = nullptr;
         errno = 0;
         const float number = std::strtof(value, &end);
@@ -52,10 +54,9 @@ std::optional<Skyline> parseSkyline(const std::string& text, std::string& error)
         error = "line " + std::to_string(line) + " cannot be read";
         return std::nullopt;
     }
-    static const char* const names[4] = {"half_length", "half_width", "corner_radius", "height"};
     for (int i = 0; i < 4; ++i) {
         if (!r.seen[i]) {
-            error = std::string("no ") + names[i] + " in [skyline]";
+            error = std::string("no ") + keys[i] + " in [skyline]";
             return std::nullopt;
         }
     }

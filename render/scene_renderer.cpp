@@ -179,10 +179,10 @@ void SceneRenderer::drawVisibleItems() {
     glDrawBuffers(brightFromImage() ? 1 : 2, drawBuffers);
     // A background around the eye, drawn first, writes every pixel of both outputs: clearing
     // their colour first would only fill the target twice.
+    const glm::vec3 eye = glm::vec3(glm::inverse(view)[3]);
     bool covered = false;
     if (levers.coveredTargetsUncleared && levers.backgroundFirst && !runtimeSettings.wireframe) {
         CpuScope ours(cpuTally);
-        const glm::vec3 eye = glm::vec3(glm::inverse(view)[3]);
         for (const RenderItem& item : items) {
             if (item.background && shadingPrograms.count(item.shadingModel) &&
                 glm::length(eye - item.worldCentre) < item.boundingRadius) {
@@ -208,7 +208,7 @@ void SceneRenderer::drawVisibleItems() {
     float skyClipSine = -2.0f;
     if (levers.backgroundAboveSkyline && skyline && !runtimeSettings.wireframe) {
         CpuScope ours(cpuTally);
-        if (std::optional<float> lowest = lowestSkyElevation(*skyline, glm::vec3(glm::inverse(view)[3]))) {
+        if (std::optional<float> lowest = lowestSkyElevation(*skyline, eye)) {
             skyClipSine = std::sin(std::max(*lowest - glm::radians(1.0f), -glm::half_pi<float>()));
         }
     }
@@ -217,7 +217,7 @@ void SceneRenderer::drawVisibleItems() {
     auto clipSky = [&](GLuint skyProgram) {
         const GLint location = glGetUniformLocation(skyProgram, "skyClip");
         if (location < 0) return false;
-        glUniform4fv(location, 1, &glm::vec4(glm::vec3(glm::inverse(view)[3]), skyClipSine)[0]);
+        glUniform4fv(location, 1, &glm::vec4(eye, skyClipSine)[0]);
         glEnable(GL_CLIP_DISTANCE0);
         return true;
     };

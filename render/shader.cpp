@@ -58,7 +58,7 @@ void reportLinkStatus(GLuint program) {
 
 Shader::Shader(const char* vertexPath, const char* fragmentPath) : Shader(vertexPath, fragmentPath, std::string()) {}
 
-Shader::Shader(const char* vertexPath, const char* fragmentPath, const std::string& fragmentDefinitions)
+Shader::Shader(const char* vertexPath, const char* fragmentPath, const std::string& definitions)
     : vertexPath(vertexPath), fragmentPath(fragmentPath) {
     std::string vertexSource;
     std::string fragmentSource;
@@ -68,10 +68,10 @@ Shader::Shader(const char* vertexPath, const char* fragmentPath, const std::stri
     } catch (const std::exception&) {
         std::cout << "ERROR::SHADER::FILE_NOT_SUCCESFULLY_READ" << std::endl;
     }
-    if (!fragmentDefinitions.empty()) {
+    if (!definitions.empty()) {
         for (std::string* source : {&vertexSource, &fragmentSource}) {
             const size_t afterVersion = source->find('\n');
-            source->insert(afterVersion == std::string::npos ? source->size() : afterVersion + 1, fragmentDefinitions);
+            source->insert(afterVersion == std::string::npos ? source->size() : afterVersion + 1, definitions);
         }
     }
     GLuint vertex =

@@ -20,7 +20,7 @@ struct Shader {
     Shader(const char* vertexPath, const char* fragmentPath);
     // The same with lines of definitions put after each source's first line (its #version), for
     // a variant of the program.
-    Shader(const char* vertexPath, const char* fragmentPath, const std::string& fragmentDefinitions);
+    Shader(const char* vertexPath, const char* fragmentPath, const std::string& definitions);
 
     // Sets "view" and "viewPos" (the eye in world space) on this program, which must be current.
     void setView(const glm::mat4& view) const;

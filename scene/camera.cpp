@@ -6,6 +6,8 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <cmath>
+
 namespace {
 std::shared_ptr<Camera> active;
 }
@@ -52,6 +54,12 @@ glm::mat4 Camera::viewMatrix() const {
     glm::vec3 forward(frame * glm::vec4(0.0f, 0.0f, 1.0f, 0.0f));
     glm::vec3 up(frame * glm::vec4(0.0f, 1.0f, 0.0f, 0.0f));
     return glm::lookAt(eye, eye + forward, up);
+}
+
+void Camera::lookFrom(const glm::vec3& eye, const glm::vec3& target) {
+    const glm::vec3 forward = glm::normalize(target - eye);
+    transform = glm::rotate(glm::translate(glm::mat4(1.0f), eye), std::atan2(forward.x, forward.z), glm::vec3(0, 1, 0));
+    pitch = glm::rotate(glm::mat4(1.0f), -std::asin(forward.y), glm::vec3(1, 0, 0));
 }
 
 glm::vec3 Camera::front() const {

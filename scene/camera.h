@@ -22,6 +22,10 @@ public:
     // Drag, then one frame of motion along the view direction (pitch included).
     void update(float deltaTime);
 
+    // Stands the body at eye (no parent), turned towards target, and pitches the view up or
+    // down to it.
+    void lookFrom(const glm::vec3& eye, const glm::vec3& target);
+
     glm::mat4 viewMatrix() const;
     glm::vec3 front() const;
     std::vector<Plane> worldFrustumPlanes() const;

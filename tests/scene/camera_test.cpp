@@ -61,6 +61,18 @@ TEST_F(CameraTest, FrontAndViewOfATranslatedCamera) {
     expectNear(glm::vec3(ahead), glm::vec3(0, 0, -10), 1e-4f);
 }
 
+TEST_F(CameraTest, LooksFromAnEyeAtATarget) {
+    // Up, down and behind: the body stands at the eye and only turns; the view points at the target.
+    const glm::vec3 eye(15, 15, 0);
+    for (const glm::vec3& target : {glm::vec3(15, 15, 10), glm::vec3(0, 45, 5), glm::vec3(-20, 0, -10)}) {
+        Camera camera(glm::mat4(1.0f));
+        camera.lookFrom(eye, target);
+        expectNear(camera.worldPosition(), eye);
+        expectNear(camera.front(), glm::normalize(target - eye));
+        EXPECT_NEAR(camera.transform[1].y, 1.0f, 1e-6f);  // the body stays upright
+    }
+}
+
 TEST_F(CameraTest, UpdateKeepsThePreviousTransformAndFliesAlongTheView) {
     auto camera = std::make_shared<Camera>(translation(1, 2, 3));
     camera->update(0.1f);

@@ -5,10 +5,6 @@
 #include "core/view_size.h"
 #include "app/world.h"
 
-#include <glm/gtc/matrix_transform.hpp>
-
-#include <cmath>
-
 World* WorldTest::world = nullptr;
 
 void WorldTest::setUpWorldWindow(int width, int height) {
@@ -23,10 +19,7 @@ void WorldTest::setUpWorldWindow(int width, int height) {
 }
 
 void WorldTest::look(const glm::vec3& eye, const glm::vec3& target) {
-    const glm::vec3 forward = glm::normalize(target - eye);
-    world->camera->transform =
-        glm::rotate(glm::translate(glm::mat4(1.0f), eye), std::atan2(forward.x, forward.z), glm::vec3(0, 1, 0));
-    world->camera->pitch = glm::rotate(glm::mat4(1.0f), -std::asin(forward.y), glm::vec3(1, 0, 0));
+    world->camera->lookFrom(eye, target);
 }
 
 std::vector<unsigned char> WorldTest::drawFrame(float deltaTime, const FrameHooks& hooks) {

@@ -34,7 +34,7 @@ std::vector<Step> steps() {
     none.backgroundFirst = false;
     none.coveredTargetsUncleared = false;
     none.backgroundAboveSkyline = false;
-    none.shadowRegionMergeTexels = 1600LL * 1000;  // as the kept map was first measured
+    none.shadowRegionMergeTexels = firstShadowRegionMergeTexels;
     std::vector<Step> rows = {{"the work in full every frame", none}};
     RenderLevers l = none;
     l.keptShadowMap = true;

@@ -5,6 +5,9 @@
 #include <functional>
 
 struct CameraPose;
+
+// How the kept shadow map merged its regions when it was first measured (texels).
+constexpr long long firstShadowRegionMergeTexels = 1600LL * 1000;
 struct World;
 
 // gameFrame: the game's CPU work for frame number n (camera, game step, traversal) before it is

@@ -133,7 +133,7 @@ void gameWork(World& world, int frame, float timeStep, Game& game, CpuSamples* s
     launchFireworks(game.events, *world.particles);
     showGame(game.session.world(), world);
     if (pose) {
-        placeCamera(*world.camera, *pose);
+        world.camera->lookFrom(pose->position, pose->target);
     } else {
         placeOnLap(*world.camera, t);
     }
@@ -438,7 +438,7 @@ int main(int argc, char** argv) {
             const RenderLevers game = levers;
             levers.coveredTargetsUncleared = false;
             levers.backgroundAboveSkyline = false;
-            levers.shadowRegionMergeTexels = 1600LL * 1000;
+            levers.shadowRegionMergeTexels = firstShadowRegionMergeTexels;
             ViewFrames before = views;
             before.pictures.clear();
             before.title = " before (targets cleared, the sky drawn whole, the kept map's regions merged)";

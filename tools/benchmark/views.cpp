@@ -11,10 +11,8 @@
 #include "files/screenshot_file.h"
 #include "particles/particle_system.h"
 #include "render/scene_renderer.h"
-#include "scene/camera.h"
 
 #include <GLFW/glfw3.h>
-#include <glm/gtc/matrix_transform.hpp>
 
 #include <cmath>
 #include <cstdio>
@@ -74,14 +72,6 @@ void savePicture(const std::string& folder, size_t index) {
 
 CameraPose startViewPose() {
     return views[1].pose;
-}
-
-void placeCamera(Camera& camera, const CameraPose& pose) {
-    const glm::vec3 d = glm::normalize(pose.target - pose.position);
-    const float yaw = std::atan2(d.x, d.z);
-    camera.transform = glm::rotate(glm::translate(glm::mat4(1.0f), pose.position), yaw, glm::vec3(0, 1, 0));
-    camera.pitch = glm::rotate(glm::mat4(1.0f), -std::asin(d.y), glm::vec3(1, 0, 0));
-    camera.velocity = glm::vec3(0.0f);
 }
 
 // Each view in turn: two frames of warm-up, then frames as the game runs them and the floor's,

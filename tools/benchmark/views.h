@@ -7,7 +7,6 @@
 #include <functional>
 #include <string>
 
-class Camera;
 class FloorRenderer;
 struct World;
 
@@ -16,9 +15,6 @@ struct CameraPose {
     glm::vec3 position{0.0f};
     glm::vec3 target{0.0f};
 };
-
-// Turns the camera's body towards the target and pitches its view up or down to it.
-void placeCamera(Camera& camera, const CameraPose& pose);
 
 // The view the game opens with.
 CameraPose startViewPose();

@@ -17,7 +17,6 @@
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
-#include <glm/gtc/matrix_transform.hpp>
 
 #include <array>
 #include <cmath>
@@ -36,13 +35,6 @@ const int cellWidth = cropWidth / 2, cellHeight = cropHeight / 2;
 
 // Seconds from the burst to the last star's end, for each kind in the order of the bands.
 const std::array<float, shellKindCount> lifeAfterBurst = {1.8f, 2.7f, 1.7f, 2.0f, 2.15f, 2.4f};
-
-void look(Camera& camera, const glm::vec3& eye, const glm::vec3& target) {
-    const glm::vec3 forward = glm::normalize(target - eye);
-    camera.transform =
-        glm::rotate(glm::translate(glm::mat4(1.0f), eye), std::atan2(forward.x, forward.z), glm::vec3(0, 1, 0));
-    camera.pitch = glm::rotate(glm::mat4(1.0f), -std::asin(forward.y), glm::vec3(1, 0, 0));
-}
 
 // Flies the particles on without drawing, then draws one frame with the last step; RGBA,
 // bottom row first.
@@ -105,7 +97,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     // From the pitch's corner, with the sun behind, up at where the shells burst.
-    look(*world.camera, glm::vec3(38.0f, 8.0f, 30.0f), glm::vec3(0.0f, 42.0f, 0.0f));
+    world.camera->lookFrom(glm::vec3(38.0f, 8.0f, 30.0f), glm::vec3(0.0f, 42.0f, 0.0f));
 
     for (int k = 0; k < shellKindCount; ++k) {
         const auto kind = static_cast<ShellKind>(k);
