@@ -7,13 +7,15 @@
 #include "app/modes/modes.h"
 #include "app/pad_source.h"
 #include "app/played_games.h"
+#include "core/data_folder.h"
 #include "app/screenshot.h"
 #include "app/startup.h"
 #include "app/window_input.h"
 #include "menu/menu_ui.h"
 #include "app/world.h"
 #include "core/clock.h"
-#include "core/game_state.h"
+#include "game/game_state.h"
+#include "render/runtime_settings.h"
 #include "core/launch_options.h"
 #include "core/view_size.h"
 #include "files/replay_files.h"
@@ -95,10 +97,13 @@ void runMainLoop(ModeContext& context) {
         }
         const FrameTiming timing = beginFrame(context.stats, GameClock::now());
         if (timing.refreshTitle) {
-            glfwSetWindowTitle(window, statisticsTitle(windowTitle, gameState.score, gameState.timeLeft,
-                                                       context.world->particles->particleCount, timing.fps,
-                                                       context.stats.numUpdate, timing.meanFrameTime)
-                                           .c_str());
+            static const GameState noGame;
+            const GameState* shown = context.modes.shownGame(context);
+            const GameState& game = shown ? *shown : noGame;
+            glfwSetWindowTitle(
+                window, statisticsTitle(windowTitle, game.score, game.timeLeft, context.world->particles->particleCount,
+                                        timing.fps, context.stats.numUpdate, timing.meanFrameTime)
+                            .c_str());
         }
         // The callbacks gather input for the next step and may change the mode.
         glfwPollEvents();
@@ -160,7 +165,7 @@ int runGame(int argc, char** argv) {
         games->flush();
     }
 
-    std::cout << "Game Over!\nScore: " << gameState.score << "\n\n" << std::flush;
+    std::cout << "Game Over!\nScore: " << (games ? games->state().score : 0) << "\n\n" << std::flush;
     glfwSwapBuffers(started.window);
     glfwTerminate();
     started.world.reset();

@@ -1,10 +1,11 @@
 // The game's sound from the world and the state.
 #include "app/game_sound.h"
 
-#include "app/game_rules.h"
+#include "game/game_rules.h"
 #include "app/sound_events.h"
 #include "app/world.h"
-#include "core/game_state.h"
+#include "game/game_state.h"
+#include "render/runtime_settings.h"
 #include "core/launch_options.h"
 
 #include <glm/gtc/matrix_inverse.hpp>

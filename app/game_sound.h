@@ -2,7 +2,7 @@
 // and loops taken from the world and the game state.
 #pragma once
 
-#include "app/game_events.h"
+#include "game/game_events.h"
 #include "audio/audio_engine.h"
 #include "audio/soundscape.h"
 

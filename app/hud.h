@@ -3,7 +3,8 @@
 // draws them.
 #pragma once
 
-#include "core/game_state.h"
+#include "game/game_state.h"
+#include "render/runtime_settings.h"
 #include "files/kept_games.h"
 #include "text/font_glyphs.h"
 
@@ -61,7 +62,7 @@ struct GameOverScores {
 struct ModeOverlay {
     bool paused = false;              // the pause menu shows "PAUSED" where the result was once the game is over
     GameOverScores scores;            // under the result, once the game is over
-    const GameState* game = nullptr;  // the game shown (a replay's); the player's when null
+    const GameState* game = nullptr;  // the game shown; a new game's lines when null
     int ghostScore = -1;              // a ghost's score beside the player's; -1: no ghost
     bool ghostEnded = false;          // the ghost's game is over
 };

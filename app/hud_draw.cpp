@@ -15,7 +15,8 @@ void drawHud(const Shader& textProgram, TextRenderer& hudFont, TextRenderer& hel
     const MeasureText measure = [&](HudFont font, const std::string& text, float scale) {
         return measureText((font == HudFont::HelpTitle ? helpTitleFont : hudFont).glyphs, text, scale);
     };
-    const std::vector<TextDraw> draws = layoutHud(runtimeSettings, overlay.game ? *overlay.game : gameState,
+    static const GameState noGame;
+    const std::vector<TextDraw> draws = layoutHud(runtimeSettings, overlay.game ? *overlay.game : noGame,
                                                   renderedObjectCount, width, height, measure, overlay);
     for (const TextDraw& draw : draws) {
         TextRenderer& font = draw.font == HudFont::HelpTitle ? helpTitleFont : hudFont;

@@ -1,14 +1,16 @@
 // Games played one after another, their replays and the store.
 #include "app/played_games.h"
 
-#include "app/data_folder.h"
 #include "app/game_sound.h"
+#include "app/ghost_look.h"
 #include "app/modes/context.h"
 #include "app/pad_source.h"
 #include "app/trace.h"
 #include "app/world.h"
 #include "core/launch_options.h"
+#include "core/data_folder.h"
 #include "files/kept_games.h"
+#include "files/replay_files.h"
 #include "files/user_files.h"
 #include "input/flight_controls.h"
 
@@ -30,9 +32,7 @@ bool timeRanOut(const GameEvents& events) {
 }  // namespace
 
 PlayedGames::Game::Game(const RulesWorld& start, std::uint64_t seed, int number)
-    : session(start, gameState, seed),
-      number(number),
-      recorder(seed, stepsPerSecond, session.world().camera->mouseSensitivity) {
+    : session(start, seed), number(number), recorder(seed, stepsPerSecond, session.world().camera.mouseSensitivity) {
     const std::time_t now = std::time(nullptr);
     localtime_r(&now, &startTime);
 }
@@ -41,13 +41,12 @@ PlayedGames::PlayedGames(World& world, std::unique_ptr<ScoreStore> store) : worl
 
 void PlayedGames::startNew() {
     const int number = current_ ? current_->number + 1 : 1;
-    gameState = GameState{};
     takePendingInput();
     current_.emplace(world_.rules, freshSeed(), number);
     startGhost();
     padBefore_ = PadState{};
     setLookScale(1.0f);
-    showGame(current_->session.world(), world_);
+    showGame(current_->session.world(), current_->session.state(), world_);
     scores_ = GameOverScores{};
 }
 
@@ -55,7 +54,7 @@ void PlayedGames::playFrame(ModeContext& context, const FrameTiming& timing) {
     Game& game = *current_;
     readMovementKeys(context.window);
     GameEvents events;
-    const double timeLeftBefore = gameState.timeLeft;
+    const double timeLeftBefore = game.session.state().timeLeft;
     // Recorded until the game is kept: a replay ends where its game ended.
     runFrameSteps(
         game.session, game.clock, timing.deltaTime,
@@ -68,30 +67,32 @@ void PlayedGames::playFrame(ModeContext& context, const FrameTiming& timing) {
             return input;
         },
         events);
-    world_.ghost = ghost_ && ghostShown_ ? ghost_->instances() : std::vector<GhostInstance>{};
+    world_.ghost = ghost_ && ghostShown_ ? ghostInstances(*ghost_) : std::vector<GhostInstance>{};
     if (ghost_) context.sound->ghostGoals(ghost_->takeGoalPlaces(), game.session.time());
     hearSteps(context, game.session, events, timeLeftBefore);
     if (timeRanOut(events)) context.handle(ModeEvent::TimeUp);
-    if (gameState.gameOver && !gameState.ballInFlight) endCurrent();
-    traceSteps(context, events, timing.frameStart, gameState);
+    const GameState& state = game.session.state();
+    if (state.gameOver && !state.ballInFlight) endCurrent();
+    traceSteps(context, events, timing.frameStart, state);
 }
 
 void PlayedGames::addPad(PadSource& pad, const Game& game, StepInput& input) {
     // The pad as this step sees it: a real pad as read this frame, a script by the step.
     const PadState now = pad.read(game.session.steps()).value_or(PadState{});
-    addPadToStep(now, padBefore_, padSettings(launchOptions), game.session.world().camera->mouseSensitivity, input);
+    addPadToStep(now, padBefore_, padSettings(launchOptions), game.session.world().camera.mouseSensitivity, input);
 }
 
-std::string PlayedGames::saveReplay(const Game& game) const {
+std::string PlayedGames::keepReplay(const Game& game) const {
     // --record names the first game's file; the games after it go to the replay folder.
     // The replay folder's names are claimed as the file is written: a second game ending in the
     // same second with the same score gets the next one.
+    const int score = game.session.state().score;
     NewFile saved;
     if (!launchOptions.recordPath.empty() && game.number == 1) {
         saved.path = fromLaunchDirectory(launchOptions.recordPath);
-        saved.failure = game.recorder.save(saved.path);
+        saved.failure = saveReplay(game.recorder.replay(), saved.path);
     } else {
-        saved = game.recorder.saveNew(dataHome() + "/vortball/replays", game.startTime, gameState.score);
+        saved = saveNewReplay(game.recorder.replay(), dataHome() + "/vortball/replays", game.startTime, score);
     }
     const std::string& path = saved.path;
     const std::string& failure = saved.failure;
@@ -100,8 +101,7 @@ std::string PlayedGames::saveReplay(const Game& game) const {
         return "";
     }
     if (traceEnabled()) {
-        std::cerr << traceReplayLine({gameState.score, hashText(game.session.stateHash()), game.session.steps(), path})
-                  << '\n';
+        std::cerr << traceReplayLine({score, hashText(game.session.stateHash()), game.session.steps(), path}) << '\n';
     }
     return path;
 }
@@ -111,12 +111,13 @@ void PlayedGames::endCurrent() {
     Game& game = *current_;
     game.kept = true;
     KeptGame kept;
-    kept.replayPath = saveReplay(game);
-    kept.score = gameState.score;
+    const GameState& state = game.session.state();
+    kept.replayPath = keepReplay(game);
+    kept.score = state.score;
     kept.endedAt = localDateTime();
-    kept.ranOut = gameState.gameOver;
+    kept.ranOut = state.gameOver;
     kept.secondsPlayed = std::min(game.session.time(), gameSeconds);
-    std::cout << gameOverLine(game.number, gameState.score) << std::endl;
+    std::cout << gameOverLine(game.number, state.score) << std::endl;
     const bool written = store_ && store_->add(kept);
     if (written) kept.id = store_->lastId();
     scores_ = gameOverScoresOf(standingOf(store_.get(), kept, written, gameOverRows));
@@ -152,12 +153,12 @@ void PlayedGames::ghostOverlay(ModeOverlay& overlay) const {
 }
 
 void PlayedGames::followSensitivity() {
-    if (current_) setLookScale(launchOptions.mouseSensitivity / current_->session.world().camera->mouseSensitivity);
+    if (current_) setLookScale(launchOptions.mouseSensitivity / current_->session.world().camera.mouseSensitivity);
 }
 
 void PlayedGames::show() {
-    if (current_) showGame(current_->session.world(), world_);
-    world_.ghost = ghost_ && ghostShown_ ? ghost_->instances() : std::vector<GhostInstance>{};
+    if (current_) showGame(current_->session.world(), current_->session.state(), world_);
+    world_.ghost = ghost_ && ghostShown_ ? ghostInstances(*ghost_) : std::vector<GhostInstance>{};
 }
 
 GameOverScores PlayedGames::scores() const {
@@ -200,9 +201,4 @@ std::unique_ptr<ScoreStore> openScoreStore() {
     traceStoreReport(report);
     std::cerr << std::flush;
     return store;
-}
-
-std::string fromLaunchDirectory(const std::string& path) {
-    const std::filesystem::path p(path);
-    return p.is_absolute() ? path : (std::filesystem::path(launchDirectory()) / p).string();
 }

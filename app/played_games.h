@@ -2,13 +2,13 @@
 // recorded as it runs and written once at its end, and the store every game is kept in.
 #pragma once
 
-#include "app/ghost.h"
+#include "game/ghost.h"
 #include "app/hud.h"
-#include "app/simulation.h"
+#include "game/simulation.h"
 #include "core/launch_options.h"
 #include "input/gamepad.h"
-#include "files/replay_files.h"
 #include "files/score_store.h"
+#include "game/replay_recorder.h"
 
 #include <ctime>
 #include <memory>
@@ -53,6 +53,8 @@ public:
     void ghostOverlay(ModeOverlay& overlay) const;
     // The steps the current game has run.
     long steps() const { return current_ ? current_->session.steps() : 0; }
+    // The current game's state; a new game's before the first.
+    const GameState& state() const { return current_ ? current_->session.state() : noGame_; }
     // The store, or null when scores are not kept this time.
     ScoreStore* store() const { return store_.get(); }
     // At the program's end: games that waited for another game's write get a longer wait.
@@ -69,7 +71,8 @@ private:
         bool kept = false;
     };
 
-    std::string saveReplay(const Game& game) const;
+    // Writes the game's replay; returns its path, or an empty one when it could not be written.
+    std::string keepReplay(const Game& game) const;
     // The pad's part of a step's input: the shot, the thrust and the look.
     void addPad(PadSource& pad, const Game& game, StepInput& input);
 
@@ -78,6 +81,7 @@ private:
 
     World& world_;
     std::optional<Game> current_;
+    GameState noGame_;
     std::unique_ptr<Ghost> ghost_;
     bool ghostShown_ = true;
     std::optional<Replay> race_;
@@ -97,6 +101,3 @@ void addPadToStep(const PadState& now, PadState& before, const PadSettings& sett
 // The store for the games of this run; what was done about a damaged or unusable one is said
 // once, on standard error.
 std::unique_ptr<ScoreStore> openScoreStore();
-
-// A path the player gave on the command line, read from the folder the game was started in.
-std::string fromLaunchDirectory(const std::string& path);

@@ -1,8 +1,8 @@
 // F12's request, and what the player is told of the saved file.
 #include "app/screenshot.h"
 
-#include "app/data_folder.h"
-#include "core/game_state.h"
+#include "core/data_folder.h"
+#include "render/runtime_settings.h"
 #include "files/screenshot_file.h"
 
 #include <iostream>

@@ -69,7 +69,7 @@ std::string saveChanged(const std::vector<const Option*>& options) {
 }
 
 void followSensitivity(ModeContext& context) {
-    context.world->rules.camera->mouseSensitivity = launchOptions.mouseSensitivity;
+    context.world->rules.camera.mouseSensitivity = launchOptions.mouseSensitivity;
     if (context.games) context.games->followSensitivity();
 }
 

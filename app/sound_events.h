@@ -1,7 +1,7 @@
 // The game's events as the sound hears them: which happened, where, how hard and when.
 #pragma once
 
-#include "app/game_events.h"
+#include "game/game_events.h"
 #include "audio/sound_cues.h"
 
 #include <functional>

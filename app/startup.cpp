@@ -2,11 +2,10 @@
 #include "app/startup.h"
 
 #include "app/command_line.h"
-#include "app/data_folder.h"
-#include "app/fatal.h"
+#include "core/data_folder.h"
+#include "core/fatal.h"
 #include "app/gl_debug.h"
-#include "app/played_games.h"
-#include "app/simulation.h"
+#include "check/check_replay.h"
 #include "app/trace.h"
 #include "app/window_input.h"
 #include "app/world.h"
@@ -61,17 +60,9 @@ std::string resolveReplayPath(const std::string& path) {
     return best.path;
 }
 
-int checkReplay(const Replay& replay) {
-    RulesWorld start = loadRulesWorld();
-    start.camera->mouseSensitivity = replay.mouseSensitivity;
-    GameState state;
-    GameSession session(start, state, replay.seed);
-    GameEvents events;
-    for (const StepInput& input : replay.steps) {
-        session.step(input, events);
-        events.clear();
-    }
-    std::cout << "replay: score " << state.score << ", state " << hashText(session.stateHash()) << std::endl;
+int printReplayCheck(const Replay& replay) {
+    const RulesWorld start = requireRulesWorld(replay.mouseSensitivity);
+    std::cout << verdictLine(checkReplay(start, replay)) << std::endl;
     return 0;
 }
 
@@ -108,7 +99,7 @@ Launch prepareLaunch(int argc, char** argv) {
         ReplayReading reading = readReplayFile(fromLaunchDirectory(path));
         if (!reading.replay) fatalError(replayProblemLine(path, reading.problem));
         launch.replay = std::move(reading.replay);
-        if (launchOptions.check) launch.exitStatus = checkReplay(*launch.replay);
+        if (launchOptions.check) launch.exitStatus = printReplayCheck(*launch.replay);
     }
     return launch;
 }
@@ -117,7 +108,7 @@ StartedGame openGame(const std::function<void()>& windowOpened) {
     StartedGame started;
     started.window = openGameWindow();
     if (windowOpened) windowOpened();
-    started.world = setUpWorld();
+    started.world = setUpWorld(launchOptions.mouseSensitivity);
     glfwGetFramebufferSize(started.window, &started.world->renderer->outputWidth,
                            &started.world->renderer->outputHeight);
     return started;

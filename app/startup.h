@@ -3,7 +3,7 @@
 // replay's check), then the window with an OpenGL 4.3 core context and the world set up in it.
 #pragma once
 
-#include "files/replay_format.h"
+#include "game/replay_format.h"
 
 #include <functional>
 #include <memory>
@@ -44,4 +44,4 @@ StartedGame openGame(const std::function<void()>& windowOpened = {});
 std::string resolveReplayPath(const std::string& path);
 
 // --replay FILE --check: the steps alone, as fast as they run, then the end in one line.
-int checkReplay(const Replay& replay);
+int printReplayCheck(const Replay& replay);

@@ -1,7 +1,7 @@
 // The per-frame trace: writing and reading its line.
 #include "app/trace.h"
 
-#include "app/game_events.h"
+#include "game/game_events.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -4,7 +4,7 @@
 #include "app/modes/context.h"
 #include "app/screenshot.h"
 #include "app/window_mode.h"
-#include "core/game_state.h"
+#include "render/runtime_settings.h"
 #include "core/launch_options.h"
 #include "input/flight_controls.h"
 #include "input/function_keys.h"

@@ -1,12 +1,10 @@
 // World set-up.
 #include "app/world.h"
 
-#include "app/fatal.h"
-#include "app/game_rules.h"
-#include "core/game_state.h"
-#include "core/launch_options.h"
 #include "assets/model_import.h"
 #include "assets/skyline.h"
+#include "check/world_data.h"
+#include "core/fatal.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -18,20 +16,13 @@
 
 namespace {
 
-const char* stadiumPath = "_3D/vortballStadium/stadium_9.dae";
-const char* goalMarkersPath = "_3D/vortballStadium/goal_nulls3.dae";
-const char* boundsPath = "_3D/vortballStadium/bounds_4.dae";
-const char* obstacleBoundsPath = "_3D/vortballStadium/obstacle_bounds2.dae";
 const char* skyPath = "_3D/vortballStadium/sky2.dae";
 const char* skylinePath = "_3D/vortballStadium/skyline.ini";
-const char* obstaclePath = "_3D/vortballStadium/obstacle2.dae";
 const char* ballPath = "_3D/sphere.dae";
 
-using Importer = std::shared_ptr<GeometryObject> (*)(const std::string&);
-
 // Every model is required: without it there is nothing to attach or take handles from.
-std::shared_ptr<GeometryObject> requireModel(const char* path, Importer import = importModel) {
-    std::shared_ptr<GeometryObject> model = import(path);
+std::shared_ptr<GeometryObject> requireModel(const char* path) {
+    std::shared_ptr<GeometryObject> model = importModel(path);
     if (!model) fatalError(std::string("ERROR: Could not load model ") + path);
     return model;
 }
@@ -61,25 +52,17 @@ void buildFonts(World& world) {
     world.helpTitleFont = std::make_unique<TextRenderer>("_Fonts/KingthingsWillow.ttf");
 }
 
-// Without the stadium's bounds the player and the ball would fly out of the stadium, and the
-// obstacle's six hulls are paired with its six turning parts: anything else cannot be played.
-std::vector<CollisionHull> loadHulls() {
-    std::vector<CollisionHull> hulls;
-    if (loadCollisionHulls(boundsPath, hulls) == 0) {
-        fatalError(std::string("ERROR: The stadium bounds give no hulls: ") + boundsPath);
-    }
-    std::vector<CollisionHull> obstacleHulls;
-    loadCollisionHulls(obstacleBoundsPath, obstacleHulls);
-    if (obstacleHulls.size() != obstacleHullCount) {
-        fatalError(std::string("ERROR: The obstacle bounds need exactly six hulls: ") + obstacleBoundsPath);
-    }
-    hulls.insert(hulls.end(), obstacleHulls.begin(), obstacleHulls.end());
+// The hulls the rules need, read as the checker reads them, or the end of the program.
+std::vector<CollisionHull> requireHulls() {
+    std::string problem;
+    std::vector<CollisionHull> hulls = loadRulesHulls(problem);
+    if (hulls.empty()) fatalError(problem);
     return hulls;
 }
 
 // The obstacle model with its six turning parts found, or the end of the program.
-std::shared_ptr<GeometryObject> requireObstacle(Importer import, ObstacleParts& parts) {
-    std::shared_ptr<GeometryObject> obstacle = requireModel(obstaclePath, import);
+std::shared_ptr<GeometryObject> requireObstacle(ObstacleParts& parts) {
+    std::shared_ptr<GeometryObject> obstacle = requireModel(obstaclePath);
     if (!findObstacleParts(*obstacle, parts)) {
         fatalError(std::string("ERROR: The obstacle needs two parts with two parts each: ") + obstaclePath);
     }
@@ -104,11 +87,18 @@ std::optional<Skyline> loadSkyline() {
     return skyline;
 }
 
+// The markers never move: their centres are taken once, as each step took them before.
+std::vector<glm::vec3> ringCentres(const SceneObject& goalMarkers) {
+    std::vector<glm::vec3> rings;
+    for (const auto& marker : goalMarkers.children) rings.push_back(marker->worldPosition());
+    return rings;
+}
+
 // The scene in the rules' order, and the rules' world taken from the same models.
-void buildScene(World& world) {
+void buildScene(World& world, float mouseSensitivity) {
     sceneRoot = requireModel(stadiumPath);
     std::shared_ptr<GeometryObject> goalMarkers = requireModel(goalMarkersPath);  // never attached, never drawn
-    std::vector<CollisionHull> hulls = loadHulls();
+    std::vector<CollisionHull> hulls = requireHulls();
 
     std::shared_ptr<GeometryObject> sky = requireModel(skyPath);
     sky->setLuminanceOnly(true);
@@ -116,14 +106,14 @@ void buildScene(World& world) {
     sceneRoot->addChild(sky);
     world.renderer->skyline = loadSkyline();
 
-    sceneRoot->addChild(requireObstacle(importModel, world.obstacleParts));
-    world.rules = rulesWorldOf(*sceneRoot, *goalMarkers, poseOf(world.obstacleParts), std::move(hulls),
-                               launchOptions.mouseSensitivity);
+    sceneRoot->addChild(requireObstacle(world.obstacleParts));
+    world.rules = rulesWorldOf(sceneRoot->transform, ringCentres(*goalMarkers), poseOf(world.obstacleParts),
+                               std::move(hulls), mouseSensitivity);
 
-    world.camera = std::make_shared<Camera>(world.rules.camera->transform);
+    world.camera = std::make_shared<Camera>(world.rules.camera.transform);
     world.camera->makeActive();
     world.ball = requireModel(ballPath);
-    world.ball->transform = world.rules.ball->transform;
+    world.ball->transform = world.rules.ball;
 
     sceneRoot->addChild(world.camera);
     sceneRoot->addChild(world.ball);
@@ -145,12 +135,12 @@ void buildSun(World& world) {
 
 }  // namespace
 
-void showGame(const RulesWorld& game, World& world) {
-    copyCameraMotion(*game.camera, *world.camera);
-    SceneObject& holder = game.ballHeld() ? static_cast<SceneObject&>(*world.camera) : *sceneRoot;
+void showGame(const RulesWorld& game, const GameState& state, World& world) {
+    world.camera->setMotion(game.camera);
+    SceneObject& holder = state.ballHeld ? static_cast<SceneObject&>(*world.camera) : *sceneRoot;
     // Moved only when its holder changes: the stadium's children keep their order otherwise.
     if (world.ball->parent != &holder) holder.addChild(world.ball);
-    world.ball->transform = game.ball->transform;
+    world.ball->transform = game.ball;
     for (std::size_t i = 0; i < world.obstacleParts.size(); ++i) world.obstacleParts[i]->transform = game.obstacle[i];
 }
 
@@ -165,20 +155,18 @@ bool findObstacleParts(const GeometryObject& obstacle, ObstacleParts& parts) {
     return true;
 }
 
-std::unique_ptr<World> setUpWorld() {
+std::unique_ptr<World> setUpWorld(float mouseSensitivity) {
     auto world = std::make_unique<World>();
     buildPrograms(*world);
     buildFonts(*world);
-    buildScene(*world);
+    buildScene(*world, mouseSensitivity);
     buildSun(*world);
     return world;
 }
 
-RulesWorld loadRulesWorld() {
-    const std::shared_ptr<GeometryObject> stadium = requireModel(stadiumPath, importNodeTree);
-    const std::shared_ptr<GeometryObject> goalMarkers = requireModel(goalMarkersPath, importNodeTree);
-    std::vector<CollisionHull> hulls = loadHulls();
-    ObstacleParts parts;
-    requireObstacle(importNodeTree, parts);
-    return rulesWorldOf(*stadium, *goalMarkers, poseOf(parts), std::move(hulls), launchOptions.mouseSensitivity);
+RulesWorld requireRulesWorld(float mouseSensitivity) {
+    std::string problem;
+    std::optional<RulesWorld> rules = loadRulesWorld(mouseSensitivity, problem);
+    if (!rules) fatalError(problem);
+    return std::move(*rules);
 }

@@ -1,13 +1,12 @@
 // The world set-up: programs, renderer, fonts, models, camera, ball and sun, built in a fixed order.
 #pragma once
 
-#include "app/rules_world.h"
+#include "game/rules_world.h"
 #include "particles/particle_system.h"
 #include "render/ghost_pass.h"
 #include "render/scene_renderer.h"
 #include "render/shader.h"
 #include "scene/camera.h"
-#include "scene/collision_hull.h"
 #include "scene/geometry_object.h"
 #include "scene/light.h"
 #include "text/text_renderer.h"
@@ -44,19 +43,19 @@ struct World {
     std::vector<GhostInstance> ghost;  // what the frame draws of a ghost; empty: none
 };
 
-// Builds the world in the working directory's data; a model that does not import, an
-// obstacle without its parts, or obstacle bounds without exactly six hulls end the program
-// with a message naming the file and status 1.
-std::unique_ptr<World> setUpWorld();
+// Builds the world in the working directory's data, the player turning at the given
+// sensitivity; a model that does not import, an obstacle without its parts, or obstacle bounds
+// without exactly six hulls end the program with a message naming the file and status 1.
+std::unique_ptr<World> setUpWorld(float mouseSensitivity);
 
 // What the rules play on, read from the working directory's data without meshes, textures, a
-// GL context or the scene: a replay's check runs on it. The same failures as setUpWorld end the
-// program.
-RulesWorld loadRulesWorld();
+// GL context or the scene, with the player turning at the given sensitivity. The same failures
+// as setUpWorld end the program.
+RulesWorld requireRulesWorld(float mouseSensitivity);
 
 // The scene shows the game: the player (the active camera), the ball (below the player while
 // held, else the stadium) and the obstacle's parts stand where the game's rules' world has them.
-void showGame(const RulesWorld& game, World& world);
+void showGame(const RulesWorld& game, const GameState& state, World& world);
 
 // The six turning parts of the obstacle model, or false when it lacks two parts of two parts each.
 bool findObstacleParts(const GeometryObject& obstacle, ObstacleParts& parts);

@@ -2,6 +2,7 @@
 #include "assets/model_import.h"
 
 #include "assets/textures.h"
+#include "check/world_data.h"
 
 #include <assimp/Importer.hpp>
 #include <assimp/material.h>
@@ -82,14 +83,6 @@ std::string modelDirectory(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(0, slash);
 }
 
-glm::mat4 toGlm(const aiMatrix4x4& m) {
-    glm::mat4 result;
-    for (int row = 0; row < 4; ++row) {
-        for (int column = 0; column < 4; ++column) result[column][row] = m[row][column];
-    }
-    return result;
-}
-
 float shininessExponent(float shininess) {
     return (1.0f - shininess) * 128.0f;
 }
@@ -104,25 +97,6 @@ std::shared_ptr<GeometryObject> importModel(const std::string& path) {
         return nullptr;
     }
     return importNode(scene->mRootNode, scene, textures, modelDirectory(path), path);
-}
-
-namespace {
-std::shared_ptr<GeometryObject> importBareNode(const aiNode* node) {
-    auto object = std::make_shared<GeometryObject>(toGlm(node->mTransformation));
-    object->name = node->mName.C_Str();
-    for (unsigned int i = 0; i < node->mNumChildren; ++i) object->addChild(importBareNode(node->mChildren[i]));
-    return object;
-}
-}  // namespace
-
-std::shared_ptr<GeometryObject> importNodeTree(const std::string& path) {
-    Assimp::Importer importer;
-    const aiScene* scene = importer.ReadFile(path.c_str(), aiProcess_Triangulate | aiProcess_FlipUVs);
-    if (!scene || !scene->mRootNode) {
-        std::cerr << "ERROR::ASSIMP:: " << importer.GetErrorString() << std::endl;
-        return nullptr;
-    }
-    return importBareNode(scene->mRootNode);
 }
 
 std::shared_ptr<GeometryObject> importNode(const aiNode* node, const aiScene* scene,

@@ -21,11 +21,6 @@ std::vector<MeshTexture>& loadedTextures();
 // file on standard error) when the file does not import.
 std::shared_ptr<GeometryObject> importModel(const std::string& path);
 
-// The node tree of a model file with the nodes' names and transforms but no meshes: what the
-// rules need of a model, read without a GL context. Empty, after the same error line as
-// importModel, when the file does not import.
-std::shared_ptr<GeometryObject> importNodeTree(const std::string& path);
-
 // modelPath is only used to name the file in diagnostics.
 std::shared_ptr<GeometryObject> importNode(const aiNode* node, const aiScene* scene,
                                            std::vector<MeshTexture>& loadedTextures, const std::string& directory,
@@ -35,9 +30,6 @@ Mesh importMesh(const aiMesh* mesh, const aiScene* scene, std::vector<MeshTextur
 
 // The part of the path before its last '/', or the whole path when it has none.
 std::string modelDirectory(const std::string& path);
-
-// Assimp's row-major matrix as GLM's column-major one; the mathematical matrix is unchanged.
-glm::mat4 toGlm(const aiMatrix4x4& m);
 
 // The lighting exponent of an Assimp shininess s: (1 - s) * 128.
 float shininessExponent(float shininess);

@@ -1,7 +1,5 @@
-// Replay files: reading, the problem line, names and the recorder.
+// Replay files: reading, the problem line, names and writing.
 #include "files/replay_files.h"
-
-#include "core/version.h"
 
 #include <filesystem>
 
@@ -23,29 +21,18 @@ std::string replayFileName(const std::tm& localStart, int score, int n) {
     return std::string("vortball-") + stamp + "-score-" + std::to_string(score) + number + ".vbreplay";
 }
 
-ReplayRecorder::ReplayRecorder(std::uint64_t seed, std::uint32_t stepsPerSecond, float mouseSensitivity) {
-    replay_.gameVersion = vortballVersion;
-    replay_.stepsPerSecond = stepsPerSecond;
-    replay_.seed = seed;
-    replay_.mouseSensitivity = mouseSensitivity;
-}
-
-void ReplayRecorder::add(const StepInput& input) {
-    if (replay_.steps.size() < maxReplaySteps) replay_.steps.push_back(input);
-}
-
-std::string ReplayRecorder::save(const std::string& path) const {
+std::string saveReplay(const Replay& replay, const std::string& path) {
     const std::filesystem::path target(path);
     if (target.has_parent_path()) {
         std::string failure = makeFolders(target.parent_path().string());
         if (!failure.empty()) return failure;
     }
-    return writeFileAtomically(path, encodeReplay(replay_));
+    return writeFileAtomically(path, encodeReplay(replay));
 }
 
-NewFile ReplayRecorder::saveNew(const std::string& folder, const std::tm& localStart, int score) const {
+NewFile saveNewReplay(const Replay& replay, const std::string& folder, const std::tm& localStart, int score) {
     const auto nameFor = [&](int n) { return replayFileName(localStart, score, n); };
     const std::string failure = makeFolders(folder);
     if (!failure.empty()) return {(std::filesystem::path(folder) / nameFor(1)).string(), failure};
-    return writeNewFile(folder, nameFor, encodeReplay(replay_));
+    return writeNewFile(folder, nameFor, encodeReplay(replay));
 }

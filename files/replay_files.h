@@ -2,7 +2,7 @@
 // files' names, and a game's steps gathered as they run and written out whole.
 #pragma once
 
-#include "files/replay_format.h"
+#include "game/replay_format.h"
 #include "files/user_files.h"
 
 #include <ctime>
@@ -19,20 +19,10 @@ std::string replayProblemLine(const std::string& path, const std::string& proble
 // n-th name tried, from 2 on, has "-2", "-3", ... before the extension.
 std::string replayFileName(const std::tm& localStart, int score, int n = 1);
 
-// Gathers a game's steps as they run and writes them out.
-class ReplayRecorder {
-public:
-    ReplayRecorder(std::uint64_t seed, std::uint32_t stepsPerSecond, float mouseSensitivity);
-    void add(const StepInput& input);
-    const Replay& replay() const { return replay_; }
-    // Writes the replay safely to the path (folders are made), in place of a file there (the
-    // player named it); returns an empty string or why not.
-    std::string save(const std::string& path) const;
-    // Writes the replay as a new file in the folder (made when missing), named by the game's
-    // start and score, never over another file: a second game of the same second and score
-    // gets the next name. Returns the path, or why it could not be written.
-    NewFile saveNew(const std::string& folder, const std::tm& localStart, int score) const;
-
-private:
-    Replay replay_;
-};
+// Writes the replay safely to the path (folders are made), in place of a file there (the
+// player named it); returns an empty string or why not.
+std::string saveReplay(const Replay& replay, const std::string& path);
+// Writes the replay as a new file in the folder (made when missing), named by the game's start
+// and score, never over another file: a second game of the same second and score gets the next
+// name. Returns the path, or why it could not be written.
+NewFile saveNewReplay(const Replay& replay, const std::string& folder, const std::tm& localStart, int score);

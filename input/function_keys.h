@@ -1,7 +1,7 @@
 // The key table as plain values: what one key event does to the run-time settings, the console and the game.
 #pragma once
 
-#include "core/game_state.h"
+#include "render/runtime_settings.h"
 #include "core/launch_options.h"
 
 #include <array>

@@ -1,7 +1,7 @@
 // The particle lists on the GPU, their compute pass and their instanced draw.
 #include "particles/particle_system.h"
 
-#include "core/game_state.h"
+#include "render/runtime_settings.h"
 #include "particles/particle.h"
 #include "render/uniforms.h"
 

@@ -1,7 +1,7 @@
 // The scene renderer's set-up, item ordering and the lit scene pass.
 #include "render/scene_renderer.h"
 
-#include "core/game_state.h"
+#include "render/runtime_settings.h"
 #include "core/view_size.h"
 #include "render/opaque_drawing.h"
 #include "render/sun_math.h"

@@ -11,7 +11,7 @@
 #include "render/shader.h"
 #include "render/shadow_regions.h"
 #include "render/texture_unit_cache.h"
-#include "scene/plane.h"
+#include "core/plane.h"
 
 #include <GL/glew.h>
 #include <glm/glm.hpp>

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "render/shadow_regions.h"
-#include "scene/plane.h"
+#include "core/plane.h"
 
 // An up vector perpendicular to d for a look-at along d: the component of largest magnitude
 // (ties to the lower index) balances the other two.

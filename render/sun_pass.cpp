@@ -1,7 +1,7 @@
 // The sun sprite with its occlusion query, and the lens flares when enough of it shows.
 #include "render/scene_renderer.h"
 
-#include "core/game_state.h"
+#include "render/runtime_settings.h"
 #include "core/view_size.h"
 #include "render/sun_math.h"
 #include "render/uniforms.h"

@@ -1,7 +1,6 @@
 // The player camera.
 #include "scene/camera.h"
 
-#include "core/view_size.h"
 #include "scene/camera_math.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -12,8 +11,8 @@ namespace {
 std::shared_ptr<Camera> active;
 }
 
-Camera::Camera(const glm::mat4& transform) : SceneObject(transform) {
-    fitView(viewSize.aspect());
+Camera::Camera(const glm::mat4& transform, float aspect) : SceneObject(transform) {
+    fitView(aspect);
 }
 
 void Camera::fitView(float aspect) {
@@ -32,20 +31,34 @@ void Camera::clearActive() {
     active.reset();
 }
 
+CameraMotion Camera::motion() const {
+    return {transform, previousTransform, pitch, velocity, acceleration, maxSpeed, mouseSensitivity};
+}
+
+void Camera::setMotion(const CameraMotion& motion) {
+    transform = motion.transform;
+    previousTransform = motion.previousTransform;
+    pitch = motion.pitch;
+    velocity = motion.velocity;
+    acceleration = motion.acceleration;
+    maxSpeed = motion.maxSpeed;
+    mouseSensitivity = motion.mouseSensitivity;
+}
+
 void Camera::processMouseMovement(float xoffset, float yoffset) {
-    pitch = turnPitch(pitch, yoffset, mouseSensitivity);
-    transform = turnYaw(transform, xoffset, mouseSensitivity);
+    CameraMotion m = motion();
+    ::processMouseMovement(m, xoffset, yoffset);
+    setMotion(m);
 }
 
 void Camera::update(float deltaTime) {
-    velocity = applyDrag(velocity, acceleration, maxSpeed, deltaTime);
-    glm::vec3 step = glm::vec3(transform * pitch * glm::vec4(velocity, 0.0f));
-    previousTransform = transform;
-    transform = glm::translate(glm::mat4(1.0f), step * deltaTime) * transform;
+    CameraMotion m = motion();
+    updateMotion(m, deltaTime);
+    setMotion(m);
 }
 
 glm::mat4 Camera::viewFrame() const {
-    return parentWorldTransform() * transform * pitch;
+    return ::viewFrame(motion(), parentWorldTransform());
 }
 
 glm::mat4 Camera::viewMatrix() const {

@@ -1,7 +1,8 @@
 // The player: a flying camera whose body only turns left and right; looking up and down is a separate pitch.
 #pragma once
 
-#include "scene/plane.h"
+#include "core/plane.h"
+#include "game/camera_motion.h"
 #include "scene/scene_object.h"
 
 #include <memory>
@@ -9,8 +10,8 @@
 
 class Camera : public SceneObject, public std::enable_shared_from_this<Camera> {
 public:
-    // The view volume uses the aspect of the requested window size, fixed at construction.
-    explicit Camera(const glm::mat4& transform);
+    // The view volume takes the aspect of the picture it is drawn into (fitView changes it).
+    explicit Camera(const glm::mat4& transform, float aspect = 4.0f / 3.0f);
 
     void makeActive();
     static std::shared_ptr<Camera> activeCamera();
@@ -25,6 +26,10 @@ public:
     // Stands the body at eye (no parent), turned towards target, and pitches the view up or
     // down to it.
     void lookFrom(const glm::vec3& eye, const glm::vec3& target);
+
+    // The flight's values, as the rules step them.
+    CameraMotion motion() const;
+    void setMotion(const CameraMotion& motion);
 
     glm::mat4 viewMatrix() const;
     glm::vec3 front() const;

@@ -24,24 +24,6 @@ std::vector<Plane> cameraFrustumPlanes(float fovDegrees, float aspect, float n, 
     };
 }
 
-glm::mat4 turnPitch(const glm::mat4& pitch, float yoffset, float mouseSensitivity) {
-    glm::mat4 candidate =
-        pitch * glm::rotate(glm::mat4(1.0f), yoffset * mouseSensitivity * -degreesToRadians, glm::vec3(1, 0, 0));
-    // The view must keep pointing forwards: straight up or down would flip the look-at.
-    float forwardZ = (candidate * glm::vec4(0.0f, 0.0f, 1.0f, 0.0f)).z;
-    return forwardZ >= 1e-4f ? candidate : pitch;
-}
-
-glm::mat4 turnYaw(const glm::mat4& transform, float xoffset, float mouseSensitivity) {
-    return transform * glm::rotate(glm::mat4(1.0f), xoffset * mouseSensitivity * -degreesToRadians, glm::vec3(0, 1, 0));
-}
-
-glm::vec3 applyDrag(const glm::vec3& velocity, const glm::vec3& acceleration, float maxSpeed, float deltaTime) {
-    float factor = 1.0f - (maxSpeed - std::fabs(velocity.z)) / maxSpeed;
-    glm::vec3 drag = acceleration * factor * deltaTime;
-    return velocity.z >= 0.0f ? velocity - drag : velocity + drag;
-}
-
 glm::mat4 cameraProjection(float fovDegrees, float aspect, float nearPlane, float farPlane) {
     return glm::perspective(fovDegrees * degreesToRadians, aspect, nearPlane, farPlane);
 }

@@ -7,12 +7,13 @@
 #include "app/played_games.h"
 #include "app/game.h"
 #include "app/game_sound.h"
-#include "app/simulation.h"
+#include "game/simulation.h"
 #include "app/trace.h"
 #include "app/window_input.h"
 #include "app/window_mode.h"
 #include "app/world.h"
-#include "core/game_state.h"
+#include "game/game_state.h"
+#include "render/runtime_settings.h"
 
 #include <GLFW/glfw3.h>
 
@@ -52,7 +53,7 @@ void hearSteps(ModeContext& context, const GameSession& game, const GameEvents& 
     World& world = *context.world;
     printGoals(events, std::cout);
     launchFireworks(events, *world.particles);
-    showGame(game.world(), world);
+    showGame(game.world(), game.state(), world);
     if (alsoHeard.empty()) {
         context.sound->frame(world, game.state(), events, game.time(), timeLeftBefore);
     } else {
@@ -181,7 +182,10 @@ void drawWorld(ModeContext& context, float deltaTime, const ModeOverlay& overlay
     if (followFramebuffer(context.window, world)) setCameraMatrices(*world.renderer);
     sceneRoot->animate();
     sceneRoot->collect(*world.renderer, glm::mat4(1.0f));
-    renderFrame(world, deltaTime, {}, overlay);
+    // A screen over a game shows that game's lines under it.
+    ModeOverlay shown = overlay;
+    if (!shown.game) shown.game = context.modes.shownGame(context);
+    renderFrame(world, deltaTime, {}, shown);
     if (context.menus) context.menus->forgetPicture();
 }
 

@@ -3,9 +3,9 @@
 #pragma once
 
 #include "app/frame_stats.h"
-#include "app/game_events.h"
+#include "game/game_events.h"
 #include "app/modes/mode.h"
-#include "files/replay_format.h"
+#include "game/replay_format.h"
 #include "menu/menu_ui.h"
 
 #include <deque>

@@ -50,7 +50,10 @@ public:
         return true;
     }
 
-    ModeOverlay overlay(const ModeContext& context) const override { return {false, context.games->scores()}; }
+    const GameState* shownGame(const ModeContext& context) const override { return &context.games->state(); }
+    ModeOverlay overlay(const ModeContext& context) const override {
+        return {false, context.games->scores(), shownGame(context)};
+    }
 
     bool key(ModeContext& context, int key, int scancode, int action, int mods) override {
         // Enter plays again, as it always has, wherever the menu's focus is; Space chooses.

@@ -84,6 +84,8 @@ public:
     virtual bool draw(ModeContext& context, float deltaTime) = 0;
     // What the mode puts on the overlay.
     virtual ModeOverlay overlay(const ModeContext& /*context*/) const { return {}; }
+    // The game the mode shows, or null when it shows none of its own (a screen over another).
+    virtual const GameState* shownGame(const ModeContext& /*context*/) const { return nullptr; }
     // A still mode waits for events instead of running frames.
     virtual bool still() const { return false; }
 
@@ -117,6 +119,8 @@ public:
     // The first mode, which everything else covers.
     Mode& bottom() const { return *stack_.front(); }
     bool inStack(ModeId id) const;
+    // The game the topmost mode that shows one shows; null when none does.
+    const GameState* shownGame(const ModeContext& context) const;
     bool quitting() const { return quitting_; }
 
 private:

@@ -112,6 +112,13 @@ bool ModeMachine::inStack(ModeId id) const {
     return false;
 }
 
+const GameState* ModeMachine::shownGame(const ModeContext& context) const {
+    for (auto m = stack_.rbegin(); m != stack_.rend(); ++m) {
+        if (const GameState* game = (*m)->shownGame(context)) return game;
+    }
+    return nullptr;
+}
+
 void ModeMachine::handle(ModeContext& context, ModeEvent event) {
     if (stack_.empty() || quitting_) return;
     const Transition t = transitionFor(current().id(), event);

@@ -4,7 +4,8 @@
 #include "app/modes/context.h"
 #include "app/modes/modes.h"
 #include "app/played_games.h"
-#include "core/game_state.h"
+#include "game/game_state.h"
+#include "render/runtime_settings.h"
 #include "core/step_input.h"
 #include "input/flight_controls.h"
 
@@ -46,8 +47,10 @@ public:
     void click(ModeContext& context, int button, int action) override {
         mouseButtonCallback(context.window, button, action, 0);
     }
+    const GameState* shownGame(const ModeContext& context) const override { return &context.games->state(); }
     ModeOverlay overlay(const ModeContext& context) const override {
         ModeOverlay shown;
+        shown.game = shownGame(context);
         context.games->ghostOverlay(shown);
         return shown;
     }

@@ -3,15 +3,17 @@
 // to 4 times (Up and Down), back to the start (Home), and a time bar to seek with the mouse or
 // the arrow keys (5 s a press). Seeking runs the steps again from the start. The viewer's F6 is
 // a firework of its own that leaves the replayed game's random sequence untouched.
-#include "app/fireworks.h"
-#include "app/ghost.h"
+#include "game/fireworks.h"
+#include "game/ghost.h"
+#include "app/event_listeners.h"
 #include "app/game.h"
 #include "app/game_sound.h"
+#include "app/ghost_look.h"
 #include "app/modes/context.h"
 #include "app/modes/modes.h"
 #include "app/played_games.h"
-#include "app/random.h"
-#include "app/replay_playback.h"
+#include "game/random.h"
+#include "game/replay_playback.h"
 #include "app/trace.h"
 #include "app/window_input.h"
 #include "app/world.h"
@@ -44,7 +46,7 @@ public:
         // Watched over a game (from a menu), the replay has the sound to itself until it ends.
         if (context.modes.below()) context.sound->newGame();
         uncover(context);
-        showGame(playback_->session().world(), *context.world);
+        showGame(playback_->session().world(), playback_->state(), *context.world);
     }
 
     void uncover(ModeContext& context) override {
@@ -73,7 +75,7 @@ public:
             if (ghost_) ghost_->step();
         });
         if (ghost_) {
-            context.world->ghost = ghostShown_ ? ghost_->instances() : std::vector<GhostInstance>{};
+            context.world->ghost = ghostShown_ ? ghostInstances(*ghost_) : std::vector<GhostInstance>{};
             context.sound->ghostGoals(ghost_->takeGoalPlaces(), playback_->session().time());
         }
         hearSteps(context, playback_->session(), events, timeLeftBefore, viewerFireworks_);
@@ -88,9 +90,10 @@ public:
         return true;
     }
 
-    ModeOverlay overlay(const ModeContext& /*context*/) const override {
+    const GameState* shownGame(const ModeContext& /*context*/) const override { return &playback_->state(); }
+    ModeOverlay overlay(const ModeContext& context) const override {
         ModeOverlay shown;
-        shown.game = &playback_->state();
+        shown.game = shownGame(context);
         if (ghost_ && ghostShown_) {
             shown.ghostScore = ghost_->score();
             shown.ghostEnded = ghost_->ended();
@@ -148,9 +151,9 @@ private:
         playback_->seek(step);
         if (ghost_) {
             ghost_->seek(playback_->step());
-            context.world->ghost = ghostShown_ ? ghost_->instances() : std::vector<GhostInstance>{};
+            context.world->ghost = ghostShown_ ? ghostInstances(*ghost_) : std::vector<GhostInstance>{};
         }
-        showGame(playback_->session().world(), *context.world);
+        showGame(playback_->session().world(), playback_->state(), *context.world);
         if (traceEnabled()) {
             std::cerr << "trace seek step=" << playback_->step()
                       << " state=" << hashText(playback_->session().stateHash()) << std::endl;

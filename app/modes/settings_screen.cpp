@@ -10,7 +10,7 @@
 #include "app/window_mode.h"
 #include "app/world.h"
 #include "core/clock.h"
-#include "core/game_state.h"
+#include "render/runtime_settings.h"
 #include "core/launch_options.h"
 #include "core/options.h"
 #include "menu/menu_ui.h"

@@ -1,5 +1,5 @@
 // Where the game looks for its data, which folder it takes, and what it says when there is none.
-#include "app/data_folder.h"
+#include "core/data_folder.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,8 @@
 // it was a ball of flat orange and cyan blobs. After a change of look that is meant,
 // VORTBALL_WRITE_REFERENCE=1 writes the current frames there instead of comparing; those tests
 // then report themselves skipped, and ./test.sh and CI never run that way.
-#include "app/fireworks.h"
+#include "app/event_listeners.h"
+#include "game/fireworks.h"
 #include "core/launch_options.h"
 #include "files/screenshot_file.h"
 #include "app/world.h"

@@ -1,6 +1,5 @@
 // Frame timing, the statistics window, the window title and the countdown on plain values.
 #include "app/frame_stats.h"
-#include "core/game_state.h"
 
 #include <gtest/gtest.h>
 

@@ -7,6 +7,7 @@
 #include "files/replay_files.h"
 #include "pilot.h"
 #include "tests/support/game_window.h"
+#include "tests/support/rules_fixture.h"
 #include "tests/support/skip_reasons.h"
 
 #include <gtest/gtest.h>
@@ -31,10 +32,10 @@ float tiltFor(float degrees, const PadSettings& settings) {
 // A pad game played here on the rules: each step's state from the script, mapped as the game maps it.
 class PadGame {
 public:
-    PadGame(const RulesWorld& world, std::uint64_t seed) : session_(world, state_, seed) {}
+    PadGame(const RulesWorld& world, std::uint64_t seed) : session_(world, seed) {}
     void step(const PadState& now) {
         StepInput input;
-        addPadToStep(now, before_, settings_, session_.world().camera->mouseSensitivity, input);
+        addPadToStep(now, before_, settings_, session_.world().camera.mouseSensitivity, input);
         session_.step(input, events_);
     }
     void run(const std::vector<PadScriptLine>& script, long steps) {
@@ -42,11 +43,10 @@ public:
         while (session_.steps() < steps) step(pad->read(session_.steps()).value_or(rest()));
     }
     const GameSession& session() const { return session_; }
-    const GameState& state() const { return state_; }
+    const GameState& state() const { return session_.state(); }
     const PadSettings settings_{};
 
 private:
-    GameState state_;
     GameSession session_;
     PadState before_;
     GameEvents events_;
@@ -73,10 +73,10 @@ std::vector<PadScriptLine> scoringScript(const RulesWorld& world, long& goalStep
     const glm::vec3 ring(-42.0f, 8.0f, 7.0f);
     // Turned at full tilt, then the rest in one step; the shot the step after.
     for (int pass = 0; pass < 3; ++pass) {
-        const Camera& camera = *game.session().world().camera;
-        const glm::vec3 from = camera.worldPosition();
-        const glm::vec3 aim = shotDirection(from, ring, 50.0f + camera.velocity.z);
-        const MouseTurn turn = mouseTurnTowards(camera.front(), aim);
+        const RulesWorld& rules = game.session().world();
+        const glm::vec3 from = playerPosition(rules);
+        const glm::vec3 aim = shotDirection(from, ring, shotSpeed + rules.camera.velocity.z);
+        const MouseTurn turn = mouseTurnTowards(playerFront(rules), aim);
         float yaw = static_cast<float>(turn.dx) * 0.12f, pitch = -static_cast<float>(turn.dy) * 0.12f;
         const float full = game.settings_.lookSpeed * stepSeconds;
         while (std::fabs(yaw) > full) {
@@ -111,7 +111,7 @@ std::vector<PadScriptLine> scoringScript(const RulesWorld& world, long& goalStep
 class GamepadGame : public GameWindowTest {};
 
 TEST_F(GamepadGame, APadAloneScoresAndItsReplayEndsAsThePadSteppedHere) {
-    const RulesWorld world = loadRulesWorld();
+    const RulesWorld world = dataRulesWorld();
     long goalStep = -1;
     const std::vector<PadScriptLine> script = scoringScript(world, goalStep);
     ASSERT_GT(goalStep, 0) << "the script does not score on the rules";

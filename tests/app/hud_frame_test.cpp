@@ -3,7 +3,8 @@
 // status message share their spot; the overlay leaves the GL state as it found it.
 #include "app/frame.h"
 #include "app/game.h"
-#include "core/game_state.h"
+#include "game/game_state.h"
+#include "render/runtime_settings.h"
 #include "app/hud.h"
 #include "core/launch_options.h"
 #include "core/view_size.h"
@@ -97,7 +98,6 @@ protected:
     void SetUp() override {
         GLTest::SetUp();
         runtimeSettings = RuntimeSettings{};
-        gameState = GameState{};
         glEnable(GL_BLEND);
     }
 

@@ -1,9 +1,10 @@
 // The menus with real input: the keys walk every screen and back, a setting chosen in the menu
 // is in the file and in the next game, and a replay's controls seek to the game's very state.
-#include "app/replay_playback.h"
+#include "game/replay_playback.h"
 #include "app/world.h"
 #include "files/replay_files.h"
 #include "tests/support/game_window.h"
+#include "tests/support/rules_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -110,7 +111,7 @@ TEST_F(Menus, ASettingChosenInTheMenuIsKeptInTheFileAndTheNextGame) {
 // Held at its start, four presses of the right arrow seek 20 s into the game: the state there is
 // the one the replay stepped straight to 20 s has, to the bit.
 TEST_F(Menus, TheReplaysTimeBarSeeksToTheGamesVeryState) {
-    const std::string corpus = std::string(VORTBALL_SOURCE_DIR) + "/tests/app/corpus/misses.vbreplay";
+    const std::string corpus = std::string(VORTBALL_SOURCE_DIR) + "/tests/game/corpus/misses.vbreplay";
     ASSERT_NO_FATAL_FAILURE(startTraced({"-w", "640", "-h", "480", "--replay", corpus}));
     ASSERT_EQ(xdotoolKey(window, "space Home Right Right Right Right"), 0);
     const std::string expected = "trace seek step=4800 state=";
@@ -120,10 +121,9 @@ TEST_F(Menus, TheReplaysTimeBarSeeksToTheGamesVeryState) {
 
     const ReplayReading reading = readReplayFile(corpus);
     ASSERT_TRUE(reading.replay) << reading.problem;
-    RulesWorld start = loadRulesWorld();
-    start.camera->mouseSensitivity = reading.replay->mouseSensitivity;
-    GameState state;
-    GameSession straight(start, state, reading.replay->seed);
+    RulesWorld start = dataRulesWorld();
+    start.camera.mouseSensitivity = reading.replay->mouseSensitivity;
+    GameSession straight(start, reading.replay->seed);
     GameEvents events;
     for (long i = 0; i < 4800; ++i) straight.step(reading.replay->steps[static_cast<std::size_t>(i)], events);
     EXPECT_EQ(hash, hashText(straight.stateHash()));

@@ -4,6 +4,7 @@
 #include "app/modes/mode.h"
 #include "app/modes/modes.h"
 #include "files/replay_files.h"
+#include "game/replay_recorder.h"
 
 #include <gtest/gtest.h>
 
@@ -165,7 +166,7 @@ TEST(KeptGamesRows, AGameWithoutAReadableReplaySaysWhyOnItsRow) {
     std::filesystem::create_directories(dir);
     ReplayRecorder recorder(1, stepsPerSecond, 0.12f);
     recorder.add(StepInput{});
-    ASSERT_EQ(recorder.save((dir / "good.vbreplay").string()), "");
+    ASSERT_EQ(saveReplay(recorder.replay(), (dir / "good.vbreplay").string()), "");
     std::ofstream(dir / "damaged.vbreplay") << "VBRP and nothing a replay holds";
     struct Row {
         std::string replay;

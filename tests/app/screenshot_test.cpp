@@ -1,10 +1,10 @@
 // Screenshot names and files: the path decision, the PNG written from GL's bottom-up rows, and
 // the saved and the failed save as the player sees them.
-#include "app/data_folder.h"
+#include "core/data_folder.h"
 #include "app/screenshot.h"
 #include "files/screenshot_file.h"
 
-#include "core/game_state.h"
+#include "render/runtime_settings.h"
 #include "tests/support/captured_stream.h"
 #include "tests/support/gl_fixture.h"
 #include "tests/support/png_file.h"

@@ -3,7 +3,7 @@ vortball_test(app_unit_tests unit
   ${CMAKE_CURRENT_LIST_DIR}/frame_stats_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/hud_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/screenshot_test.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/random_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/event_listeners_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gl_debug_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window_mode_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sound_events_test.cpp)
@@ -11,7 +11,7 @@ vortball_test(app_unit_tests unit
 add_dependencies(app_unit_tests run_world_data)
 vortball_test(app_unit_world_tests unit ${CMAKE_CURRENT_LIST_DIR}/obstacle_parts_test.cpp)
 vortball_test(app_unit_data_folder_tests unit ${CMAKE_CURRENT_LIST_DIR}/data_folder_test.cpp)
-vortball_test(app_game_rules_tests unit ${CMAKE_CURRENT_LIST_DIR}/game_rules_test.cpp
+vortball_test(app_game_rules_tests unit ${CMAKE_CURRENT_LIST_DIR}/ghost_look_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mode_table_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/settings_change_test.cpp)
 
@@ -46,10 +46,6 @@ vortball_test(app_frame_reference_tests gl ${CMAKE_CURRENT_LIST_DIR}/frame_refer
 add_dependencies(app_frame_reference_tests run_world_data)
 vortball_test(app_shadow_map_tests gl ${CMAKE_CURRENT_LIST_DIR}/shadow_map_test.cpp)
 add_dependencies(app_shadow_map_tests run_world_data)
-vortball_test(app_simulation_tests unit ${CMAKE_CURRENT_LIST_DIR}/simulation_test.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/replay_playback_test.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ghost_test.cpp)
-add_dependencies(app_simulation_tests run_world_data vortball)
 vortball_test(app_unit_install_metadata_tests unit ${CMAKE_CURRENT_LIST_DIR}/install_metadata_test.cpp)
 target_compile_definitions(app_unit_install_metadata_tests PRIVATE VORTBALL_DIST_DIR="${VORTBALL_DIST_DIR}")
 vortball_test(app_comforts_game_tests game ${CMAKE_CURRENT_LIST_DIR}/comforts_game_test.cpp)

@@ -95,8 +95,6 @@ TEST_F(WorldFrame, SetUpLeavesTheSceneInItsOrder) {
     EXPECT_TRUE(last[0]->luminanceOnly && last[0]->background);  // the sky
     // The rules play on a world of their own, which the scene only shows.
     EXPECT_FALSE(world->rules.rings.empty());
-    EXPECT_NE(world->rules.camera, Camera::activeCamera());
-    EXPECT_EQ(world->rules.stadium->parent, nullptr);
     EXPECT_EQ(world->ball->worldPosition(), glm::vec3(0, 12, 0));
     glm::vec3 expected = glm::normalize(-glm::vec3(360, 675, 600));
     EXPECT_NEAR(glm::distance(world->sun->direction, expected), 0.0f, 1e-6f);

@@ -2,6 +2,7 @@
 // and what is wrong, exit status 1, never a crash or a hang (a table through the real
 // executable, and thousands of seeded mutations through the reader).
 #include "files/replay_files.h"
+#include "game/replay_recorder.h"
 #include "core/version.h"
 #include "tests/support/process.h"
 
@@ -251,10 +252,10 @@ TEST(ReplayNames, TellTheDateTheTimeAndTheScoreAndNeverReplaceAFile) {
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     std::ofstream(folder / "vortball-2025-03-04_05-06-07-score-3.vbreplay") << "the player's";
-    const NewFile saved = ReplayRecorder(42, 240, 0.12f).saveNew((folder / "made").string(), t, 3);
+    const NewFile saved = saveNewReplay(ReplayRecorder(42, 240, 0.12f).replay(), (folder / "made").string(), t, 3);
     EXPECT_EQ(saved.failure, "");
     EXPECT_EQ(saved.path, (folder / "made" / "vortball-2025-03-04_05-06-07-score-3.vbreplay").string());
-    const NewFile next = ReplayRecorder(43, 240, 0.12f).saveNew(folder.string(), t, 3);
+    const NewFile next = saveNewReplay(ReplayRecorder(43, 240, 0.12f).replay(), folder.string(), t, 3);
     EXPECT_EQ(next.path, (folder / "vortball-2025-03-04_05-06-07-score-3-2.vbreplay").string());
     EXPECT_EQ(slurp(folder / "vortball-2025-03-04_05-06-07-score-3.vbreplay"), "the player's");
     EXPECT_EQ(replaysIn(folder / "made").begin()->second, 42u);
@@ -279,7 +280,9 @@ TEST(ReplayNames, TwoGamesSavingUnderOneNameAtOnceEachKeepTheirFile) {
             if (pid == 0) {
                 char c = 0;
                 if (read(go[0], &c, 1) != 1) _exit(2);
-                _exit(ReplayRecorder(seed, 240, 0.12f).saveNew(folder.string(), t, 3).failure.empty() ? 0 : 1);
+                _exit(saveNewReplay(ReplayRecorder(seed, 240, 0.12f).replay(), folder.string(), t, 3).failure.empty()
+                          ? 0
+                          : 1);
             }
             games.push_back(pid);
         }

@@ -5,6 +5,7 @@
 #include "files/kept_games.h"
 
 #include "files/replay_files.h"
+#include "game/replay_recorder.h"
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -402,7 +403,8 @@ TEST_F(ScoreStoreTest, AFullDiskIsNamedAndTheGameIsKeptOnceThereIsRoom) {
     EXPECT_EQ(standing.table, GameStanding::Table::Failed);
     EXPECT_EQ(standing.why, "the disk is full");
     if (disk.mounted()) {
-        const NewFile replay = ReplayRecorder(1, 240, 0.12f).saveNew((dir / "replays").string(), std::tm{}, 5);
+        const NewFile replay =
+            saveNewReplay(ReplayRecorder(1, 240, 0.12f).replay(), (dir / "replays").string(), std::tm{}, 5);
         EXPECT_EQ(replay.failure, "No space left on device");
         EXPECT_TRUE(fs::is_empty(dir / "replays")) << "a part of a replay was left";
     }

@@ -1,7 +1,7 @@
 // The particle system on a real context: its GL set-up, the launch and update cycle across the
 // two buffers, the draw, the firework the compute program makes at any frame rate, each kind of
 // shell and how its stars burn, the streaks drawn, and the capacity.
-#include "core/game_state.h"
+#include "render/runtime_settings.h"
 #include "particles/firework_shells.h"
 #include "particles/particle.h"
 #include "particles/particle_system.h"

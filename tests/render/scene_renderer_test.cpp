@@ -1,6 +1,6 @@
 // The renderer's passes under a real context: targets, state left behind, culling, the sun
 // record, and the composite filling the real framebuffer.
-#include "core/game_state.h"
+#include "render/runtime_settings.h"
 #include "core/launch_options.h"
 #include "core/view_size.h"
 #include "render/scene_renderer.h"

@@ -14,7 +14,7 @@ void WorldTest::setUpWorldWindow(int width, int height) {
     GLTest::SetUpTestSuite();
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
-    world = setUpWorld().release();
+    world = setUpWorld(launchOptions.mouseSensitivity).release();
     glfwGetFramebufferSize(window, &world->renderer->outputWidth, &world->renderer->outputHeight);
 }
 

@@ -1,7 +1,7 @@
 // The autopilot's decisions checked against the game's own code: its trace line read back, its
 // cursor moves turning the real camera, and its aim scoring under the real game step.
-#include "app/game_events.h"
-#include "app/simulation.h"
+#include "game/game_events.h"
+#include "game/simulation.h"
 #include "app/trace.h"
 #include "app/world.h"
 #include "pilot.h"
@@ -95,13 +95,14 @@ TEST(Aim, TheShotScoresUnderTheGameStepAtAnyFrameTime) {
         SCOPED_TRACE(testing::Message() << c.from.x << "," << c.from.y << "," << c.from.z << " every " << c.frameTime);
         RulesWorld world;
         world.rings = {ring};
-        world.camera->transform = glm::translate(glm::mat4(1.0f), glm::vec3(0, 100, 0));
-        world.ball->transform = glm::translate(glm::mat4(1.0f), c.from);
+        world.camera.transform = glm::translate(glm::mat4(1.0f), glm::vec3(0, 100, 0));
+        world.ball = glm::translate(glm::mat4(1.0f), c.from);
 
-        GameState state;
-        state.ballInFlight = true;
-        state.ballVelocity = shotDirection(c.from, ring, 50.0f) * 50.0f;
-        GameSession session(world, state, 1);
+        GameState flying;
+        flying.ballInFlight = true;
+        flying.ballVelocity = shotDirection(c.from, ring, shotSpeed) * shotSpeed;
+        GameSession session(world, 1, flying);
+        const GameState& state = session.state();
         StepClock clock;
         GameEvents events;
         for (int frame = 0; frame * c.frameTime < 2.5f && state.score == 0; ++frame) {

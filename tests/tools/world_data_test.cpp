@@ -1,14 +1,14 @@
 // Reads the generated world data back as the game would: models, hulls, goal markers, images, fonts, sounds,
 // determinism.
-#include "app/game_rules.h"
+#include "game/game_rules.h"
 #include "app/world.h"
 #include "assets/model_import.h"
 #include "audio/sound_catalog.h"
 #include "audio/sound_file.h"
-#include "core/game_state.h"
+#include "game/game_state.h"
 #include "render/sun_math.h"
 #include "scene/camera.h"
-#include "scene/collision_hull.h"
+#include "check/world_data.h"
 #include "tests/support/process.h"
 
 #include <assimp/Importer.hpp>

@@ -1,11 +1,11 @@
 // The audio row of the benchmark.
 #include "audio_row.h"
 
-#include "app/game_events.h"
-#include "app/game_rules.h"
+#include "game/game_events.h"
+#include "game/game_rules.h"
 #include "app/game_sound.h"
 #include "app/world.h"
-#include "core/game_state.h"
+#include "game/game_state.h"
 #include "timing.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -47,7 +47,7 @@ void runAudioRow(World& world, int frames, float timeStep, double frameMedianMs)
     setenv("ALSOFT_DRIVERS", "null", 0);
     GameSound sound(true);
     std::vector<double> work;
-    GameState state = gameState;
+    GameState state;
     state.timeLeft = 40.0;
     for (int frame = 0; frame < frames; ++frame) {
         const double t = frame * timeStep;

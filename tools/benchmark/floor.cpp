@@ -1,7 +1,7 @@
 // The floor passes and their minimal programs.
 #include "floor.h"
 
-#include "core/game_state.h"
+#include "render/runtime_settings.h"
 #include "core/launch_options.h"
 #include "core/view_size.h"
 #include "particles/particle_system.h"

@@ -2,7 +2,8 @@
 #include "ghost_row.h"
 
 #include "app/game.h"
-#include "app/ghost.h"
+#include "app/ghost_look.h"
+#include "game/ghost.h"
 #include "app/world.h"
 #include "timing.h"
 
@@ -39,7 +40,7 @@ void runGhostRow(World& world, int frames, float frameSeconds, double frameMedia
     for (int frame = 0; frame < frames; ++frame) {
         WallClock::time_point start = WallClock::now();
         for (int i = 0; i < stepsPerFrame; ++i) ghost.step();
-        const std::vector<GhostInstance> instances = ghost.instances();
+        const std::vector<GhostInstance> instances = ghostInstances(ghost);
         steps.push_back(millisecondsSince(start));
         glFinish();
         start = WallClock::now();

@@ -11,12 +11,13 @@
 #include "timing.h"
 #include "views.h"
 
-#include "app/fireworks.h"
+#include "game/fireworks.h"
 #include "app/frame.h"
 #include "app/game.h"
 #include "app/event_listeners.h"
-#include "app/simulation.h"
-#include "core/game_state.h"
+#include "game/simulation.h"
+#include "game/game_state.h"
+#include "render/runtime_settings.h"
 #include "core/launch_options.h"
 #include "core/view_size.h"
 #include "app/startup.h"
@@ -112,7 +113,7 @@ struct CpuSamples {
 
 // The game's steps for one frame and what they feed, as the loop runs them.
 struct Game {
-    Game(World& world) : session(world.rules, gameState, 1) {}
+    Game(World& world) : session(world.rules, 1) {}
     GameSession session;
     StepClock clock;
     GameRandom random{2};
@@ -131,7 +132,7 @@ void gameWork(World& world, int frame, float timeStep, Game& game, CpuSamples* s
     runFrameSteps(
         game.session, game.clock, timeStep, [] { return StepInput{}; }, game.events);
     launchFireworks(game.events, *world.particles);
-    showGame(game.session.world(), world);
+    showGame(game.session.world(), game.session.state(), world);
     if (pose) {
         world.camera->lookFrom(pose->position, pose->target);
     } else {

@@ -4,7 +4,8 @@
 #include "floor.h"
 #include "timing.h"
 
-#include "app/fireworks.h"
+#include "app/event_listeners.h"
+#include "game/fireworks.h"
 #include "app/frame.h"
 #include "app/world.h"
 #include "core/view_size.h"

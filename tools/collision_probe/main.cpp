@@ -3,8 +3,9 @@
 // plays each path through the game's own frame steps (the same function the game loop calls),
 // and counts a path as stopped when a step within the path's time reports a bounce of the mover
 // (in front of the rotor stands the windmill's tower, a wall hull, which may stop it first).
-#include "app/simulation.h"
+#include "game/simulation.h"
 #include "app/world.h"
+#include "check/world_data.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -62,14 +63,14 @@ public:
     bool stopped(const Case& c, const Path& path, float fps) {
         GameState state;
         RulesWorld world = world_;
-        Camera& camera = *world.camera;
+        CameraMotion& camera = world.camera;
         // Facing +x (the body turned a quarter about its up axis), level.
         camera.transform = glm::rotate(glm::translate(glm::mat4(1.0f), c.mover == Mover::Player ? path.start : parked),
                                        glm::radians(90.0f), glm::vec3(0, 1, 0));
         camera.previousTransform = camera.transform;
         camera.pitch = glm::mat4(1.0f);
         camera.velocity = glm::vec3(0.0f, 0.0f, c.mover == Mover::Player ? c.speed : 0.0f);
-        world.ball->transform = glm::translate(glm::mat4(1.0f), c.mover == Mover::Ball ? path.start : parked);
+        world.ball = glm::translate(glm::mat4(1.0f), c.mover == Mover::Ball ? path.start : parked);
         if (c.mover == Mover::Ball) {
             state.ballInFlight = true;
             state.ballVelocity = glm::vec3(c.speed, 0.0f, 0.0f);
@@ -83,7 +84,7 @@ public:
         }
         world.obstacle = world.obstacleStart;
 
-        GameSession session(world, state, 1);
+        GameSession session(world, 1, state);
         StepClock clock;
         GameEvents events;
         StepInput hold;
@@ -128,7 +129,13 @@ int main() {
         std::fprintf(stderr, "collision probe: run it in the game's run folder (build/run)\n");
         return 1;
     }
-    Probe probe(loadRulesWorld());
+    std::string problem;
+    const std::optional<RulesWorld> world = loadRulesWorld(0.12f, problem);
+    if (!world) {
+        std::fprintf(stderr, "collision probe: %s\n", problem.c_str());
+        return 1;
+    }
+    Probe probe(*world);
     const Case cases[] = {
         // Through the +x windmill's rotor (hub at x 26, height 13).
         {"ball at 50 into the rotor", Mover::Ball, true, 50.0f, 0.6f, {5, 6, -8}, {5, 20, 8}},

@@ -4,7 +4,8 @@
 // down to half its size, side by side in one PNG per kind. Run from the data folder:
 //
 //   vortball_firework_strip OUTPUT_FOLDER
-#include "app/fireworks.h"
+#include "app/event_listeners.h"
+#include "game/fireworks.h"
 #include "app/frame.h"
 #include "app/game.h"
 #include "app/startup.h"

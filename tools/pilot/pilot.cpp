@@ -1,7 +1,7 @@
 // The autopilot: trace parsing, steering math and the catch-fly-aim-shoot loop.
 #include "pilot.h"
 
-#include "app/game_rules.h"
+#include "game/game_rules.h"
 
 #include <algorithm>
 #include <chrono>

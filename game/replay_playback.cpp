@@ -1,0 +1,67 @@
+// Replay playback: speed, hold and seek.
+#include "game/replay_playback.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+ReplayPlayback::ReplayPlayback(const RulesWorld& start, Replay replay) : start_(start), replay_(std::move(replay)) {
+    start_.camera.mouseSensitivity = replay_.mouseSensitivity;
+    seek(0);
+}
+
+int ReplayPlayback::advance(double frameSeconds, GameEvents& events, const std::function<void()>& eachStep) {
+    if (!playing_) return 0;
+    return runFrameSteps(
+        *session_, clock_, frameSeconds * speed(),
+        [this, &eachStep] {
+            if (eachStep) eachStep();
+            const std::size_t next = static_cast<std::size_t>(session_->steps());
+            return next < replay_.steps.size() ? replay_.steps[next] : StepInput{};
+        },
+        events);
+}
+
+void ReplayPlayback::seek(long step) {
+    step = std::clamp(step, 0L, lastStep());
+    session_.emplace(start_, replay_.seed);
+    clock_ = StepClock{};
+    GameEvents ignored;
+    for (long i = 0; i < step; ++i) {
+        session_->step(replay_.steps[static_cast<std::size_t>(i)], ignored);
+        ignored.clear();
+    }
+}
+
+void ReplayPlayback::faster() {
+    setSpeed(speed_ + 1);
+}
+
+void ReplayPlayback::slower() {
+    setSpeed(speed_ - 1);
+}
+
+void ReplayPlayback::setSpeed(int index) {
+    speed_ = std::clamp(index, 0, static_cast<int>(replaySpeeds.size()) - 1);
+}
+
+long seekTarget(long step, long lastStep, int direction) {
+    const long by = static_cast<long>(std::lround(seekSeconds * stepsPerSecond));
+    return std::clamp(step + (direction < 0 ? -by : by), 0L, lastStep);
+}
+
+long stepAtFraction(double fraction, long lastStep) {
+    return std::clamp(static_cast<long>(std::lround(fraction * static_cast<double>(lastStep))), 0L, lastStep);
+}
+
+std::string clockText(double seconds) {
+    const long whole = std::max(0L, static_cast<long>(std::floor(seconds)));
+    char text[32];
+    std::snprintf(text, sizeof text, "%ld:%02ld", whole / 60, whole % 60);
+    return text;
+}
+
+std::string speedText(double speed) {
+    if (speed >= 1.0) return std::to_string(static_cast<int>(speed)) + "x";
+    return "1/" + std::to_string(static_cast<int>(std::lround(1.0 / speed))) + "x";
+}

@@ -1,0 +1,89 @@
+// The stepped game, the frames' steps and the end-state hash.
+#include "game/simulation.h"
+
+#include <glm/glm.hpp>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <type_traits>
+
+namespace {
+
+// FNV-1a over the bytes of plain values.
+class Hash {
+public:
+    template <typename T>
+    void add(const T& value) {
+        static_assert(std::is_trivially_copyable_v<T>, "hashed by its bytes");
+        unsigned char bytes[sizeof(T)];
+        std::memcpy(bytes, &value, sizeof(T));
+        for (unsigned char b : bytes) {
+            hash_ ^= b;
+            hash_ *= 1099511628211ull;
+        }
+    }
+    // glm's vectors and matrices are not trivially copyable (GLM_FORCE_CTOR_INIT gives them
+    // constructors), so they go float by float: the same bytes in the same order.
+    template <glm::length_t L, glm::qualifier Q>
+    void add(const glm::vec<L, float, Q>& v) {
+        for (glm::length_t i = 0; i < L; ++i) add(v[i]);
+    }
+    template <glm::length_t C, glm::length_t R, glm::qualifier Q>
+    void add(const glm::mat<C, R, float, Q>& m) {
+        for (glm::length_t c = 0; c < C; ++c) add(m[c]);
+    }
+    std::uint64_t value() const { return hash_; }
+
+private:
+    std::uint64_t hash_ = 14695981039346656037ull;
+};
+
+}  // namespace
+
+GameSession::GameSession(const RulesWorld& start, std::uint64_t seed, const GameState& state)
+    : world_(start), state_(state), random_(seed), seed_(seed) {
+    memory_.prevBallPosition = ballPosition(world_, state_.ballHeld);
+}
+
+void GameSession::step(const StepInput& input, GameEvents& events) {
+    gameStep(world_, state_, memory_, random_, input, events);
+}
+
+std::uint64_t GameSession::stateHash() const {
+    Hash h;
+    const CameraMotion& camera = world_.camera;
+    h.add(camera.transform);
+    h.add(camera.pitch);
+    h.add(camera.velocity);
+    h.add(ballWorldTransform(world_, state_.ballHeld));
+    h.add(state_.ballVelocity);
+    h.add(state_.ballHeld);
+    h.add(state_.ballInFlight);
+    h.add(state_.score);
+    h.add(memory_.steps);
+    h.add(state_.timeLeft);
+    return h.value();
+}
+
+int StepClock::stepsFor(double frameSeconds) {
+    if (!(frameSeconds > 0.0)) frameSeconds = 0.0;  // a clock that stood still or went back
+    carried_ = std::fmin(carried_ + frameSeconds, maxFrameSeconds);
+    // A hair of tolerance: frames of 1/144 s must add up to whole steps where the sums meet.
+    const int steps = static_cast<int>(std::floor(carried_ * stepsPerSecond + 1e-6));
+    carried_ = std::fmax(carried_ - static_cast<double>(steps) / stepsPerSecond, 0.0);
+    return steps;
+}
+
+int runFrameSteps(GameSession& session, StepClock& clock, double frameSeconds,
+                  const std::function<StepInput()>& nextInput, GameEvents& events) {
+    const int steps = clock.stepsFor(frameSeconds);
+    for (int i = 0; i < steps; ++i) session.step(nextInput(), events);
+    return steps;
+}
+
+std::string hashText(std::uint64_t hash) {
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    return text;
+}

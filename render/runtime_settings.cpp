@@ -1,0 +1,4 @@
+// The run-time switches.
+#include "render/runtime_settings.h"
+
+RuntimeSettings runtimeSettings;

@@ -1,0 +1,29 @@
+// What the rules' tests share: the rules' world read from the run folder's data (the tests run
+// there) as the checker reads it, and the recorded games of the corpus.
+#pragma once
+
+#include "check/world_data.h"
+#include "files/replay_files.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+// The world of a new game, turning at the default sensitivity; a failure when the data is missing.
+inline RulesWorld dataRulesWorld() {
+    std::string problem;
+    std::optional<RulesWorld> world = loadRulesWorld(0.12f, problem);
+    if (!world) ADD_FAILURE() << problem;
+    return world ? std::move(*world) : RulesWorld{};
+}
+
+// A recorded game of tests/game/corpus, by its file's name.
+inline std::string corpusPath(const std::string& name) {
+    return std::string(VORTBALL_SOURCE_DIR) + "/tests/game/corpus/" + name;
+}
+
+inline Replay corpusReplay(const std::string& name) {
+    const ReplayReading reading = readReplayFile(corpusPath(name));
+    if (!reading.replay) ADD_FAILURE() << name << " " << reading.problem;
+    return reading.replay ? *reading.replay : Replay{};
+}
