@@ -117,15 +117,19 @@ for run in "tests:$tests_pid" "sanitizer_unit_tests:$sanitizer_unit_pid" "saniti
     cat "$LOGS/$name.log"
 done
 # The game the play test played in the optimised build, with real input, replays to the same
-# score and end state in both builds: the steps reach the same bits at -O2 and at -O0.
+# score and end state in both builds and in the checker: the steps reach the same bits at -O2
+# and at -O0.
 phase "the played game's replay, checked by both builds"
 replay="$VORTBALL_ROOT/build/replays/played-game.vbreplay"
 if [ -f "$replay" ]; then
     optimised="$("$VORTBALL_ROOT/build/vortball" --replay "$replay" --check 2>&1)" || status=1
     sanitized="$(ASAN_OPTIONS="detect_leaks=1" "$VORTBALL_ROOT/build-asan/vortball" --replay "$replay" --check 2>&1)" || status=1
+    # The checker a server runs takes it as the game does.
+    checker="$("$VORTBALL_ROOT/build/vortball-check" "$replay" 2>&1)" || status=1
     echo "optimised: $optimised"
     echo "sanitizer: $sanitized"
-    if [ "$optimised" != "$sanitized" ] || [[ "$optimised" != "replay: score "* ]]; then
+    echo "checker:   $checker"
+    if [ "$optimised" != "$sanitized" ] || [ "$optimised" != "$checker" ] || [[ "$optimised" != "replay: score "* ]]; then
         echo "== replay check: FAILED ==" && status=1
     else
         echo "== replay check: passed =="

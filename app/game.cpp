@@ -56,7 +56,7 @@ std::unique_ptr<PadSource> openPad() {
 void raceFromCommandLine(PlayedGames& games) {
     const std::string& path = launchOptions.ghostPath;
     if (path.empty() || path == "best") return;
-    ReplayReading reading = readReplayFile(fromLaunchDirectory(path));
+    ReplayReading reading = readPlayableReplay(fromLaunchDirectory(path), games.rules());
     if (!reading.replay) {
         std::cerr << replayProblemLine(path, reading.problem) << "; no ghost this game" << std::endl;
         return;

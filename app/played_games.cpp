@@ -11,6 +11,7 @@
 #include "core/data_folder.h"
 #include "files/kept_games.h"
 #include "files/replay_files.h"
+#include "game/rules_fingerprint.h"
 #include "files/user_files.h"
 #include "input/flight_controls.h"
 
@@ -31,18 +32,21 @@ bool timeRanOut(const GameEvents& events) {
 
 }  // namespace
 
-PlayedGames::Game::Game(const RulesWorld& start, std::uint64_t seed, int number)
-    : session(start, seed), number(number), recorder(seed, stepsPerSecond, session.world().camera.mouseSensitivity) {
+PlayedGames::Game::Game(const RulesWorld& start, std::uint64_t seed, int number, std::uint64_t rules)
+    : session(start, seed),
+      number(number),
+      recorder(seed, stepsPerSecond, session.world().camera.mouseSensitivity, rules) {
     const std::time_t now = std::time(nullptr);
     localtime_r(&now, &startTime);
 }
 
-PlayedGames::PlayedGames(World& world, std::unique_ptr<ScoreStore> store) : world_(world), store_(std::move(store)) {}
+PlayedGames::PlayedGames(World& world, std::unique_ptr<ScoreStore> store)
+    : world_(world), rules_(rulesFingerprint(world.rules)), store_(std::move(store)) {}
 
 void PlayedGames::startNew() {
     const int number = current_ ? current_->number + 1 : 1;
     takePendingInput();
-    current_.emplace(world_.rules, freshSeed(), number);
+    current_.emplace(world_.rules, freshSeed(), number, rules_);
     startGhost();
     padBefore_ = PadState{};
     setLookScale(1.0f);
@@ -133,7 +137,7 @@ void PlayedGames::startGhost() {
         const std::optional<KeptGame> best = store_->best();
         if (!best || best->replayPath.empty()) return;
         from = best->replayPath;
-        ReplayReading reading = readReplayFile(best->replayPath);
+        ReplayReading reading = readPlayableReplay(best->replayPath, rules_);
         if (!reading.replay) {
             // Refused, said once: the game plays without it.
             std::cerr << replayProblemLine(best->replayPath, reading.problem) << "; no ghost this game" << std::endl;

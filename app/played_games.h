@@ -55,6 +55,8 @@ public:
     long steps() const { return current_ ? current_->session.steps() : 0; }
     // The current game's state; a new game's before the first.
     const GameState& state() const { return current_ ? current_->session.state() : noGame_; }
+    // The fingerprint of the rules every game here is played under.
+    std::uint64_t rules() const { return rules_; }
     // The store, or null when scores are not kept this time.
     ScoreStore* store() const { return store_.get(); }
     // At the program's end: games that waited for another game's write get a longer wait.
@@ -62,7 +64,7 @@ public:
 
 private:
     struct Game {
-        Game(const RulesWorld& start, std::uint64_t seed, int number);
+        Game(const RulesWorld& start, std::uint64_t seed, int number, std::uint64_t rules);
         GameSession session;
         StepClock clock;
         int number;  // the games of this run, counted from 1
@@ -80,6 +82,7 @@ private:
     void startGhost();
 
     World& world_;
+    std::uint64_t rules_;
     std::optional<Game> current_;
     GameState noGame_;
     std::unique_ptr<Ghost> ghost_;

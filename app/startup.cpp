@@ -6,6 +6,7 @@
 #include "core/fatal.h"
 #include "app/gl_debug.h"
 #include "check/check_replay.h"
+#include "game/rules_fingerprint.h"
 #include "app/trace.h"
 #include "app/window_input.h"
 #include "app/world.h"
@@ -60,9 +61,8 @@ std::string resolveReplayPath(const std::string& path) {
     return best.path;
 }
 
-int printReplayCheck(const Replay& replay) {
-    const RulesWorld start = requireRulesWorld(replay.mouseSensitivity);
-    std::cout << verdictLine(checkReplay(start, replay)) << std::endl;
+int printReplayCheck(const RulesWorld& rules, const Replay& replay) {
+    std::cout << verdictLine(checkReplay(rules, replay)) << std::endl;
     return 0;
 }
 
@@ -93,13 +93,15 @@ Launch prepareLaunch(int argc, char** argv) {
         return launch;
     }
     enterDataFolder();
-    // A replay that cannot be played is reported before any window opens.
+    // A replay that cannot be played (damaged, or of other rules) is reported before any window
+    // opens.
     if (!launchOptions.replayPath.empty()) {
         const std::string path = resolveReplayPath(launchOptions.replayPath);
-        ReplayReading reading = readReplayFile(fromLaunchDirectory(path));
+        const RulesWorld rules = requireRulesWorld(launchOptions.mouseSensitivity);
+        ReplayReading reading = readPlayableReplay(fromLaunchDirectory(path), rulesFingerprint(rules));
         if (!reading.replay) fatalError(replayProblemLine(path, reading.problem));
         launch.replay = std::move(reading.replay);
-        if (launchOptions.check) launch.exitStatus = printReplayCheck(*launch.replay);
+        if (launchOptions.check) launch.exitStatus = printReplayCheck(rules, *launch.replay);
     }
     return launch;
 }

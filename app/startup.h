@@ -4,6 +4,7 @@
 #pragma once
 
 #include "game/replay_format.h"
+#include "game/rules_world.h"
 
 #include <functional>
 #include <memory>
@@ -43,5 +44,6 @@ StartedGame openGame(const std::function<void()>& windowOpened = {});
 // --replay best: the best kept game's replay, or the line that says why there is none (fatal).
 std::string resolveReplayPath(const std::string& path);
 
-// --replay FILE --check: the steps alone, as fast as they run, then the end in one line.
-int printReplayCheck(const Replay& replay);
+// --replay FILE --check: the steps alone on the rules' world, as fast as they run, then the end
+// in one line.
+int printReplayCheck(const RulesWorld& rules, const Replay& replay);

@@ -87,10 +87,10 @@ std::optional<Skyline> loadSkyline() {
     return skyline;
 }
 
-// The markers never move: their centres are taken once, as each step took them before.
+// The markers never move: their centres are taken once, as the checker takes them.
 std::vector<glm::vec3> ringCentres(const SceneObject& goalMarkers) {
     std::vector<glm::vec3> rings;
-    for (const auto& marker : goalMarkers.children) rings.push_back(marker->worldPosition());
+    for (const auto& marker : goalMarkers.children) rings.push_back(ringCentre(goalMarkers.transform, marker->transform));
     return rings;
 }
 

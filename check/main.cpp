@@ -5,6 +5,7 @@
 #include "core/data_folder.h"
 #include "core/version.h"
 #include "files/replay_files.h"
+#include "game/rules_fingerprint.h"
 
 #include <cstring>
 #include <iostream>
@@ -58,6 +59,11 @@ int main(int argc, char** argv) {
     const std::optional<RulesWorld> world = loadRulesWorld(reading.replay->mouseSensitivity, problem);
     if (!world) {
         std::cerr << problem << std::endl;
+        return 1;
+    }
+    const std::string rules = rulesProblem(*reading.replay, rulesFingerprint(*world));
+    if (!rules.empty()) {
+        std::cerr << replayProblemLine(standardInput ? "standard input" : path, rules) << std::endl;
         return 1;
     }
     std::cout << verdictLine(checkReplay(*world, *reading.replay)) << std::endl;

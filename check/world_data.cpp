@@ -79,15 +79,10 @@ bool readObstaclePose(const aiNode* root, ObstaclePose& pose) {
     return true;
 }
 
-// Each marker's centre in the world: the markers' root frame, then the marker's own, composed
-// as the scene composes a child below its parent.
 std::vector<glm::vec3> ringCentres(const aiNode* markers) {
-    glm::mat4 parentWorld(1.0f);
-    parentWorld = toGlm(markers->mTransformation) * parentWorld;
     std::vector<glm::vec3> rings;
     for (unsigned int i = 0; i < markers->mNumChildren; ++i) {
-        rings.emplace_back(parentWorld * toGlm(markers->mChildren[i]->mTransformation) *
-                           glm::vec4(0.0f, 0.0f, 0.0f, 1.0f));
+        rings.push_back(ringCentre(toGlm(markers->mTransformation), toGlm(markers->mChildren[i]->mTransformation)));
     }
     return rings;
 }

@@ -1,6 +1,8 @@
 // Replay files: reading, the problem line, names and writing.
 #include "files/replay_files.h"
 
+#include "game/rules_fingerprint.h"
+
 #include <filesystem>
 
 ReplayReading readReplayFile(const std::string& path) {
@@ -8,6 +10,14 @@ ReplayReading readReplayFile(const std::string& path) {
     if (file.tooLarge) return ReplayReading{std::nullopt, "is too large to be a replay"};
     if (!file.problem.empty()) return ReplayReading{std::nullopt, file.problem};
     return decodeReplay(file.bytes);
+}
+
+ReplayReading readPlayableReplay(const std::string& path, std::uint64_t rulesFingerprint) {
+    ReplayReading reading = readReplayFile(path);
+    if (!reading.replay) return reading;
+    std::string problem = rulesProblem(*reading.replay, rulesFingerprint);
+    if (problem.empty()) return reading;
+    return ReplayReading{std::nullopt, std::move(problem)};
 }
 
 std::string replayProblemLine(const std::string& path, const std::string& problem) {

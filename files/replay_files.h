@@ -12,6 +12,10 @@
 // but a plain file of at most maxReplayBytes (a pipe is refused, never waited on).
 ReplayReading readReplayFile(const std::string& path);
 
+// As readReplayFile, for a game played under the rules of this fingerprint: a replay of other
+// rules cannot be played and is a problem too.
+ReplayReading readPlayableReplay(const std::string& path, std::uint64_t rulesFingerprint);
+
 // The one line that reports a replay that cannot be played.
 std::string replayProblemLine(const std::string& path, const std::string& problem);
 

@@ -13,8 +13,13 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <vector>
+
+// Raised whenever a change to the rules' code (not their numbers, which the fingerprint reads
+// itself) makes a recorded game play differently: replays of other rules are refused.
+inline constexpr std::uint32_t rulesRevision = 1;
 
 inline constexpr float stepSeconds = 1.0f / static_cast<float>(stepsPerSecond);
 inline constexpr double gameSeconds = 40.0;

@@ -215,6 +215,7 @@ std::string encodeReplay(const Replay& replay) {
     w.u32(replay.stepsPerSecond);
     w.u64(replay.seed);
     w.f32(replay.mouseSensitivity);
+    if (replay.formatVersion >= 3) w.u64(replay.rulesFingerprint.value_or(0));
     const std::vector<StepInput>& steps = replay.steps;
     for (std::size_t i = 0; i < steps.size();) {
         const StepInput& in = steps[i];
@@ -280,6 +281,11 @@ ReplayReading decodeReplay(const std::string& bytes) {
     // The settings' range: anything else cannot have come from a game.
     if (!(replay.mouseSensitivity >= 0.01f && replay.mouseSensitivity <= 10.0f)) {
         return problem("has a damaged header (a mouse sensitivity of " + std::to_string(replay.mouseSensitivity) + ")");
+    }
+    if (replay.formatVersion >= 3) {
+        std::uint64_t fingerprint = 0;
+        if (!r.little(fingerprint)) return problem(truncated(r));
+        replay.rulesFingerprint = fingerprint;
     }
 
     for (;;) {

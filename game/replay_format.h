@@ -1,5 +1,6 @@
 // The replay format, read and written side by side: a header (magic word, format version, game
-// version, step rate, random seed, the mouse sensitivity the look was turned with) and the input
+// version, step rate, random seed, the mouse sensitivity the look was turned with, the rules'
+// fingerprint) and the input
 // the rules saw at every step, run-length coded; an end record with the step count and a CRC-32
 // closes the file. docs/REPLAYS-AND-SCORES.md describes the layout byte by byte.
 #pragma once
@@ -13,15 +14,16 @@
 #include <vector>
 
 inline constexpr char replayMagic[4] = {'V', 'B', 'R', 'P'};
-// Version 2 added a gamepad's analog thrust and runs of steady look; version 1 still plays.
-inline constexpr std::uint16_t replayFormatVersion = 2;
+// Version 2 added a gamepad's analog thrust and runs of steady look, version 3 the rules'
+// fingerprint; versions 1 and 2 still play.
+inline constexpr std::uint16_t replayFormatVersion = 3;
 inline constexpr std::uint16_t oldestReplayFormatVersion = 1;
 // An hour of steps: far beyond a game (40 s and a last ball's flight), and a bound on what a
 // damaged file can make the reader allocate or the check run.
 inline constexpr std::uint32_t maxReplaySteps = 3600u * 240u;
-// The largest file such a game can make: the longest header (55 bytes), each step a record of
-// its own with a look and F6 (10 bytes), the end record (9 bytes). Nothing larger is read.
-inline constexpr std::size_t maxReplayBytes = 55 + 10 * std::size_t{maxReplaySteps} + 9;
+// The largest file such a game can make: the longest header (63 bytes), each step a record of
+// its own with a look, F6 and a thrust (15 bytes), the end record (9 bytes). Nothing larger is read.
+inline constexpr std::size_t maxReplayBytes = 63 + 15 * std::size_t{maxReplaySteps} + 9;
 
 struct Replay {
     std::uint16_t formatVersion = replayFormatVersion;
@@ -29,6 +31,7 @@ struct Replay {
     std::uint32_t stepsPerSecond = 0;
     std::uint64_t seed = 0;
     float mouseSensitivity = 0.12f;  // the camera's, which turns the recorded look
+    std::optional<std::uint64_t> rulesFingerprint;  // the rules it was played under; none before version 3
     std::vector<StepInput> steps;
 };
 

@@ -3,11 +3,13 @@
 
 #include "core/version.h"
 
-ReplayRecorder::ReplayRecorder(std::uint64_t seed, std::uint32_t stepsPerSecond, float mouseSensitivity) {
+ReplayRecorder::ReplayRecorder(std::uint64_t seed, std::uint32_t stepsPerSecond, float mouseSensitivity,
+                               std::uint64_t rulesFingerprint) {
     replay_.gameVersion = vortballVersion;
     replay_.stepsPerSecond = stepsPerSecond;
     replay_.seed = seed;
     replay_.mouseSensitivity = mouseSensitivity;
+    replay_.rulesFingerprint = rulesFingerprint;
 }
 
 void ReplayRecorder::add(const StepInput& input) {

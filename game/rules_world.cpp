@@ -47,6 +47,12 @@ glm::vec3 playerFront(const RulesWorld& world) {
     return glm::vec3(viewFrame(world.camera, holderFrame(world, false)) * glm::vec4(0.0f, 0.0f, 1.0f, 0.0f));
 }
 
+glm::vec3 ringCentre(const glm::mat4& markersRoot, const glm::mat4& marker) {
+    glm::mat4 parentWorld(1.0f);
+    parentWorld = markersRoot * parentWorld;
+    return glm::vec3(parentWorld * marker * origin);
+}
+
 RulesWorld rulesWorldOf(const glm::mat4& stadium, std::vector<glm::vec3> rings, const ObstaclePose& obstacle,
                         std::vector<CollisionHull> hulls, float mouseSensitivity) {
     RulesWorld world;

@@ -46,6 +46,11 @@ glm::vec3 ballPosition(const RulesWorld& world, bool held);
 // Where the player looks, pitch included, in the world.
 glm::vec3 playerFront(const RulesWorld& world);
 
+// A goal ring's centre: the marker's frame below its model's root frame, composed as the scene
+// composes a child below its parent. Here, so that the game and the checker compute it with the
+// rules' own arithmetic.
+glm::vec3 ringCentre(const glm::mat4& markersRoot, const glm::mat4& marker);
+
 // The world of a new game: the stadium's frame, the rings' centres, the obstacle's parts as
 // they stand, the hulls, the player at the start with the given mouse sensitivity and the ball
 // resting at its spawn point.

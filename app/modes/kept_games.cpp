@@ -4,8 +4,10 @@
 #include "app/modes/context.h"
 #include "app/modes/modes.h"
 #include "app/played_games.h"
+#include "app/world.h"
 #include "files/kept_games.h"
 #include "files/replay_files.h"
+#include "game/rules_fingerprint.h"
 #include "menu/menu_ui.h"
 
 #include <imgui.h>
@@ -24,6 +26,7 @@ public:
     void enter(ModeContext& context) override {
         games_.clear();
         watchable_.clear();
+        rules_ = rulesFingerprint(context.world->rules);
         notice_.clear();
         ScoreStore* store = context.games ? context.games->store() : nullptr;
         if (!store) {
@@ -48,11 +51,11 @@ private:
     const std::string& whyNot(const KeptGame& game) {
         auto found = watchable_.find(game.id);
         if (found != watchable_.end()) return found->second;
-        return watchable_.emplace(game.id, whyNotWatchable(game)).first->second;
+        return watchable_.emplace(game.id, whyNotWatchable(game, rules_)).first->second;
     }
 
     void watch(ModeContext& context, const KeptGame& game) {
-        ReplayReading reading = readReplayFile(game.replayPath);
+        ReplayReading reading = readPlayableReplay(game.replayPath, rules_);
         if (!reading.replay) return;
         context.toWatch = std::move(reading.replay);
         context.chosen = ModeEvent::Watch;
@@ -62,7 +65,7 @@ private:
     // as through any menu; Back stays above them, in reach however long the table.
     // A new game against this one's ghost; the game played now is kept as left early.
     void race(ModeContext& context, const KeptGame& game) {
-        ReplayReading reading = readReplayFile(game.replayPath);
+        ReplayReading reading = readPlayableReplay(game.replayPath, rules_);
         if (!reading.replay) return;
         context.games->endCurrent();
         context.games->raceNext(std::move(*reading.replay));
@@ -132,16 +135,17 @@ private:
 
     std::vector<KeptGame> games_;
     std::map<std::int64_t, std::string> watchable_;
+    std::uint64_t rules_ = 0;  // the fingerprint of the rules the rows are watched under
     std::string notice_;
 };
 
 }  // namespace
 
-std::string whyNotWatchable(const KeptGame& game) {
+std::string whyNotWatchable(const KeptGame& game, std::uint64_t rulesFingerprint) {
     if (game.replayPath.empty()) return "no replay";
     const ReplayReading reading = readReplayFile(game.replayPath);
-    if (reading.replay) return "";
-    return reading.problem.rfind("cannot be read", 0) == 0 ? "replay gone" : "replay damaged";
+    if (!reading.replay) return reading.problem.rfind("cannot be read", 0) == 0 ? "replay gone" : "replay damaged";
+    return rulesProblem(*reading.replay, rulesFingerprint).empty() ? "" : "other rules";
 }
 
 std::unique_ptr<Mode> makeKeptGamesMode() {

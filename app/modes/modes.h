@@ -15,8 +15,9 @@ std::unique_ptr<Mode> makeGameOverMode();
 std::unique_ptr<Mode> makeReplayMode();
 std::unique_ptr<Mode> makeKeptGamesMode();
 // What the kept games' row says instead of "watch": "no replay" (none was written), "replay
-// gone" (it cannot be read), "replay damaged"; empty when the game can be watched.
-std::string whyNotWatchable(const KeptGame& game);
+// gone" (it cannot be read), "replay damaged", "other rules" (played under rules this game does
+// not play); empty when the game can be watched under the rules of this fingerprint.
+std::string whyNotWatchable(const KeptGame& game, std::uint64_t rulesFingerprint);
 std::unique_ptr<Mode> makeSettingsMode();
 std::unique_ptr<Mode> makeHelpMode();
 std::unique_ptr<Mode> makeKeysMode();

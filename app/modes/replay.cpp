@@ -14,6 +14,7 @@
 #include "app/played_games.h"
 #include "game/random.h"
 #include "game/replay_playback.h"
+#include "game/rules_fingerprint.h"
 #include "app/trace.h"
 #include "app/window_input.h"
 #include "app/world.h"
@@ -205,7 +206,7 @@ private:
             if (best.path.empty()) return;
             path = best.path;
         }
-        ReplayReading reading = readReplayFile(path);
+        ReplayReading reading = readPlayableReplay(path, rulesFingerprint(context.world->rules));
         if (!reading.replay) {
             std::cerr << replayProblemLine(path, reading.problem) << "; no ghost this time" << std::endl;
             return;

@@ -164,9 +164,13 @@ TEST(KeptGamesRows, AGameWithoutAReadableReplaySaysWhyOnItsRow) {
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("vortball-rows-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
-    ReplayRecorder recorder(1, stepsPerSecond, 0.12f);
-    recorder.add(StepInput{});
-    ASSERT_EQ(saveReplay(recorder.replay(), (dir / "good.vbreplay").string()), "");
+    const std::uint64_t rules = 0x1234;
+    for (const std::uint64_t playedUnder : {rules, rules + 1}) {
+        ReplayRecorder recorder(1, stepsPerSecond, 0.12f, playedUnder);
+        recorder.add(StepInput{});
+        const char* name = playedUnder == rules ? "good.vbreplay" : "other.vbreplay";
+        ASSERT_EQ(saveReplay(recorder.replay(), (dir / name).string()), "");
+    }
     std::ofstream(dir / "damaged.vbreplay") << "VBRP and nothing a replay holds";
     struct Row {
         std::string replay;
@@ -175,11 +179,12 @@ TEST(KeptGamesRows, AGameWithoutAReadableReplaySaysWhyOnItsRow) {
     const Row rows[] = {{(dir / "good.vbreplay").string(), ""},
                         {"", "no replay"},
                         {(dir / "gone.vbreplay").string(), "replay gone"},
-                        {(dir / "damaged.vbreplay").string(), "replay damaged"}};
+                        {(dir / "damaged.vbreplay").string(), "replay damaged"},
+                        {(dir / "other.vbreplay").string(), "other rules"}};
     for (const Row& row : rows) {
         KeptGame game;
         game.replayPath = row.replay;
-        EXPECT_EQ(whyNotWatchable(game), row.why) << row.replay;
+        EXPECT_EQ(whyNotWatchable(game, rules), row.why) << row.replay;
     }
     std::filesystem::remove_all(dir);
 }

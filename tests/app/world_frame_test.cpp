@@ -6,6 +6,9 @@
 #include "app/world.h"
 #include "render/pass_timer.h"
 #include "render/sun_math.h"
+#include "game/rules_fingerprint.h"
+#include "game/simulation.h"
+#include "tests/support/rules_fixture.h"
 #include "tests/support/world_fixture.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -93,8 +96,10 @@ TEST_F(WorldFrame, SetUpLeavesTheSceneInItsOrder) {
     EXPECT_EQ(last[3], world->ball.get());
     EXPECT_EQ(last[4], world->sun.get());
     EXPECT_TRUE(last[0]->luminanceOnly && last[0]->background);  // the sky
-    // The rules play on a world of their own, which the scene only shows.
+    // The rules play on a world of their own, which the scene only shows: the world the checker
+    // reads from the same data, so that the checker takes the game's replays as its own.
     EXPECT_FALSE(world->rules.rings.empty());
+    EXPECT_EQ(hashText(rulesFingerprint(world->rules)), hashText(rulesFingerprint(dataRulesWorld())));
     EXPECT_EQ(world->ball->worldPosition(), glm::vec3(0, 12, 0));
     glm::vec3 expected = glm::normalize(-glm::vec3(360, 675, 600));
     EXPECT_NEAR(glm::distance(world->sun->direction, expected), 0.0f, 1e-6f);

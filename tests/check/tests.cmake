@@ -1,1 +1,3 @@
-vortball_rules_test(check_unit_tests unit ${CMAKE_CURRENT_LIST_DIR}/world_data_test.cpp)
+vortball_rules_test(check_unit_tests unit ${CMAKE_CURRENT_LIST_DIR}/world_data_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/checker_test.cpp)
+add_dependencies(check_unit_tests run_world_data vortball vortball-check)

@@ -3,8 +3,11 @@
 // executable, and thousands of seeded mutations through the reader).
 #include "files/replay_files.h"
 #include "game/replay_recorder.h"
+#include "game/rules_fingerprint.h"
+#include "game/simulation.h"
 #include "core/version.h"
 #include "tests/support/process.h"
+#include "tests/support/rules_fixture.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -40,6 +43,7 @@ Replay sample() {
     replay.stepsPerSecond = 240;
     replay.seed = 0x0123456789abcdefull;
     replay.mouseSensitivity = 0.3f;
+    replay.rulesFingerprint = 0xfedcba9876543210ull;
     replay.steps.assign(300, keys(true, false, false, false));
     StepInput look = keys(true, false, false, true);
     look.lookX = -12.5f;
@@ -67,7 +71,10 @@ Replay sample() {
 }
 
 TEST(ReplayFormat, WhatIsWrittenReadsBackTheSame) {
-    for (const Replay& replay : {sample(), Replay{replayFormatVersion, "0.2.0", 240, 0, 10.0f, {}}}) {
+    Replay older = sample();
+    older.formatVersion = 2;
+    older.rulesFingerprint.reset();
+    for (const Replay& replay : {sample(), older, Replay{replayFormatVersion, "0.2.0", 240, 0, 10.0f, 7, {}}}) {
         const std::string bytes = encodeReplay(replay);
         EXPECT_EQ(bytes.compare(0, 4, "VBRP"), 0);
         const ReplayReading back = decodeReplay(bytes);
@@ -76,6 +83,7 @@ TEST(ReplayFormat, WhatIsWrittenReadsBackTheSame) {
         EXPECT_EQ(back.replay->stepsPerSecond, 240u);
         EXPECT_EQ(back.replay->seed, replay.seed);
         EXPECT_EQ(back.replay->mouseSensitivity, replay.mouseSensitivity);
+        EXPECT_EQ(back.replay->rulesFingerprint, replay.rulesFingerprint) << "none before version 3";
         EXPECT_EQ(back.replay->steps, replay.steps);
     }
     // Held keys and a held stick cost a few bytes however long they are held.
@@ -112,7 +120,7 @@ struct Damage {
 
 TEST(DamagedReplays, AreOneLineNamingTheFileAndWhatIsWrongWithExitStatusOne) {
     const std::string good = encodeReplay(sample());
-    const std::size_t header = 4 + 2 + 1 + std::strlen(vortballVersion) + 4 + 8 + 4;
+    const std::size_t header = 4 + 2 + 1 + std::strlen(vortballVersion) + 4 + 8 + 4 + 8;
     Replay fast = sample();
     fast.stepsPerSecond = 60;
     Replay numb = sample();
@@ -127,7 +135,7 @@ TEST(DamagedReplays, AreOneLineNamingTheFileAndWhatIsWrongWithExitStatusOne) {
          "is truncated: it ends after " + std::to_string(header + 12) + " bytes, before its end record"},
         {"cut in the end record", good.substr(0, good.size() - 2),
          "is truncated: it ends after " + std::to_string(good.size() - 2) + " bytes, before its end record"},
-        {"another format version", withByte(good, 4, 3), "has format version 3; this game reads versions 1 to 2"},
+        {"another format version", withByte(good, 4, 4), "has format version 4; this game reads versions 1 to 3"},
         {"a thrust beyond a full tilt", resealed(withThrust(good, 2.0f)),
          "has a damaged step record at byte " + std::to_string(good.size() - 8 - 4 - 1 - 1 - 1 - 8 - 1)},
         {"a flipped bit", withByte(good, header + 1, static_cast<char>(good[header + 1] ^ 0x04)),
@@ -137,6 +145,9 @@ TEST(DamagedReplays, AreOneLineNamingTheFileAndWhatIsWrongWithExitStatusOne) {
         {"bytes after the end", good + "xy", "has 2 bytes after its end record"},
         {"another step rate", encodeReplay(fast), "steps 60 times a second; this game steps 240 times a second"},
         {"no mouse sensitivity", encodeReplay(numb), "has a damaged header (a mouse sensitivity of 0.000000)"},
+        {"played under other rules", good,
+         "was played under rules fedcba9876543210; this game's rules are " +
+             hashText(rulesFingerprint(dataRulesWorld()))},
         // What the player may have put in a replay's place: refused by its type, never waited on
         // or read to its end.
         {"a named pipe", "", "is a named pipe, not a file",
@@ -252,10 +263,10 @@ TEST(ReplayNames, TellTheDateTheTimeAndTheScoreAndNeverReplaceAFile) {
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     std::ofstream(folder / "vortball-2025-03-04_05-06-07-score-3.vbreplay") << "the player's";
-    const NewFile saved = saveNewReplay(ReplayRecorder(42, 240, 0.12f).replay(), (folder / "made").string(), t, 3);
+    const NewFile saved = saveNewReplay(ReplayRecorder(42, 240, 0.12f, 0).replay(), (folder / "made").string(), t, 3);
     EXPECT_EQ(saved.failure, "");
     EXPECT_EQ(saved.path, (folder / "made" / "vortball-2025-03-04_05-06-07-score-3.vbreplay").string());
-    const NewFile next = saveNewReplay(ReplayRecorder(43, 240, 0.12f).replay(), folder.string(), t, 3);
+    const NewFile next = saveNewReplay(ReplayRecorder(43, 240, 0.12f, 0).replay(), folder.string(), t, 3);
     EXPECT_EQ(next.path, (folder / "vortball-2025-03-04_05-06-07-score-3-2.vbreplay").string());
     EXPECT_EQ(slurp(folder / "vortball-2025-03-04_05-06-07-score-3.vbreplay"), "the player's");
     EXPECT_EQ(replaysIn(folder / "made").begin()->second, 42u);
@@ -280,7 +291,7 @@ TEST(ReplayNames, TwoGamesSavingUnderOneNameAtOnceEachKeepTheirFile) {
             if (pid == 0) {
                 char c = 0;
                 if (read(go[0], &c, 1) != 1) _exit(2);
-                _exit(saveNewReplay(ReplayRecorder(seed, 240, 0.12f).replay(), folder.string(), t, 3).failure.empty()
+                _exit(saveNewReplay(ReplayRecorder(seed, 240, 0.12f, 0).replay(), folder.string(), t, 3).failure.empty()
                           ? 0
                           : 1);
             }

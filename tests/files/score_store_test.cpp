@@ -404,7 +404,7 @@ TEST_F(ScoreStoreTest, AFullDiskIsNamedAndTheGameIsKeptOnceThereIsRoom) {
     EXPECT_EQ(standing.why, "the disk is full");
     if (disk.mounted()) {
         const NewFile replay =
-            saveNewReplay(ReplayRecorder(1, 240, 0.12f).replay(), (dir / "replays").string(), std::tm{}, 5);
+            saveNewReplay(ReplayRecorder(1, 240, 0.12f, 0).replay(), (dir / "replays").string(), std::tm{}, 5);
         EXPECT_EQ(replay.failure, "No space left on device");
         EXPECT_TRUE(fs::is_empty(dir / "replays")) << "a part of a replay was left";
     }

@@ -2,6 +2,7 @@
 // same input gives the same game to the bit at any frame rate, frames share out steps with a
 // cap, a replay of a game ends where the game ended, and --check prints that end.
 #include "game/replay_recorder.h"
+#include "game/rules_fingerprint.h"
 #include "game/simulation.h"
 #include "tests/support/process.h"
 #include "tests/support/rules_fixture.h"
@@ -228,7 +229,7 @@ TEST(FixedStep, ACopiedGameStepsInLockstepWithItsOriginal) {
 // check, ends where the game ended.
 TEST(FixedStep, AReplayOfAGameEndsWhereTheGameEnded) {
     const Ended game = play(1.0 / 5.0);
-    ReplayRecorder recorder(11, stepsPerSecond, 0.12f);
+    ReplayRecorder recorder(11, stepsPerSecond, 0.12f, rulesFingerprint(dataRulesWorld()));
     for (const StepInput& in : game.inputs) recorder.add(in);
     const ReplayReading reading = decodeReplay(encodeReplay(recorder.replay()));
     ASSERT_TRUE(reading.replay) << reading.problem;
@@ -251,25 +252,18 @@ TEST(FixedStep, AReplayOfAGameEndsWhereTheGameEnded) {
 }
 
 // Games played with real input before the game's modes became states, kept with the line their
-// check printed then: every later build must replay them to the same score and end state.
-// tests/game/corpus/README.md says how each was played.
+// check printed then: every later build must replay them to the same score and end state, also
+// on a processor without FMA and AVX2 (the checker's test runs them through the checker too).
 TEST(FixedStep, TheCorpusOfRecordedGamesChecksToTheLinesItGaveWhenRecorded) {
-    struct Recorded {
-        const char* file;
-        const char* line;
-    };
-    const Recorded corpus[] = {
-        {"autopilot.vbreplay", "replay: score 1, state d22da37a00025b3c\n"},
-        {"misses.vbreplay", "replay: score 0, state 7016bfdd2bfef06d\n"},
-        {"f6-resize.vbreplay", "replay: score 0, state 81f89fd119fd789e\n"},
-    };
-    for (const Recorded& game : corpus) {
-        SCOPED_TRACE(game.file);
-        const std::string path = corpusPath(game.file);
-        const ProcessResult check = runGameProcess({"--replay", path, "--check"}, 120.0, {"DISPLAY="});
-        ASSERT_TRUE(check.exited);
-        EXPECT_EQ(check.exitStatus, 0) << check.err;
-        EXPECT_EQ(check.out, game.line);
+    for (const char* environment : {"GLIBC_TUNABLES=", withoutFmaVariants}) {
+        for (const RecordedGame& game : recordedGames) {
+            SCOPED_TRACE(std::string(game.file) + " " + environment);
+            const ProcessResult check =
+                runGameProcess({"--replay", corpusPath(game.file), "--check"}, 120.0, {"DISPLAY=", environment});
+            ASSERT_TRUE(check.exited);
+            EXPECT_EQ(check.exitStatus, 0) << check.err;
+            EXPECT_EQ(check.out, game.line);
+        }
     }
 }
 

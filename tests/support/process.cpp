@@ -110,7 +110,13 @@ bool GameProcess::waitForExit(double timeoutSeconds) {
 
 ProcessResult runGameProcess(const std::vector<std::string>& arguments, double timeoutSeconds,
                              const std::vector<std::string>& extraEnv) {
-    GameProcess process(VORTBALL_EXECUTABLE, arguments, VORTBALL_RUN_DIR, extraEnv);
+    return runProcess(VORTBALL_EXECUTABLE, arguments, VORTBALL_RUN_DIR, timeoutSeconds, extraEnv);
+}
+
+ProcessResult runProcess(const std::string& executable, const std::vector<std::string>& arguments,
+                         const std::string& workingDir, double timeoutSeconds,
+                         const std::vector<std::string>& extraEnv) {
+    GameProcess process(executable, arguments, workingDir, extraEnv);
     ProcessResult result;
     result.exited = process.waitForExit(timeoutSeconds);
     result.exitStatus = process.exitStatus();

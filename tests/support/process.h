@@ -47,6 +47,11 @@ struct ProcessResult {
     std::string err;
 };
 
-// Runs to completion (or kills after the timeout).
+// Runs an executable to completion (or kills it after the timeout), as GameProcess starts it.
+ProcessResult runProcess(const std::string& executable, const std::vector<std::string>& arguments,
+                         const std::string& workingDir, double timeoutSeconds,
+                         const std::vector<std::string>& extraEnv = {});
+
+// Runs the game to completion (or kills after the timeout).
 ProcessResult runGameProcess(const std::vector<std::string>& arguments, double timeoutSeconds,
                              const std::vector<std::string>& extraEnv = {});
