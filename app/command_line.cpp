@@ -116,8 +116,7 @@ void printUsage() {
 
 CommandLineResult readCommandLine(int argc, char** argv, std::vector<std::string>& settingsWarnings) {
     std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
-    const SettingsRead settings =
-        readSettingsFile(settingsFilePath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")), launchOptions);
+    const SettingsRead settings = readSettingsFile(settingsFilePath(), launchOptions);
     settingsWarnings = settings.warnings;
     return parseArguments(arguments, settings.options);
 }

@@ -47,7 +47,7 @@ std::unique_ptr<PadSource> openPad() {
         std::cerr << "ERROR::GAMEPAD:: the pad script " << script << " " << problem << std::endl;
     }
     std::vector<std::string> notes;
-    std::unique_ptr<PadSource> pad = glfwPadSource(configHome() + "/vortball/gamecontrollerdb.txt", notes);
+    std::unique_ptr<PadSource> pad = glfwPadSource(gameConfigFolder() + "/gamecontrollerdb.txt", notes);
     for (const std::string& note : notes) std::cerr << note << '\n';
     return pad;
 }

@@ -1,6 +1,8 @@
 // The ghost's look.
 #include "app/ghost_look.h"
 
+#include "game/game_rules.h"
+
 #include <cmath>
 
 namespace {
@@ -34,7 +36,7 @@ std::vector<GhostInstance> ghostInstances(const Ghost& ghost) {
         const glm::vec3 centre = world.rings[static_cast<std::size_t>(flash.ring)];
         for (int bead = 0; bead < 24; ++bead) {
             const float a = 6.28318531f * static_cast<float>(bead) / 24.0f;
-            out.push_back({glm::vec4(centre + 1.25f * glm::vec3(0.0f, std::cos(a), std::sin(a)), 0.18f),
+            out.push_back({glm::vec4(centre + goalRadius * glm::vec3(0.0f, std::cos(a), std::sin(a)), 0.18f),
                            glm::vec4(ghostGold, (1.0f - t) * (0.3f + 0.5f * pulse))});
         }
     }

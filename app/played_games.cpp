@@ -96,7 +96,7 @@ std::string PlayedGames::keepReplay(const Game& game) const {
         saved.path = fromLaunchDirectory(launchOptions.recordPath);
         saved.failure = saveReplay(game.recorder.replay(), saved.path);
     } else {
-        saved = saveNewReplay(game.recorder.replay(), dataHome() + "/vortball/replays", game.startTime, score);
+        saved = saveNewReplay(game.recorder.replay(), gameDataFolder() + "/replays", game.startTime, score);
     }
     const std::string& path = saved.path;
     const std::string& failure = saved.failure;

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <iostream>
 
 namespace {
@@ -61,7 +60,7 @@ float stepSensitivity(float sensitivity, int steps) {
 }
 
 std::string saveChanged(const std::vector<const Option*>& options) {
-    const std::string path = settingsFilePath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+    const std::string path = settingsFilePath();
     const std::string failure = saveSettings(path, options, launchOptions);
     if (failure.empty()) return "Saved in " + path;
     std::cerr << "ERROR::SETTINGS:: could not save \"" << path << "\": " << failure << std::endl;

@@ -90,7 +90,8 @@ std::optional<Skyline> loadSkyline() {
 // The markers never move: their centres are taken once, as the checker takes them.
 std::vector<glm::vec3> ringCentres(const SceneObject& goalMarkers) {
     std::vector<glm::vec3> rings;
-    for (const auto& marker : goalMarkers.children) rings.push_back(ringCentre(goalMarkers.transform, marker->transform));
+    for (const auto& marker : goalMarkers.children)
+        rings.push_back(ringCentre(goalMarkers.transform, marker->transform));
     return rings;
 }
 

@@ -1,6 +1,7 @@
 // The sound decisions.
 #include "audio/sound_cues.h"
 
+#include "game/camera_motion.h"
 #include "particles/firework_shells.h"
 
 #include <algorithm>
@@ -109,12 +110,12 @@ std::vector<SoundCue> countdownCues(double timeLeftBefore, double timeLeftAfter,
 }
 
 float windGain(float flightSpeed) {
-    const float s = clamp01(std::fabs(flightSpeed) / 40.0f);
+    const float s = clamp01(std::fabs(flightSpeed) / playerTopSpeed);
     return 0.05f + 0.55f * s * s;
 }
 
 float windPitch(float flightSpeed) {
-    return 0.85f + 0.45f * clamp01(std::fabs(flightSpeed) / 40.0f);
+    return 0.85f + 0.45f * clamp01(std::fabs(flightSpeed) / playerTopSpeed);
 }
 
 float whooshGain(float distance) {

@@ -6,15 +6,18 @@
 
 #include <string>
 
+// Degrees of turn per unit of cursor movement, unless the player chose another.
+inline constexpr float defaultMouseSensitivity = 0.12f;
+
 struct LaunchOptions {
     int windowWidth = 1280;
     int windowHeight = 960;
     int refreshRate = 60;
     bool fullscreen = false;
     bool vsync = true;
-    float mouseSensitivity = 0.12f;  // degrees of turn per unit of cursor movement
-    bool invertLook = false;         // moving the mouse up looks down
-    int volume = 100;                // 0 .. 100
+    float mouseSensitivity = defaultMouseSensitivity;
+    bool invertLook = false;  // moving the mouse up looks down
+    int volume = 100;         // 0 .. 100
     bool mute = false;
     // The gamepad's look stick.
     float padDeadZone = 0.15f;

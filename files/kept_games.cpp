@@ -24,7 +24,7 @@ std::string cannotRead(const ScoreStore& store) {
 }  // namespace
 
 std::string scoreStorePath() {
-    return dataHome() + "/vortball/scores.sqlite";
+    return gameDataFolder() + "/scores.sqlite";
 }
 
 GameStanding standingOf(ScoreStore* store, const KeptGame& game, bool written, int count) {

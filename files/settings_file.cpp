@@ -118,11 +118,8 @@ int handle(void* user, const char* section, const char* name, const char* value)
 
 }  // namespace
 
-std::string settingsFilePath(const char* xdgConfigHome, const char* home) {
-    // The XDG rules ignore a relative path in the variable.
-    if (xdgConfigHome && xdgConfigHome[0] == '/') return std::string(xdgConfigHome) + "/vortball/vortball.conf";
-    if (home && home[0] != '\0') return std::string(home) + "/.config/vortball/vortball.conf";
-    return {};
+std::string settingsFilePath() {
+    return gameConfigFolder() + "/vortball.conf";
 }
 
 SettingsRead parseSettings(const std::string& text, const std::string& fileName, LaunchOptions start) {

@@ -11,7 +11,7 @@
 
 // $XDG_CONFIG_HOME/vortball/vortball.conf, or ~/.config/vortball/vortball.conf when that is unset
 // or not absolute; empty when neither gives a folder.
-std::string settingsFilePath(const char* xdgConfigHome, const char* home);
+std::string settingsFilePath();
 
 // A settings file is a few dozen short lines; anything past this is no settings file, and is not
 // read into memory.

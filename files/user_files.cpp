@@ -131,6 +131,14 @@ std::string configHome() {
     return xdgFolder("XDG_CONFIG_HOME", ".config");
 }
 
+std::string gameDataFolder() {
+    return dataHome() + "/vortball";
+}
+
+std::string gameConfigFolder() {
+    return configHome() + "/vortball";
+}
+
 std::string makeFolders(const std::string& path) {
     std::error_code error;
     std::filesystem::create_directories(path, error);

@@ -13,6 +13,11 @@ std::string dataHome();
 // $XDG_CONFIG_HOME, or ~/.config likewise.
 std::string configHome();
 
+// The game's own folders below them, the one place their name is spelled: what the player keeps
+// (replays, scores) and what the player chooses (settings, gamepad mappings).
+std::string gameDataFolder();
+std::string gameConfigFolder();
+
 // Creates the folder and its missing parents; returns an empty string, or why it failed.
 std::string makeFolders(const std::string& path);
 

@@ -3,16 +3,23 @@
 // the same motion; the rules step it.
 #pragma once
 
+#include "core/launch_options.h"
+
 #include <glm/glm.hpp>
+
+// The player's top speed and thrust: W held flies at most this fast, and the drag matches the
+// thrust there.
+inline constexpr float playerTopSpeed = 40.0f;
+inline constexpr float playerThrust = 15.0f;
 
 struct CameraMotion {
     glm::mat4 transform{1.0f};          // the body: place and heading, in its parent's frame
     glm::mat4 previousTransform{1.0f};  // the body before the last move
     glm::mat4 pitch{1.0f};              // looking up or down, applied after the body
     glm::vec3 velocity{0.0f};           // along the view: z forward
-    glm::vec3 acceleration{0.0f, 0.0f, 15.0f};
-    float maxSpeed = 40.0f;
-    float mouseSensitivity = 0.12f;  // degrees of turn per cursor unit
+    glm::vec3 acceleration{0.0f, 0.0f, playerThrust};
+    float maxSpeed = playerTopSpeed;
+    float mouseSensitivity = defaultMouseSensitivity;  // degrees of turn per cursor unit
 };
 
 // The pitch after a vertical turn of yoffset cursor units, or the old pitch when the view

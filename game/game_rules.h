@@ -22,7 +22,6 @@
 inline constexpr std::uint32_t rulesRevision = 1;
 
 inline constexpr float stepSeconds = 1.0f / static_cast<float>(stepsPerSecond);
-inline constexpr double gameSeconds = 40.0;
 
 inline constexpr float playerHullMargin = 0.25f;  // hull units
 inline constexpr float ballHullMargin = 20.0f;    // hull units

@@ -4,11 +4,14 @@
 
 #include <glm/vec3.hpp>
 
+// A game's countdown.
+inline constexpr double gameSeconds = 40.0;
+
 struct GameState {
     int score = 0;
-    double timeLeft = 40.0;  // keeps falling below 0 after the end
-    bool gameOver = false;   // the countdown ran out; a new game starts with a new state
-    bool ballHeld = false;   // the ball hangs in front of the player, who carries it
+    double timeLeft = gameSeconds;  // keeps falling below 0 after the end
+    bool gameOver = false;          // the countdown ran out; a new game starts with a new state
+    bool ballHeld = false;          // the ball hangs in front of the player, who carries it
     bool ballInFlight = false;
     double shotTime = 0.0;  // the game's time at the shot
     glm::vec3 ballVelocity{0.0f, 0.0f, 0.0f};

@@ -5,6 +5,7 @@
 // closes the file. docs/REPLAYS-AND-SCORES.md describes the layout byte by byte.
 #pragma once
 
+#include "core/launch_options.h"
 #include "core/step_input.h"
 
 #include <cstddef>
@@ -30,8 +31,8 @@ struct Replay {
     std::string gameVersion;
     std::uint32_t stepsPerSecond = 0;
     std::uint64_t seed = 0;
-    float mouseSensitivity = 0.12f;  // the camera's, which turns the recorded look
-    std::optional<std::uint64_t> rulesFingerprint;  // the rules it was played under; none before version 3
+    float mouseSensitivity = defaultMouseSensitivity;  // the camera's, which turns the recorded look
+    std::optional<std::uint64_t> rulesFingerprint;     // the rules it was played under; none before version 3
     std::vector<StepInput> steps;
 };
 

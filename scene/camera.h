@@ -38,13 +38,13 @@ public:
     void collect(SceneRenderer& renderer, glm::mat4 parentWorld) override;
     void print(std::ostream& out) const override;
 
-    float mouseSensitivity = 0.12f;
+    float mouseSensitivity = defaultMouseSensitivity;
     float fov = 55.0f;
     float nearPlane = 0.05f;
     float farPlane = 3000.0f;
     glm::vec3 velocity{0.0f};
-    float maxSpeed = 40.0f;
-    glm::vec3 acceleration{0.0f, 0.0f, 15.0f};
+    float maxSpeed = playerTopSpeed;
+    glm::vec3 acceleration{0.0f, 0.0f, playerThrust};
     glm::mat4 previousTransform{1.0f};
     std::vector<Plane> frustumPlanes;
     glm::mat4 pitch{1.0f};

@@ -65,10 +65,10 @@ TEST(Checker, GivesTheCorpusItsLinesFromAnyFolderWithOrWithoutTheFmaVariants) {
         }
     }
     // A server hands it the bytes on its standard input.
-    const ProcessResult piped =
-        runProcess("/bin/sh", {"-c", std::string("exec \"$0\" - < \"$1\""), VORTBALL_CHECK_EXECUTABLE,
-                               corpusPath(recordedGames[0].file)},
-                   elsewhere, 60.0);
+    const ProcessResult piped = runProcess(
+        "/bin/sh",
+        {"-c", std::string("exec \"$0\" - < \"$1\""), VORTBALL_CHECK_EXECUTABLE, corpusPath(recordedGames[0].file)},
+        elsewhere, 60.0);
     EXPECT_EQ(piped.out, recordedGames[0].line) << piped.err;
 }
 

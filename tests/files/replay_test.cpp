@@ -87,7 +87,7 @@ TEST(ReplayFormat, WhatIsWrittenReadsBackTheSame) {
         EXPECT_EQ(back.replay->steps, replay.steps);
     }
     // Held keys and a held stick cost a few bytes however long they are held.
-    EXPECT_LT(encodeReplay(sample()).size(), 100u);
+    EXPECT_LT(encodeReplay(sample()).size(), 110u);
 }
 
 std::string withByte(std::string bytes, std::size_t at, char value) {

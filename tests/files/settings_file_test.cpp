@@ -190,14 +190,6 @@ TEST(SettingsFile, RandomBytesGiveTwentyWarningsAndACount) {
         << read.warnings.back();
 }
 
-TEST(SettingsFile, PathFollowsTheXdgRules) {
-    EXPECT_EQ(settingsFilePath("/cfg", "/home/p"), "/cfg/vortball/vortball.conf");
-    EXPECT_EQ(settingsFilePath(nullptr, "/home/p"), "/home/p/.config/vortball/vortball.conf");
-    EXPECT_EQ(settingsFilePath("", "/home/p"), "/home/p/.config/vortball/vortball.conf");
-    EXPECT_EQ(settingsFilePath("relative", "/home/p"), "/home/p/.config/vortball/vortball.conf");
-    EXPECT_EQ(settingsFilePath(nullptr, nullptr), "");
-}
-
 TEST(SettingsFile, CommandLineOverridesTheFile) {
     SettingsRead file = parseSettings(
         "[window]\nwidth=1600\nfullscreen=true\nvsync=false\n[controls]\n"

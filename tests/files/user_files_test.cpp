@@ -1,5 +1,7 @@
 // The player's files: XDG folders from the environment, whole-file writes that never leave a
 // part behind, damaged files moved aside and never overwritten.
+#include "files/kept_games.h"
+#include "files/settings_file.h"
 #include "files/user_files.h"
 
 #include <gtest/gtest.h>
@@ -50,6 +52,16 @@ struct XdgCase {
     const char* config;
     std::string dataHome, configHome;
 };
+
+// The game's own files go below them, in one folder named after it.
+TEST_F(UserFiles, TheGamesFilesLiveInItsOwnFolderBelowEach) {
+    setenv("XDG_DATA_HOME", "/tmp/data", 1);
+    setenv("XDG_CONFIG_HOME", "/tmp/config", 1);
+    EXPECT_EQ(gameDataFolder(), "/tmp/data/vortball");
+    EXPECT_EQ(gameConfigFolder(), "/tmp/config/vortball");
+    EXPECT_EQ(settingsFilePath(), "/tmp/config/vortball/vortball.conf");
+    EXPECT_EQ(scoreStorePath(), "/tmp/data/vortball/scores.sqlite");
+}
 
 TEST_F(UserFiles, TheFoldersFollowTheXdgVariablesOrFallBelowHome) {
     setenv("HOME", "/home/player", 1);

@@ -12,7 +12,7 @@
 // The world of a new game, turning at the default sensitivity; a failure when the data is missing.
 inline RulesWorld dataRulesWorld() {
     std::string problem;
-    std::optional<RulesWorld> world = loadRulesWorld(0.12f, problem);
+    std::optional<RulesWorld> world = loadRulesWorld(defaultMouseSensitivity, problem);
     if (!world) ADD_FAILURE() << problem;
     return world ? std::move(*world) : RulesWorld{};
 }

@@ -130,7 +130,7 @@ int main() {
         return 1;
     }
     std::string problem;
-    const std::optional<RulesWorld> world = loadRulesWorld(0.12f, problem);
+    const std::optional<RulesWorld> world = loadRulesWorld(defaultMouseSensitivity, problem);
     if (!world) {
         std::fprintf(stderr, "collision probe: %s\n", problem.c_str());
         return 1;

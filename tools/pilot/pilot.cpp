@@ -20,9 +20,8 @@
 
 namespace {
 
-const float degreesPerUnit = 0.12f;  // the camera's mouse sensitivity
-const float gravity = 18.0f;
-const float shotSpeed = 50.0f;
+// The pilot flies the game at the default sensitivity.
+const float degreesPerUnit = defaultMouseSensitivity;
 // Per-frame limits of a cursor move: the game confines the cursor to its window and re-centres
 // it once a frame, so a move must stay within half the smallest window the pilot flies in.
 const int maxMoveX = 280;
@@ -63,7 +62,7 @@ namespace {
 std::optional<glm::vec3> sampledCrossing(const glm::vec3& from, glm::vec3 v, float planeX) {
     glm::vec3 p = from;
     for (int step = 0; step < 5 * stepsPerSecond; ++step) {
-        v.y -= gravity * stepSeconds;
+        v += ballGravity * stepSeconds;
         const glm::vec3 next = p + v * stepSeconds;
         if ((p.x - planeX) * (next.x - planeX) <= 0.0f && next.x != p.x) {
             return p + (next - p) * ((planeX - p.x) / (next.x - p.x));
