@@ -52,16 +52,23 @@ std::unique_ptr<PadSource> openPad() {
     return pad;
 }
 
-// --ghost FILE: the first game races that game's ghost ("best" is the default anyway).
-void raceFromCommandLine(PlayedGames& games) {
+// --ghost FILE: the game the first game races ("best", the default, is no particular one).
+std::shared_ptr<const Replay> raceFromCommandLine(const PlayedGames& games) {
     const std::string& path = launchOptions.ghostPath;
-    if (path.empty() || path == "best") return;
+    if (path.empty() || path == "best") return nullptr;
     ReplayReading reading = readPlayableReplay(fromLaunchDirectory(path), games.rules());
     if (!reading.replay) {
         std::cerr << replayProblemLine(path, reading.problem) << "; no ghost this game" << std::endl;
-        return;
+        return nullptr;
     }
-    games.raceNext(std::move(*reading.replay));
+    return std::make_shared<const Replay>(std::move(*reading.replay));
+}
+
+// How the program starts: watching the replay it was given, or playing (racing the ghost it was
+// given).
+ModeChange firstChange(Launch& launch, const std::optional<PlayedGames>& games) {
+    if (launch.replay) return {ModeEvent::Watch, std::make_shared<const Replay>(std::move(*launch.replay))};
+    return {ModeEvent::Race, raceFromCommandLine(*games)};
 }
 
 // What the player is about to see, menus included, goes into the screenshot F12 asked for; then
@@ -134,10 +141,7 @@ int runGame(int argc, char** argv) {
     World& world = *started.world;
 
     std::optional<PlayedGames> games;
-    if (!launch.replay) {
-        games.emplace(world, openScoreStore());
-        raceFromCommandLine(*games);
-    }
+    if (!launch.replay) games.emplace(world, openScoreStore());
     runtimeSettings.muted = launchOptions.mute;
     {
         GameSound sound;
@@ -154,8 +158,8 @@ int runGame(int argc, char** argv) {
                           makeSettingsMode, makeHelpMode, makeKeysMode}) {
             context.modes.add(make());
         }
-        context.toWatch = std::move(launch.replay);
-        context.modes.start(context, context.toWatch ? ModeId::Replay : ModeId::Playing);
+        const ModeChange first = firstChange(launch, games);
+        context.modes.start(context, first.event == ModeEvent::Watch ? ModeId::Replay : ModeId::Playing, first);
         installWindowInput(started.window, &context);
         runMainLoop(context);
         installWindowInput(started.window, nullptr);

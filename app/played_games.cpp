@@ -43,11 +43,11 @@ PlayedGames::Game::Game(const RulesWorld& start, std::uint64_t seed, int number,
 PlayedGames::PlayedGames(World& world, std::unique_ptr<ScoreStore> store)
     : world_(world), rules_(rulesFingerprint(world.rules)), store_(std::move(store)) {}
 
-void PlayedGames::startNew() {
+void PlayedGames::startNew(std::shared_ptr<const Replay> race) {
     const int number = current_ ? current_->number + 1 : 1;
     takePendingInput();
     current_.emplace(world_.rules, freshSeed(), number, rules_);
-    startGhost();
+    startGhost(std::move(race));
     padBefore_ = PadState{};
     setLookScale(1.0f);
     showGame(current_->session.world(), current_->session.state(), world_);
@@ -127,11 +127,11 @@ void PlayedGames::endCurrent() {
     scores_ = gameOverScoresOf(standingOf(store_.get(), kept, written, gameOverRows));
 }
 
-void PlayedGames::startGhost() {
+void PlayedGames::startGhost(std::shared_ptr<const Replay> race) {
     ghost_.reset();
     world_.ghost.clear();
-    std::optional<Replay> replay = std::move(race_);
-    race_.reset();
+    std::optional<Replay> replay;
+    if (race) replay = *race;
     std::string from = "the race";
     if (!replay && launchOptions.ghost && store_) {
         const std::optional<KeptGame> best = store_->best();

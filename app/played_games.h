@@ -25,10 +25,10 @@ public:
     // store: none when scores are not kept this time.
     PlayedGames(World& world, std::unique_ptr<ScoreStore> store);
 
-    // A new game in the window: the world as set up, a new countdown, seed and replay; the
-    // scene shows it at once. Fireworks in the air fly on; input gathered for the last game is
-    // dropped.
-    void startNew();
+    // A new game in the window: the world as set up, a new countdown, seed and replay, racing
+    // the given game's ghost (else the best kept game's, when ghosts are on); the scene shows it
+    // at once. Fireworks in the air fly on; input gathered for the last game is dropped.
+    void startNew(std::shared_ptr<const Replay> race = nullptr);
     // One frame of the current game: the held keys, the frame's steps with their input
     // recorded, what hears them; the countdown's end is a mode event, and the game is kept once
     // time is up and no ball can score any more.
@@ -44,8 +44,6 @@ public:
     void show();
     // The mouse turns the current game's view at the launch options' sensitivity from now on.
     void followSensitivity();
-    // The next game races this replay's ghost instead of the best kept game's.
-    void raceNext(Replay replay) { race_ = std::move(replay); }
     // G: the ghost hidden or shown (it runs on either way, so it comes back in step).
     void toggleGhost() { ghostShown_ = !ghostShown_; }
     bool hasGhost() const { return ghost_ != nullptr; }
@@ -79,7 +77,7 @@ private:
     void addPad(PadSource& pad, const Game& game, StepInput& input);
 
     // The ghost of the new game: the race chosen, or the best kept game's when ghosts are on.
-    void startGhost();
+    void startGhost(std::shared_ptr<const Replay> race);
 
     World& world_;
     std::uint64_t rules_;
@@ -87,7 +85,6 @@ private:
     GameState noGame_;
     std::unique_ptr<Ghost> ghost_;
     bool ghostShown_ = true;
-    std::optional<Replay> race_;
     PadState padBefore_;  // the pad as the last step saw it
     std::unique_ptr<ScoreStore> store_;
     GameOverScores scores_;

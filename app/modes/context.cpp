@@ -24,9 +24,9 @@ namespace {
 // An item chosen in the frame just drawn: the mode changes once its menu is done.
 void handleChosen(ModeContext& context) {
     if (!context.chosen) return;
-    const ModeEvent event = *context.chosen;
+    const ModeChange change = *context.chosen;
     context.chosen.reset();
-    context.handle(event);
+    context.handle(change);
 }
 
 void traceFrame(const World& world, const GameState& state, long frame, double t, double audioClock) {
@@ -73,9 +73,9 @@ void traceSteps(ModeContext& context, const GameEvents& events, double frameStar
     }
 }
 
-void ModeContext::handle(ModeEvent event) {
+void ModeContext::handle(const ModeChange& change) {
     const Mode* before = &modes.current();
-    modes.handle(*this, event);
+    modes.handle(*this, change);
     if (&modes.current() == before) return;
     // A menu appears in a frame of its own before the keys already pressed move in it.
     nav.emplace_front();

@@ -31,13 +31,12 @@ struct ModeContext {
     FrameStats stats;
     long tracedFrames = 0;
     ModeMachine modes;
-    std::optional<Replay> toWatch;    // the game Watch opens
-    std::deque<MenuNav> nav;          // the keys' navigation, one step a menu frame
-    std::optional<ModeEvent> chosen;  // what a menu's item asked for, handled once its frame is drawn
+    std::deque<MenuNav> nav;           // the keys' navigation, one step a menu frame
+    std::optional<ModeChange> chosen;  // what a menu's item asked for, handled once its frame is drawn
 
     // A mode's event: the table decides, the machine carries it out. With VORTBALL_TRACE=1 a
     // change of the current mode is a trace line ("trace mode KeptGames").
-    void handle(ModeEvent event);
+    void handle(const ModeChange& change);
     // The navigation for the menus' next frame: one step at a time, each followed by a frame
     // without, so that a focus moved settles before the next key acts on it.
     MenuNav takeNav();

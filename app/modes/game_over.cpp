@@ -29,7 +29,7 @@ public:
     ModeId id() const override { return ModeId::GameOver; }
 
     // The menu takes the mouse: the player no longer looks around.
-    void enter(ModeContext& context) override {
+    void enter(ModeContext& context, const ModeChange& /*change*/) override {
         menu::setFocus("game over", 0);
         uncover(context);
     }
@@ -79,9 +79,9 @@ private:
         }
         menu::endPanel();
         // Watching needs the game's whole replay: the game is kept first.
-        if (context.chosen == ModeEvent::Watch) {
+        if (context.chosen && context.chosen->event == ModeEvent::Watch) {
             context.games->endCurrent();
-            context.toWatch = context.games->currentReplay();
+            context.chosen->game = std::make_shared<const Replay>(context.games->currentReplay());
         }
     }
 };

@@ -40,7 +40,7 @@ class Help : public MenuMode {
 public:
     ModeId id() const override { return ModeId::Help; }
     bool still() const override { return true; }
-    void enter(ModeContext& context) override {
+    void enter(ModeContext& context, const ModeChange& /*change*/) override {
         menu::setFocus("help", 0);
         context.menus->wantFrames();
     }

@@ -40,7 +40,7 @@ public:
     ModeId id() const override { return ModeId::Keys; }
     bool still() const override { return true; }
 
-    void enter(ModeContext& context) override {
+    void enter(ModeContext& context, const ModeChange& /*change*/) override {
         menu::setFocus("keys", 0);
         waiting_.reset();
         swap_.reset();

@@ -1,82 +1,41 @@
 // The game's modes as states: each mode one object with enter, leave, update and draw and its
-// own input handlers; one current mode; what an event does in a mode is one row of a table of
-// plain values, and a change of mode is one call.
+// own input handlers; one current mode; what an event does in a mode is one row of the table
+// (app/modes/mode_table.h), and a change of mode is one call.
 #pragma once
 
 #include "app/hud.h"
+#include "game/replay_format.h"
+#include "app/modes/mode_table.h"
 #include "input/gamepad.h"
 
 #include <array>
 #include <memory>
 #include <vector>
 
-enum class ModeId {
-    Playing,    // a new game, the countdown running
-    Paused,     // the pause menu, over the mode it paused, which it returns to
-    GameOver,   // time is up: the last ball may still score, then the game is kept; its menu
-    Replay,     // watching a recorded game, with its controls
-    KeptGames,  // the table of the kept games
-    Settings,   // the settings screen
-    Help,       // the keys and how to play
-    Keys,       // the keys the player chooses
-};
-inline constexpr std::size_t modeCount = 8;
-
-// What may change the mode: keys, the window, the game, and the menus' items.
-enum class ModeEvent {
-    Pause,          // P
-    FocusLost,      // the window lost the focus it had
-    Click,          // a left click that is on no menu
-    PlayAgain,      // Enter on the game over, or its menu's item
-    TimeUp,         // the game's countdown ran out
-    Escape,         // Escape: back one screen, or the program's end where play would end it
-    Back,           // Backspace: back one screen
-    Resume,         // the pause menu's items ...
-    Restart,        //
-    OpenKeptGames,  //
-    OpenSettings,   //
-    OpenHelp,       //
-    Watch,          // watch a game (context.toWatch)
-    Quit,           // the menus' Quit
-    PadLost,        // the gamepad was pulled out
-    KeyChoice,      // the settings' Keys
-    Race,           // a new game against a kept game's ghost (the played games know which)
-};
-inline constexpr std::size_t modeEventCount = 17;
-
-// The table's answer: stay, cover the mode with another (it returns to it), go back to the mode
-// below (Back: or end the program when there is none), the covered mode starts over, go to
-// another mode instead, leave every mode for a new first one (Reset), or end the program.
-struct Transition {
-    enum class Kind { Stay, Push, Pop, Back, Restart, GoTo, Reset, Quit };
-    Kind kind = Kind::Stay;
-    ModeId to = ModeId::Playing;  // for Push and GoTo
-
-    bool operator==(const Transition& o) const { return kind == o.kind && (to == o.to || !hasTarget()); }
-    bool hasTarget() const { return kind == Kind::Push || kind == Kind::GoTo || kind == Kind::Reset; }
-};
-
-// What the event does in the mode.
-Transition transitionFor(ModeId from, ModeEvent event);
-
-const char* modeName(ModeId mode);
-const char* modeEventName(ModeEvent event);
-
 struct ModeContext;
 struct FrameTiming;
+
+// An event and what it carries: Watch and Race name the game to watch or race.
+struct ModeChange {
+    ModeChange(ModeEvent event) : event(event) {}  // NOLINT(google-explicit-constructor): an event is a change
+    ModeChange(ModeEvent event, std::shared_ptr<const Replay> game) : event(event), game(std::move(game)) {}
+
+    ModeEvent event;
+    std::shared_ptr<const Replay> game;
+};
 
 class Mode {
 public:
     virtual ~Mode() = default;
     virtual ModeId id() const = 0;
 
-    // On becoming the current mode from another, and on giving way to one that is not pushed
-    // over it. A mode covered by a pushed one is neither left nor entered again: it is uncovered.
-    virtual void enter(ModeContext& /*context*/) {}
+    // On becoming the current mode from another (by the change that made it current), and on
+    // giving way to one that is not pushed over it. A mode covered by a pushed one is neither
+    // left nor entered again: it is uncovered.
+    virtual void enter(ModeContext& /*context*/, const ModeChange& /*change*/) {}
     virtual void leave(ModeContext& /*context*/) {}
     virtual void uncover(ModeContext& /*context*/) {}
-    // Starting over from the pause menu; only modes that can say so.
-    virtual bool canRestart() const { return false; }
+    // Starting over from the pause menu; only the modes the table calls restartable.
     virtual void restart(ModeContext& /*context*/) {}
     // A running mode's frame after the poll: the steps and what hears them.
     virtual void update(ModeContext& /*context*/, const FrameTiming& /*timing*/) {}
@@ -107,11 +66,12 @@ public:
 class ModeMachine {
 public:
     void add(std::unique_ptr<Mode> mode);
-    // Enters the first mode.
-    void start(ModeContext& context, ModeId first);
+    // Enters the first mode, by the change that starts the program there (Watch a replay, Race
+    // a ghost, or Resume to play).
+    void start(ModeContext& context, ModeId first, const ModeChange& why);
     // Carries out what the table says the event does in the current mode. Quitting leaves the
     // modes as they stand: the program ends after this frame.
-    void handle(ModeContext& context, ModeEvent event);
+    void handle(ModeContext& context, const ModeChange& change);
 
     Mode& current() const { return *stack_.back(); }
     // The mode the current one covers, or null.
@@ -119,6 +79,8 @@ public:
     // The first mode, which everything else covers.
     Mode& bottom() const { return *stack_.front(); }
     bool inStack(ModeId id) const;
+    // The modes from the first to the current.
+    std::vector<ModeId> stack() const;
     // The game the topmost mode that shows one shows; null when none does.
     const GameState* shownGame(const ModeContext& context) const;
     bool quitting() const { return quitting_; }

@@ -29,7 +29,7 @@ public:
     ModeId id() const override { return ModeId::Paused; }
     bool still() const override { return true; }
 
-    void enter(ModeContext& context) override {
+    void enter(ModeContext& context, const ModeChange& /*change*/) override {
         menu::setFocus("pause", 0);
         glfwSetInputMode(context.window, GLFW_CURSOR, GLFW_CURSOR_NORMAL);
         requestRedraw();
@@ -87,7 +87,7 @@ private:
     std::vector<Item> items(const ModeContext& context) const {
         const Mode* paused = context.modes.below();
         std::vector<Item> shown = {{"Resume", ModeEvent::Resume}};
-        if (paused && paused->canRestart()) shown.push_back({"Restart this game", ModeEvent::Restart});
+        if (paused && modeInfo(paused->id()).restartable) shown.push_back({"Restart this game", ModeEvent::Restart});
         // A replay covered here cannot be watched from its own kept games again.
         if (!context.modes.inStack(ModeId::Replay) && context.games) {
             shown.push_back({"Kept games", ModeEvent::OpenKeptGames});

@@ -17,8 +17,9 @@ class Playing : public Mode {
 public:
     ModeId id() const override { return ModeId::Playing; }
 
-    void enter(ModeContext& context) override {
-        context.games->startNew();
+    // Raced: the game the change carries is the new game's ghost.
+    void enter(ModeContext& context, const ModeChange& change) override {
+        context.games->startNew(change.game);
         context.sound->newGame();
         uncover(context);
     }
@@ -29,11 +30,10 @@ public:
         resetMouseLook();
     }
 
-    bool canRestart() const override { return true; }
     // This game is kept as left early, and a new one starts.
     void restart(ModeContext& context) override {
         context.games->endCurrent();
-        enter(context);
+        enter(context, ModeEvent::Restart);
     }
 
     void update(ModeContext& context, const FrameTiming& timing) override { context.games->playFrame(context, timing); }

@@ -40,9 +40,9 @@ public:
     // Held, the world stands still and is drawn only when something changes.
     bool still() const override { return playback_ && !playback_->playing(); }
 
-    void enter(ModeContext& context) override {
-        playback_ = std::make_unique<ReplayPlayback>(context.world->rules, std::move(*context.toWatch));
-        context.toWatch.reset();
+    // The game the change carries.
+    void enter(ModeContext& context, const ModeChange& change) override {
+        playback_ = std::make_unique<ReplayPlayback>(context.world->rules, *change.game);
         startGhost(context);
         // Watched over a game (from a menu), the replay has the sound to itself until it ends.
         if (context.modes.below()) context.sound->newGame();
@@ -66,7 +66,6 @@ public:
         if (context.games) context.games->show();
     }
 
-    bool canRestart() const override { return true; }
     void restart(ModeContext& context) override { seek(context, 0); }
 
     void update(ModeContext& context, const FrameTiming& timing) override {

@@ -33,7 +33,7 @@ public:
     ModeId id() const override { return ModeId::Settings; }
     bool still() const override { return true; }
 
-    void enter(ModeContext& context) override {
+    void enter(ModeContext& context, const ModeChange& /*change*/) override {
         menu::setFocus("settings", 0);
         status_.clear();
         previewUntil_ = -1.0;

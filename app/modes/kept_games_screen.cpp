@@ -23,7 +23,7 @@ public:
     ModeId id() const override { return ModeId::KeptGames; }
     bool still() const override { return true; }
 
-    void enter(ModeContext& context) override {
+    void enter(ModeContext& context, const ModeChange& /*change*/) override {
         games_.clear();
         watchable_.clear();
         rules_ = rulesFingerprint(context.world->rules);
@@ -57,8 +57,7 @@ private:
     void watch(ModeContext& context, const KeptGame& game) {
         ReplayReading reading = readPlayableReplay(game.replayPath, rules_);
         if (!reading.replay) return;
-        context.toWatch = std::move(reading.replay);
-        context.chosen = ModeEvent::Watch;
+        context.chosen = ModeChange(ModeEvent::Watch, std::make_shared<const Replay>(std::move(*reading.replay)));
     }
 
     // The panel itself scrolls, so that the rows are its items and the keys move through them
@@ -68,8 +67,7 @@ private:
         ReplayReading reading = readPlayableReplay(game.replayPath, rules_);
         if (!reading.replay) return;
         context.games->endCurrent();
-        context.games->raceNext(std::move(*reading.replay));
-        context.chosen = ModeEvent::Race;
+        context.chosen = ModeChange(ModeEvent::Race, std::make_shared<const Replay>(std::move(*reading.replay)));
     }
 
     void drawTable(ModeContext& context) {
