@@ -3,6 +3,18 @@
 
 #include "app/hud.h"
 #include "app/world.h"
+#include "core/view_size.h"
+#include "scene/camera_math.h"
+
+void setCameraMatrices(SceneRenderer& renderer) {
+    std::shared_ptr<Camera> camera = Camera::activeCamera();
+    if (!camera) {
+        renderer.projection = glm::mat4(1.0f);
+        return;
+    }
+    renderer.projection = cameraProjection(camera->fov, viewSize.aspect(), camera->nearPlane, camera->farPlane);
+    renderer.view = camera->viewMatrix();
+}
 
 void renderFrame(World& world, float deltaTime, const FrameHooks& hooks) {
     renderFrame(world, deltaTime, hooks, ModeOverlay{});
@@ -32,7 +44,8 @@ void renderFrame(World& world, float deltaTime, const FrameHooks& hooks, const M
     }
     {
         PassScope timing(renderer.passTimer, RenderPass::Overlay);
-        drawHud(world.textProgram, *world.hudFont, *world.helpTitleFont, overlay);
+        drawHud(world.textProgram, *world.hudFont, *world.helpTitleFont, world.switches, viewSize.width,
+                viewSize.height, overlay);
     }
     renderer.compositePass();
 }

@@ -4,8 +4,13 @@
 
 #include <functional>
 
+class SceneRenderer;
 struct ModeOverlay;
 struct World;
+
+// The active camera's projection (at the picture's aspect) and view into the renderer; without
+// an active camera the projection becomes the identity and the view stays.
+void setCameraMatrices(SceneRenderer& renderer);
 
 // Points between the steps where a caller may act on the frame: tests take one step's result
 // away (shadows, flares, bloom) to show what it contributes. Empty in the game.

@@ -73,11 +73,14 @@ ModeChange firstChange(Launch& launch, const std::optional<PlayedGames>& games) 
 
 // What the player is about to see, menus included, goes into the screenshot F12 asked for; then
 // it is shown.
-void showFrame(GLFWwindow* window) {
-    int width = 0, height = 0;
-    glfwGetFramebufferSize(window, &width, &height);
-    takeRequestedScreenshot(width, height);
-    glfwSwapBuffers(window);
+void showFrame(ModeContext& context) {
+    if (context.screenshotRequested) {
+        context.screenshotRequested = false;
+        int width = 0, height = 0;
+        glfwGetFramebufferSize(context.window, &width, &height);
+        takeScreenshot(width, height, context.world->switches);
+    }
+    glfwSwapBuffers(context.window);
 }
 
 // Poll, the current mode's update, draw, swap; a still mode (paused) draws only when its picture
@@ -90,7 +93,7 @@ void runMainLoop(ModeContext& context) {
     while (!glfwWindowShouldClose(window) && !context.modes.quitting()) {
         if (context.modes.current().still()) {
             updatePad(context);
-            if (context.modes.current().draw(context, 0.0f)) showFrame(window);
+            if (context.modes.current().draw(context, 0.0f)) showFrame(context);
             // A menu settles within a frame or two of its input; then the loop sleeps, waking
             // often enough for a pad's buttons, which the window system does not report.
             if (context.menus->wantsFrames()) {
@@ -118,21 +121,11 @@ void runMainLoop(ModeContext& context) {
         Mode& mode = context.modes.current();
         if (mode.still()) continue;  // paused in this poll: not one more step
         mode.update(context, timing);
-        if (context.modes.current().draw(context, timing.deltaTime)) showFrame(window);
+        if (context.modes.current().draw(context, timing.deltaTime)) showFrame(context);
     }
 }
 
 }  // namespace
-
-void setCameraMatrices(SceneRenderer& renderer) {
-    std::shared_ptr<Camera> camera = Camera::activeCamera();
-    if (!camera) {
-        renderer.projection = glm::mat4(1.0f);
-        return;
-    }
-    renderer.projection = cameraProjection(camera->fov, viewSize.aspect(), camera->nearPlane, camera->farPlane);
-    renderer.view = camera->viewMatrix();
-}
 
 int runGame(int argc, char** argv) {
     Launch launch = prepareLaunch(argc, argv);
@@ -142,7 +135,7 @@ int runGame(int argc, char** argv) {
 
     std::optional<PlayedGames> games;
     if (!launch.replay) games.emplace(world, openScoreStore());
-    runtimeSettings.muted = launchOptions.mute;
+    world.switches.muted = launchOptions.mute;
     {
         GameSound sound;
         MenuUi menus(started.window, "_Fonts/MagicSchoolOne.ttf");

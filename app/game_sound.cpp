@@ -41,7 +41,7 @@ void GameSound::frame(const World& world, const GameState& state, const GameEven
     f.timeLeftAfter = state.timeLeft;
     f.windmills = {world.obstacleParts[0]->worldPosition(), world.obstacleParts[3]->worldPosition()};
     f.volume = launchOptions.volume;
-    f.muted = runtimeSettings.muted;
+    f.muted = world.switches.muted;
     // Each event happened at its own step; one without a step at the frame's time.
     std::vector<SoundEvent> heard =
         soundEvents(events, [time](const GameEvent& e) { return e.step > 0 ? stepTime(e.step) : time; });

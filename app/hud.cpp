@@ -108,8 +108,8 @@ float hudScale(float width, float height) {
     return std::min(height / 960.0f, width / 1280.0f);
 }
 
-std::vector<TextDraw> layoutHud(const RuntimeSettings& settings, const GameState& game, int renderedObjects,
-                                float width, float height, const MeasureText& measure, const ModeOverlay& overlay) {
+std::vector<TextDraw> layoutHud(const KeySwitches& settings, const GameState& game, int renderedObjects, float width,
+                                float height, const MeasureText& measure, const ModeOverlay& overlay) {
     const float s = hudScale(width, height);
     std::vector<TextDraw> draws;
     if (settings.showHelp) addHelpPage(draws, renderedObjects, height, s);

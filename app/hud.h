@@ -4,7 +4,7 @@
 #pragma once
 
 #include "game/game_state.h"
-#include "render/runtime_settings.h"
+#include "core/key_switches.h"
 #include "files/kept_games.h"
 #include "text/font_glyphs.h"
 
@@ -78,8 +78,8 @@ float hudScale(float width, float height);
 // The time left keeps its place at 80 % of the width unless it would run off the right edge.
 // A paused game leaves the middle to the pause menu: the result is not shown once the game is over.
 // Once the game is over, the scores' lines go under the result.
-std::vector<TextDraw> layoutHud(const RuntimeSettings& settings, const GameState& game, int renderedObjects,
-                                float width, float height, const MeasureText& measure, const ModeOverlay& overlay = {});
+std::vector<TextDraw> layoutHud(const KeySwitches& settings, const GameState& game, int renderedObjects, float width,
+                                float height, const MeasureText& measure, const ModeOverlay& overlay = {});
 
 // How many of the best games the game-over screen lists.
 inline constexpr int gameOverRows = 5;
@@ -94,6 +94,7 @@ std::string timeLeftText(double timeLeft);
 // message set to 2.0 shows for 201 frames whatever the frame rate.
 float fadeStatusTimer(float statusTimer);
 
-// The overlay step of the frame: draws the layout into whatever target is bound, with the GL
-// state as the steps before it left it, and fades the status message.
-void drawHud(const Shader& textProgram, TextRenderer& hudFont, TextRenderer& helpTitleFont, const ModeOverlay& overlay);
+// The overlay step of the frame: draws the layout for a picture of width x height into whatever
+// target is bound, with the GL state as the steps before it left it, and fades the status message.
+void drawHud(const Shader& textProgram, TextRenderer& hudFont, TextRenderer& helpTitleFont, KeySwitches& switches,
+             int width, int height, const ModeOverlay& overlay);

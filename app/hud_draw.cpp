@@ -1,23 +1,22 @@
 // The overlay step: the layout handed to the text renderers.
 #include "app/hud.h"
 
-#include "core/view_size.h"
 #include "render/scene_renderer.h"
 #include "text/text_renderer.h"
 
 #include <algorithm>
 
-void drawHud(const Shader& textProgram, TextRenderer& hudFont, TextRenderer& helpTitleFont,
-             const ModeOverlay& overlay) {
+void drawHud(const Shader& textProgram, TextRenderer& hudFont, TextRenderer& helpTitleFont, KeySwitches& switches,
+             int pictureWidth, int pictureHeight, const ModeOverlay& overlay) {
     // No GL state of its own: blending (F9), depth test and target are as the frame left them.
-    const float width = static_cast<float>(viewSize.width);
-    const float height = static_cast<float>(viewSize.height);
+    const float width = static_cast<float>(pictureWidth);
+    const float height = static_cast<float>(pictureHeight);
     const MeasureText measure = [&](HudFont font, const std::string& text, float scale) {
         return measureText((font == HudFont::HelpTitle ? helpTitleFont : hudFont).glyphs, text, scale);
     };
     static const GameState noGame;
-    const std::vector<TextDraw> draws = layoutHud(runtimeSettings, overlay.game ? *overlay.game : noGame,
-                                                  renderedObjectCount, width, height, measure, overlay);
+    const std::vector<TextDraw> draws = layoutHud(switches, overlay.game ? *overlay.game : noGame, renderedObjectCount,
+                                                  width, height, measure, overlay);
     for (const TextDraw& draw : draws) {
         TextRenderer& font = draw.font == HudFont::HelpTitle ? helpTitleFont : hudFont;
         if (draw.shadowed) {
@@ -30,5 +29,5 @@ void drawHud(const Shader& textProgram, TextRenderer& hudFont, TextRenderer& hel
         }
         font.renderText(textProgram, draw.text, draw.x, draw.y, draw.scale, draw.colour);
     }
-    runtimeSettings.statusTimer = fadeStatusTimer(runtimeSettings.statusTimer);
+    switches.statusTimer = fadeStatusTimer(switches.statusTimer);
 }

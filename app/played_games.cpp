@@ -3,7 +3,6 @@
 
 #include "app/game_sound.h"
 #include "app/ghost_look.h"
-#include "app/modes/context.h"
 #include "app/pad_source.h"
 #include "app/trace.h"
 #include "app/world.h"
@@ -26,10 +25,6 @@ std::string gameOverLine(int gameNumber, int score) {
     return "Game " + std::to_string(gameNumber) + " over: score " + std::to_string(score);
 }
 
-bool timeRanOut(const GameEvents& events) {
-    return std::any_of(events.begin(), events.end(), [](const GameEvent& e) { return e.kind == EventKind::GameOver; });
-}
-
 }  // namespace
 
 PlayedGames::Game::Game(const RulesWorld& start, std::uint64_t seed, int number, std::uint64_t rules)
@@ -45,39 +40,34 @@ PlayedGames::PlayedGames(World& world, std::unique_ptr<ScoreStore> store)
 
 void PlayedGames::startNew(std::shared_ptr<const Replay> race) {
     const int number = current_ ? current_->number + 1 : 1;
-    takePendingInput();
+    controls_.take();
     current_.emplace(world_.rules, freshSeed(), number, rules_);
     startGhost(std::move(race));
     padBefore_ = PadState{};
-    setLookScale(1.0f);
+    controls_.setLookScale(1.0f);
     showGame(current_->session.world(), current_->session.state(), world_);
     scores_ = GameOverScores{};
 }
 
-void PlayedGames::playFrame(ModeContext& context, const FrameTiming& timing) {
+PlayedFrame PlayedGames::playFrame(PadSource* pad, double frameSeconds) {
     Game& game = *current_;
-    readMovementKeys(context.window);
-    GameEvents events;
-    const double timeLeftBefore = game.session.state().timeLeft;
+    PlayedFrame frame;
+    frame.timeLeftBefore = game.session.state().timeLeft;
     // Recorded until the game is kept: a replay ends where its game ended.
     runFrameSteps(
-        game.session, game.clock, timing.deltaTime,
+        game.session, game.clock, frameSeconds,
         [&] {
-            StepInput input = takePendingInput();
-            if (context.pad) addPad(*context.pad, game, input);
+            StepInput input = controls_.take();
+            if (pad) addPad(*pad, game, input);
             if (!game.kept) game.recorder.add(input);
             // In lockstep: the ghost's step goes with the player's.
             if (ghost_) ghost_->step();
             return input;
         },
-        events);
+        frame.events);
     world_.ghost = ghost_ && ghostShown_ ? ghostInstances(*ghost_) : std::vector<GhostInstance>{};
-    if (ghost_) context.sound->ghostGoals(ghost_->takeGoalPlaces(), game.session.time());
-    hearSteps(context, game.session, events, timeLeftBefore);
-    if (timeRanOut(events)) context.handle(ModeEvent::TimeUp);
-    const GameState& state = game.session.state();
-    if (state.gameOver && !state.ballInFlight) endCurrent();
-    traceSteps(context, events, timing.frameStart, state);
+    if (ghost_) frame.ghostGoals = ghost_->takeGoalPlaces();
+    return frame;
 }
 
 void PlayedGames::addPad(PadSource& pad, const Game& game, StepInput& input) {
@@ -157,7 +147,9 @@ void PlayedGames::ghostOverlay(ModeOverlay& overlay) const {
 }
 
 void PlayedGames::followSensitivity() {
-    if (current_) setLookScale(launchOptions.mouseSensitivity / current_->session.world().camera.mouseSensitivity);
+    if (current_) {
+        controls_.setLookScale(launchOptions.mouseSensitivity / current_->session.world().camera.mouseSensitivity);
+    }
 }
 
 void PlayedGames::show() {

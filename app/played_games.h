@@ -2,23 +2,30 @@
 // recorded as it runs and written once at its end, and the store every game is kept in.
 #pragma once
 
-#include "game/ghost.h"
 #include "app/hud.h"
-#include "game/simulation.h"
 #include "core/launch_options.h"
-#include "input/gamepad.h"
 #include "files/score_store.h"
+#include "game/ghost.h"
 #include "game/replay_recorder.h"
+#include "game/simulation.h"
+#include "input/flight_controls.h"
+#include "input/gamepad.h"
 
 #include <ctime>
 #include <memory>
 #include <optional>
 #include <string>
 
-struct FrameTiming;
-struct ModeContext;
 class PadSource;
 struct World;
+
+// What one frame of the player's game did: its steps' events, the time left before them, and
+// where the ghost scored meanwhile (for its soft cue).
+struct PlayedFrame {
+    GameEvents events;
+    double timeLeftBefore = 0.0;
+    std::vector<glm::vec3> ghostGoals;
+};
 
 class PlayedGames {
 public:
@@ -29,10 +36,9 @@ public:
     // the given game's ghost (else the best kept game's, when ghosts are on); the scene shows it
     // at once. Fireworks in the air fly on; input gathered for the last game is dropped.
     void startNew(std::shared_ptr<const Replay> race = nullptr);
-    // One frame of the current game: the held keys, the frame's steps with their input
-    // recorded, what hears them; the countdown's end is a mode event, and the game is kept once
-    // time is up and no ball can score any more.
-    void playFrame(ModeContext& context, const FrameTiming& timing);
+    // One frame of the current game: the frame's steps, each with the controls' input and the
+    // pad's (none without one), recorded, the ghost in lockstep; what hears them is the caller's.
+    PlayedFrame playFrame(PadSource* pad, double frameSeconds);
     // The current game's end, once: its replay written, its console line, and the game kept
     // with the replay's path (a game whose countdown had not run out was left early).
     void endCurrent();
@@ -53,6 +59,10 @@ public:
     long steps() const { return current_ ? current_->session.steps() : 0; }
     // The current game's state; a new game's before the first.
     const GameState& state() const { return current_ ? current_->session.state() : noGame_; }
+    // The current game (there is one once the first has started).
+    const GameSession& session() const { return current_->session; }
+    // What the player's look, clicks, keys and F6 gather for the current game's next step.
+    FlightControls& controls() { return controls_; }
     // The fingerprint of the rules every game here is played under.
     std::uint64_t rules() const { return rules_; }
     // The store, or null when scores are not kept this time.
@@ -81,6 +91,7 @@ private:
 
     World& world_;
     std::uint64_t rules_;
+    FlightControls controls_;
     std::optional<Game> current_;
     GameState noGame_;
     std::unique_ptr<Ghost> ghost_;

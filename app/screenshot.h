@@ -2,6 +2,8 @@
 // the player on the console and the status line.
 #pragma once
 
+#include "core/key_switches.h"
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,11 +16,8 @@ std::filesystem::path screenshotFolder();
 // shows the path as the status message; a failure is one line on standard error and a short
 // status message. Returns whether the file was written.
 bool saveScreenshotAndSay(const std::filesystem::path& folder, int width, int height,
-                          const std::vector<unsigned char>& rgbaBottomUp);
+                          const std::vector<unsigned char>& rgbaBottomUp, KeySwitches& status);
 
-// F12 only asks; the frame takes the screenshot after the composite, before the swap.
-void requestScreenshot();
-// Whether a screenshot was asked for since the last call.
-bool takeScreenshotRequest();
-// When one was requested: reads the window's back buffer (its real size) and saves it.
-void takeRequestedScreenshot(int width, int height);
+// F12 only asks; the frame takes the screenshot after the composite, before the swap: it reads
+// the window's back buffer (its real size) and saves it.
+void takeScreenshot(int width, int height, KeySwitches& status);

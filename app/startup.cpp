@@ -78,7 +78,7 @@ void parseCommandLine(int argc, char** argv) {
         std::cerr << result.errorText << std::flush;
         pauseAndExit();
     }
-    launchOptions = result.options;
+    changeLaunchOptions([&](LaunchOptions& options) { options = result.options; });
     // A check and the scores' listing open no window, and their lines are all they print.
     if (!launchOptions.check && !launchOptions.listScores) std::cout << startLine(launchOptions) << std::flush;
 }
@@ -139,8 +139,7 @@ GLFWwindow* openGameWindow() {
                          std::to_string(launchOptions.windowHeight);
     if (launchOptions.windowWidth > 0 && launchOptions.windowHeight > 0) {
         glfwGetError(nullptr);  // an earlier, harmless error must not pass for the reason
-        window = glfwCreateWindow(launchOptions.windowWidth, launchOptions.windowHeight, windowTitle.c_str(), monitor,
-                                  nullptr);
+        window = glfwCreateWindow(launchOptions.windowWidth, launchOptions.windowHeight, windowTitle, monitor, nullptr);
         reason = glfwReason();
     }
     if (!window) {

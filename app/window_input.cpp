@@ -2,8 +2,8 @@
 #include "app/window_input.h"
 
 #include "app/modes/context.h"
-#include "app/screenshot.h"
 #include "app/window_mode.h"
+#include "app/world.h"
 #include "render/runtime_settings.h"
 #include "core/launch_options.h"
 #include "input/flight_controls.h"
@@ -15,9 +15,6 @@
 #include <iostream>
 
 namespace {
-
-bool hadFocus = false;
-bool redrawRequested = false;
 
 ModeContext* contextOf(GLFWwindow* window) {
     return window ? static_cast<ModeContext*>(glfwGetWindowUserPointer(window)) : nullptr;
@@ -38,7 +35,6 @@ void buttonCallback(GLFWwindow* window, int button, int action, int /*mods*/) {
 }
 
 void wheelCallback(GLFWwindow* window, double x, double y) {
-    scrollCallback(window, x, y);
     if (ModeContext* context = contextOf(window)) context->modes.current().scroll(*context, x, y);
 }
 
@@ -52,8 +48,8 @@ bool changesThePicture(int key) {
     return (key >= GLFW_KEY_F1 && key <= GLFW_KEY_F12) || key == launchOptions.soundKey;
 }
 
-void refreshCallback(GLFWwindow* /*window*/) {
-    requestRedraw();
+void refreshCallback(GLFWwindow* window) {
+    if (ModeContext* context = contextOf(window)) context->requestRedraw();
 }
 
 }  // namespace
@@ -70,15 +66,18 @@ void installWindowInput(GLFWwindow* window, ModeContext* context) {
 }
 
 void keyCallback(GLFWwindow* window, int key, int scancode, int action, int mods) {
-    const KeyOutcome outcome = handleKeyEvent(runtimeSettings, heldFunctionKeys(window), key, action, launchOptions);
-    applyKeyOutcome(window, outcome);
     ModeContext* context = contextOf(window);
+    static const KeySwitches noSwitches;
+    const KeySwitches& switches = context ? context->world->switches : noSwitches;
+    const KeyOutcome outcome =
+        handleKeyEvent(runtimeSettings, switches, heldFunctionKeys(window), key, action, launchOptions);
+    applyKeyOutcome(window, outcome, context);
     if (!context) {
         if (outcome.closeWindow) glfwSetWindowShouldClose(window, GLFW_TRUE);
         return;
     }
     // A key may change what a still picture shows (the help page, a switch's message).
-    if (changesThePicture(key)) requestRedraw();
+    if (changesThePicture(key)) context->requestRedraw();
     if (outcome.launchFirework) context->modes.current().firework(*context);
     if (outcome.toggleGhost) context->modes.current().ghost(*context);
     // The mode first: a menu takes Enter and the arrows, a replay Space and the arrows.
@@ -89,8 +88,9 @@ void keyCallback(GLFWwindow* window, int key, int scancode, int action, int mods
     if (key == GLFW_KEY_BACKSPACE && action == GLFW_PRESS) context->handle(ModeEvent::Back);
 }
 
-void applyKeyOutcome(GLFWwindow* window, const KeyOutcome& outcome) {
+void applyKeyOutcome(GLFWwindow* window, const KeyOutcome& outcome, ModeContext* context) {
     runtimeSettings = outcome.settings;
+    if (context) context->world->switches = outcome.switches;
     for (const std::string& line : outcome.consoleLines) std::cout << line << '\n';
     if (!outcome.consoleLines.empty()) std::cout << std::flush;
     if (outcome.switchBlending) {
@@ -100,32 +100,20 @@ void applyKeyOutcome(GLFWwindow* window, const KeyOutcome& outcome) {
             glDisable(GL_BLEND);
         }
     }
-    if (outcome.takeScreenshot) requestScreenshot();
-    if (outcome.switchFullscreen) switchFullscreen(window);
+    if (!context) return;
+    if (outcome.takeScreenshot) context->screenshotRequested = true;
+    if (outcome.switchFullscreen) context->switchFullscreen();
 }
 
 void focusCallback(GLFWwindow* window, int focused) {
+    ModeContext* context = contextOf(window);
+    if (!context) return;
     // Only a focus the window had can be lost: X reports a focus-out while a new window is
     // still being given the focus.
     if (focused) {
-        hadFocus = true;
-    } else if (hadFocus) {
-        if (ModeContext* context = contextOf(window)) context->handle(ModeEvent::FocusLost);
+        context->hadFocus = true;
+    } else if (context->hadFocus) {
+        context->handle(ModeEvent::FocusLost);
     }
-    ModeContext* context = contextOf(window);
-    if (context && context->menus) context->menus->focus(focused == GLFW_TRUE);
-}
-
-void expectFocusChange() {
-    hadFocus = false;
-}
-
-void requestRedraw() {
-    redrawRequested = true;
-}
-
-bool takeRedrawRequest() {
-    const bool requested = redrawRequested;
-    redrawRequested = false;
-    return requested;
+    if (context->menus) context->menus->focus(focused == GLFW_TRUE);
 }

@@ -1,7 +1,6 @@
 // Resizing and full screen.
 #include "app/window_mode.h"
 
-#include "app/window_input.h"
 #include "app/trace.h"
 #include "app/world.h"
 #include "core/launch_options.h"
@@ -21,10 +20,6 @@ long long overlap(const ScreenRect& a, const ScreenRect& b) {
     const long long h = std::min(a.y + a.height, b.y + b.height) - std::max(a.y, b.y);
     return w > 0 && h > 0 ? w * h : 0;
 }
-
-// Where the window stood before it went full screen, to come back to. A game started full screen
-// comes back at the size asked for, in the monitor's corner.
-ScreenRect windowed{0, 0, 0, 0};
 
 }  // namespace
 
@@ -49,14 +44,11 @@ bool followFramebuffer(GLFWwindow* window, World& world) {
     viewSize = now;
     world.renderer->resize(now.width, now.height);
     world.camera->fitView(now.aspect());
-    requestRedraw();
     if (traceEnabled()) std::cerr << "trace view " << now.width << "x" << now.height << std::endl;
     return true;
 }
 
-void switchFullscreen(GLFWwindow* window) {
-    // Changing the mode takes the focus away for a moment; that is no reason to pause.
-    expectFocusChange();
+void switchFullscreen(GLFWwindow* window, ScreenRect& windowed) {
     if (glfwGetWindowMonitor(window)) {
         if (windowed.width <= 0) windowed = ScreenRect{0, 0, launchOptions.windowWidth, launchOptions.windowHeight};
         glfwSetWindowMonitor(window, nullptr, windowed.x, windowed.y, windowed.width, windowed.height, GLFW_DONT_CARE);

@@ -19,9 +19,11 @@ struct ScreenRect {
 int monitorForWindow(const std::vector<ScreenRect>& monitors, const ScreenRect& window);
 
 // Makes the view, the renderer's targets and the camera's culling fit the framebuffer when its
-// size changed; a minimised window (no pixels) keeps the last size. Returns whether it changed.
+// size changed; a minimised window (no pixels) keeps the last size. Returns whether it changed
+// (a still picture must then be drawn again).
 bool followFramebuffer(GLFWwindow* window, World& world);
 
-// F11: full screen on the monitor the window is on, at that monitor's mode; again, the window
-// back where it was and at its size.
-void switchFullscreen(GLFWwindow* window);
+// F11: full screen on the monitor the window is on, at that monitor's mode, keeping where the
+// window stood in windowed; again, the window back there and at its size (the launch size when
+// the game started full screen). The focus goes away for a moment meanwhile.
+void switchFullscreen(GLFWwindow* window, ScreenRect& windowed);

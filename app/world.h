@@ -1,6 +1,7 @@
 // The world set-up: programs, renderer, fonts, models, camera, ball and sun, built in a fixed order.
 #pragma once
 
+#include "core/key_switches.h"
 #include "game/rules_world.h"
 #include "particles/particle_system.h"
 #include "render/ghost_pass.h"
@@ -38,7 +39,8 @@ struct World {
     std::shared_ptr<Camera> camera;  // the active camera: the player as drawn
     std::shared_ptr<GeometryObject> ball;
     std::shared_ptr<DirectionalLight> sun;
-    RulesWorld rules;  // what the rules play on as set up: every game starts from a copy
+    RulesWorld rules;      // what the rules play on as set up: every game starts from a copy
+    KeySwitches switches;  // the help page, the sound's mute and the status line, as the keys left them
     std::unique_ptr<GhostPass> ghostPass;
     std::vector<GhostInstance> ghost;  // what the frame draws of a ghost; empty: none
 };

@@ -1,7 +1,17 @@
-// Definitions of the launch options and the view size.
+// The launch options and the view size.
 #include "core/launch_options.h"
 #include "core/view_size.h"
 
-LaunchOptions launchOptions;
-std::string windowTitle = "Vortball Academy";
+namespace {
+LaunchOptions options;
+}
+
+const LaunchOptions& launchOptions = options;
+
+void changeLaunchOptions(const std::function<void(LaunchOptions&)>& change) {
+    LaunchOptions next = options;
+    change(next);
+    options = next;
+}
+
 ViewSize viewSize;

@@ -4,6 +4,7 @@
 
 #include "core/key_names.h"
 
+#include <functional>
 #include <string>
 
 // Degrees of turn per unit of cursor movement, unless the player chose another.
@@ -40,6 +41,10 @@ struct LaunchOptions {
     bool listScores = false;   // --scores: the kept games are listed instead of a game
 };
 
-// Written only at start (settings file, then command line), read for the rest of the run.
-extern LaunchOptions launchOptions;
-extern std::string windowTitle;
+// Read by every room; written at start (the settings file, then the command line) and by the
+// settings screen, always through changeLaunchOptions.
+extern const LaunchOptions& launchOptions;
+// The one way the launch options change: the change is made on a copy, which then replaces them.
+void changeLaunchOptions(const std::function<void(LaunchOptions&)>& change);
+
+inline constexpr const char* windowTitle = "Vortball Academy";

@@ -26,10 +26,3 @@ struct StepInput {
     }
     bool operator!=(const StepInput& o) const { return !(*this == o); }
 };
-
-// The input the window's callbacks gathered since the last step took it. The held keys are
-// read into it once a frame; look, click and F6 go to the first step that runs.
-extern StepInput pendingInput;
-
-// Hands over what the next step sees and keeps the held keys for the steps after it.
-StepInput takePendingInput();

@@ -1,66 +1,73 @@
 // Flight controls: mouse look, the click and W, S, A, D as input for the next step.
 #include "input/flight_controls.h"
 
-#include "core/launch_options.h"
-#include "core/step_input.h"
-
 #include <GLFW/glfw3.h>
 
 namespace {
-bool firstMouse = true;
-float lookScale = 1.0f;
-float lastCursorX = 0.0f;
-float lastCursorY = 0.0f;
 
 // A key or a mouse button, as the player chose it, held now.
 bool pressed(GLFWwindow* window, int key) {
     if (isMouseButtonCode(key)) return glfwGetMouseButton(window, key - firstMouseButtonCode) == GLFW_PRESS;
     return glfwGetKey(window, key) == GLFW_PRESS;
 }
+
 }  // namespace
 
-void cursorPosCallback(GLFWwindow* /*window*/, double x, double y) {
+void FlightControls::cursorPos(double x, double y) {
     // The first event only sets the reference: the captured cursor may start anywhere.
-    if (firstMouse) {
-        lastCursorX = static_cast<float>(x);
-        lastCursorY = static_cast<float>(y);
-        firstMouse = false;
+    if (firstMouse_) {
+        lastCursorX_ = static_cast<float>(x);
+        lastCursorY_ = static_cast<float>(y);
+        firstMouse_ = false;
     }
-    float yoffset = static_cast<float>(lastCursorY - y);  // screen y grows downwards
-    if (launchOptions.invertLook) yoffset = -yoffset;
+    float yoffset = static_cast<float>(lastCursorY_ - y);  // screen y grows downwards
+    if (options_.invertLook) yoffset = -yoffset;
     // The offsets of a frame's events add up; the next step turns the camera by their sum.
-    pendingInput.lookX += static_cast<float>(x - lastCursorX) * lookScale;
-    pendingInput.lookY += yoffset * lookScale;
-    lastCursorX = static_cast<float>(x);
-    lastCursorY = static_cast<float>(y);
+    pending_.lookX += static_cast<float>(x - lastCursorX_) * lookScale_;
+    pending_.lookY += yoffset * lookScale_;
+    lastCursorX_ = static_cast<float>(x);
+    lastCursorY_ = static_cast<float>(y);
 }
 
-void resetMouseLook() {
-    firstMouse = true;
-}
-
-void setLookScale(float scale) {
-    lookScale = scale;
-}
-
-void mouseButtonCallback(GLFWwindow* /*window*/, int button, int action, int /*mods*/) {
+void FlightControls::mouseButton(int button, int action) {
     // Whether it shoots (the ball held, the game running) is the step's to decide.
-    if (mouseButtonCode(button) == launchOptions.shootKey && action == GLFW_PRESS) pendingInput.shoot = true;
+    if (mouseButtonCode(button) == options_.shootKey && action == GLFW_PRESS) pending_.shoot = true;
 }
 
-bool shootKey(int key, int action) {
-    if (key != launchOptions.shootKey) return false;
-    if (action == GLFW_PRESS) pendingInput.shoot = true;
+bool FlightControls::shootKey(int key, int action) {
+    if (key != options_.shootKey) return false;
+    if (action == GLFW_PRESS) pending_.shoot = true;
     return true;
 }
 
-void scrollCallback(GLFWwindow* /*window*/, double /*xOffset*/, double /*yOffset*/) {
-    // Scrolling has no effect in the game.
+void FlightControls::firework() {
+    // The game's random sequence draws for it at the next step, so the replay has it too.
+    if (pending_.fireworks < 255) ++pending_.fireworks;
 }
 
-void readMovementKeys(GLFWwindow* window) {
-    pendingInput.forward = pressed(window, launchOptions.forwardKey);
-    pendingInput.back = pressed(window, launchOptions.backKey);
-    pendingInput.left = pressed(window, GLFW_KEY_A);
-    pendingInput.right = pressed(window, GLFW_KEY_D);
+void FlightControls::holdKeys(bool forward, bool back, bool left, bool right) {
+    pending_.forward = forward;
+    pending_.back = back;
+    pending_.left = left;
+    pending_.right = right;
+}
+
+void FlightControls::dropLookAndShot() {
+    pending_.lookX = 0.0f;
+    pending_.lookY = 0.0f;
+    pending_.shoot = false;
+}
+
+StepInput FlightControls::take() {
+    StepInput taken = pending_;
+    pending_.lookX = 0.0f;
+    pending_.lookY = 0.0f;
+    pending_.shoot = false;
+    pending_.fireworks = 0;
+    return taken;
+}
+
+void readMovementKeys(GLFWwindow* window, FlightControls& controls) {
+    controls.holdKeys(pressed(window, controls.options().forwardKey), pressed(window, controls.options().backKey),
+                      pressed(window, GLFW_KEY_A), pressed(window, GLFW_KEY_D));
 }

@@ -9,11 +9,6 @@ const char* onOff(bool on) {
     return on ? "ON" : "OFF";
 }
 
-void setStatus(RuntimeSettings& settings, const std::string& message) {
-    settings.statusMessage = message;
-    settings.statusTimer = 2.0f;
-}
-
 // The mipmap cycle; anything but its two mipmap modes counts as its start, plain linear.
 GLenum nextMinFilter(GLenum current) {
     if (current == GL_LINEAR_MIPMAP_LINEAR) return GL_NEAREST_MIPMAP_LINEAR;
@@ -30,15 +25,16 @@ std::string minFilterStatus(GLenum filter) {
 // The action of function key number n (1 .. 9) on the outcome so far.
 void actFunctionKey(int n, KeyOutcome& out) {
     RuntimeSettings& s = out.settings;
+    KeySwitches& k = out.switches;
     std::vector<std::string>& lines = out.consoleLines;
     switch (n) {
         case 1:
-            s.showHelp = !s.showHelp;
+            k.showHelp = !k.showHelp;
             lines.push_back("F1 Help");
             break;
         case 2:
-            s.frameTimeFlag = !s.frameTimeFlag;
-            lines.push_back(std::string("F2 Frametime TBD:") + onOff(s.frameTimeFlag));
+            k.frameTimeFlag = !k.frameTimeFlag;
+            lines.push_back(std::string("F2 Frametime TBD:") + onOff(k.frameTimeFlag));
             break;
         case 3:
             s.wireframe = !s.wireframe;
@@ -47,41 +43,42 @@ void actFunctionKey(int n, KeyOutcome& out) {
         case 4:
             s.textureMagFilter = s.textureMagFilter == GL_LINEAR ? GL_NEAREST : GL_LINEAR;
             lines.push_back("F4 TexturesamplingQuality NN/BL TBD");
-            setStatus(s, s.textureMagFilter == GL_NEAREST ? "Sampling Quality set to Nearest"
-                                                          : "Sampling Quality set to Linear");
+            k.say(s.textureMagFilter == GL_NEAREST ? "Sampling Quality set to Nearest"
+                                                   : "Sampling Quality set to Linear");
             break;
         case 5:
             s.textureMagFilter = GL_LINEAR;
             s.textureMinFilter = nextMinFilter(s.textureMinFilter);
             lines.push_back("F5 MipMappingQuality off/NN/Lin TBD");
-            setStatus(s, minFilterStatus(s.textureMinFilter));
+            k.say(minFilterStatus(s.textureMinFilter));
             break;
         case 6:
             out.launchFirework = true;
             lines.push_back("F6 Effect #1 on/off TBD");
-            setStatus(s, "Bei Orvals Bart, ein Feuerwerk!");
+            k.say("Bei Orvals Bart, ein Feuerwerk!");
             break;
         case 7: lines.push_back("F7 Effect #2 on/off TBD"); break;
         case 8:
             s.frustumCulling = !s.frustumCulling;
             lines.push_back(std::string("F8 Frustum-Culling:") + onOff(s.frustumCulling));
-            setStatus(s, std::string("Frustum-Culling turned ") + onOff(s.frustumCulling));
+            k.say(std::string("Frustum-Culling turned ") + onOff(s.frustumCulling));
             break;
         case 9:
             s.blending = !s.blending;
             out.switchBlending = true;
             lines.push_back(std::string("F9 Blending on/off TBD:") + onOff(s.blending));
-            setStatus(s, std::string("Blending turned ") + onOff(s.blending));
+            k.say(std::string("Blending turned ") + onOff(s.blending));
             break;
     }
 }
 
 }  // namespace
 
-KeyOutcome handleKeyEvent(const RuntimeSettings& settings, const HeldFunctionKeys& held, int key, int action,
-                          const LaunchOptions& keys) {
+KeyOutcome handleKeyEvent(const RuntimeSettings& settings, const KeySwitches& switches, const HeldFunctionKeys& held,
+                          int key, int action, const LaunchOptions& keys) {
     KeyOutcome out;
     out.settings = settings;
+    out.switches = switches;
     // Only a press closes or saves: a release or an auto-repeat of a held key must not.
     out.closeWindow = key == GLFW_KEY_ESCAPE && action == GLFW_PRESS;
     out.takeScreenshot = key == keys.screenshotKey && action == GLFW_PRESS;
@@ -94,8 +91,8 @@ KeyOutcome handleKeyEvent(const RuntimeSettings& settings, const HeldFunctionKey
     }
     // The key pressed now has the last word on the status line.
     if (key == keys.soundKey && action == GLFW_PRESS) {
-        out.settings.muted = !out.settings.muted;
-        setStatus(out.settings, out.settings.muted ? "Sound off" : "Sound on");
+        out.switches.muted = !out.switches.muted;
+        out.switches.say(out.switches.muted ? "Sound off" : "Sound on");
     }
     return out;
 }

@@ -5,18 +5,18 @@
 #include "app/frame.h"
 #include "app/pad_source.h"
 #include "app/played_games.h"
-#include "app/game.h"
 #include "app/game_sound.h"
 #include "game/simulation.h"
 #include "app/trace.h"
-#include "app/window_input.h"
 #include "app/window_mode.h"
 #include "app/world.h"
+#include "input/flight_controls.h"
 #include "game/game_state.h"
 #include "render/runtime_settings.h"
 
 #include <GLFW/glfw3.h>
 
+#include <algorithm>
 #include <iostream>
 
 namespace {
@@ -47,6 +47,26 @@ void traceFrame(const World& world, const GameState& state, long frame, double t
 }
 
 }  // namespace
+
+namespace {
+
+bool timeRanOut(const GameEvents& events) {
+    return std::any_of(events.begin(), events.end(), [](const GameEvent& e) { return e.kind == EventKind::GameOver; });
+}
+
+}  // namespace
+
+void playGameFrame(ModeContext& context, const FrameTiming& timing) {
+    PlayedGames& games = *context.games;
+    readMovementKeys(context.window, games.controls());
+    const PlayedFrame frame = games.playFrame(context.pad, timing.deltaTime);
+    if (games.hasGhost()) context.sound->ghostGoals(frame.ghostGoals, games.session().time());
+    hearSteps(context, games.session(), frame.events, frame.timeLeftBefore);
+    if (timeRanOut(frame.events)) context.handle(ModeEvent::TimeUp);
+    const GameState& state = games.state();
+    if (state.gameOver && !state.ballInFlight) games.endCurrent();
+    traceSteps(context, frame.events, timing.frameStart, state);
+}
 
 void hearSteps(ModeContext& context, const GameSession& game, const GameEvents& events, double timeLeftBefore,
                const GameEvents& alsoHeard) {
@@ -83,6 +103,17 @@ void ModeContext::handle(const ModeChange& change) {
     if (traceEnabled()) std::cerr << "trace mode " << modeName(modes.current().id()) << std::endl;
 }
 
+bool ModeContext::takeRedrawRequest() {
+    const bool requested = redrawRequested;
+    redrawRequested = false;
+    return requested;
+}
+
+void ModeContext::switchFullscreen() {
+    hadFocus = false;
+    ::switchFullscreen(window, windowed);
+}
+
 MenuNav ModeContext::takeNav() {
     if (nav.empty()) return MenuNav{};
     const MenuNav taken = nav.front();
@@ -98,9 +129,8 @@ void updatePad(ModeContext& context) {
     const std::optional<PadState> now = context.pad->read(step);
     const PadChange change = padChange(context.padBefore.has_value(), now.has_value(), context.pad->name());
     if (!change.message.empty()) {
-        runtimeSettings.statusMessage = change.message;
-        runtimeSettings.statusTimer = 2.0f;
-        requestRedraw();
+        context.world->switches.say(change.message);
+        context.requestRedraw();
         if (traceEnabled()) std::cerr << "trace pad " << (now ? "connected" : "disconnected") << std::endl;
     }
     const std::optional<PadState> before = context.padBefore;
@@ -179,7 +209,10 @@ void MenuMode::pad(ModeContext& context, const PadState& now, const PadState& be
 
 void drawWorld(ModeContext& context, float deltaTime, const ModeOverlay& overlay) {
     World& world = *context.world;
-    if (followFramebuffer(context.window, world)) setCameraMatrices(*world.renderer);
+    if (followFramebuffer(context.window, world)) {
+        setCameraMatrices(*world.renderer);
+        context.requestRedraw();
+    }
     sceneRoot->animate();
     sceneRoot->collect(*world.renderer, glm::mat4(1.0f));
     // A screen over a game shows that game's lines under it.
@@ -196,7 +229,7 @@ void framebufferSize(ModeContext& context, int& width, int& height) {
 bool drawMenuOverStillWorld(ModeContext& context, const ModeOverlay& overlay, float darkness,
                             const std::function<void()>& drawMenu) {
     MenuUi& menus = *context.menus;
-    const bool worldChanged = takeRedrawRequest();
+    const bool worldChanged = context.takeRedrawRequest();
     if (!worldChanged && !menus.wantsFrames()) return false;
     int width = 0, height = 0;
     framebufferSize(context, width, height);

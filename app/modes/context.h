@@ -5,6 +5,7 @@
 #include "app/frame_stats.h"
 #include "game/game_events.h"
 #include "app/modes/mode.h"
+#include "app/window_mode.h"
 #include "game/replay_format.h"
 #include "menu/menu_ui.h"
 
@@ -33,6 +34,10 @@ struct ModeContext {
     ModeMachine modes;
     std::deque<MenuNav> nav;           // the keys' navigation, one step a menu frame
     std::optional<ModeChange> chosen;  // what a menu's item asked for, handled once its frame is drawn
+    bool hadFocus = false;             // the window had the focus: only then can it lose it
+    bool redrawRequested = false;      // a still picture must be drawn again
+    bool screenshotRequested = false;  // F12: taken after the next composite
+    ScreenRect windowed;               // where the window stood before it went full screen
 
     // A mode's event: the table decides, the machine carries it out. With VORTBALL_TRACE=1 a
     // change of the current mode is a trace line ("trace mode KeptGames").
@@ -40,6 +45,13 @@ struct ModeContext {
     // The navigation for the menus' next frame: one step at a time, each followed by a frame
     // without, so that a focus moved settles before the next key acts on it.
     MenuNav takeNav();
+
+    // A key, a resize or the window system asks for the still picture to be drawn again; taking
+    // the request clears it.
+    void requestRedraw() { redrawRequested = true; }
+    bool takeRedrawRequest();
+    // F11 and the settings: full screen and back; the focus that goes meanwhile is no reason to pause.
+    void switchFullscreen();
 };
 
 // Once a frame: the pad read, its coming or going told (a pad pulled out in play pauses), and
@@ -59,6 +71,11 @@ public:
     void scroll(ModeContext& context, double x, double y) override;
     void pad(ModeContext& context, const PadState& now, const PadState& before) override;
 };
+
+// One frame of the player's game: the held keys, its steps, what hears them (the ghost's goals
+// too); the countdown's end is the mode event TimeUp, and the game is kept once time is up and
+// no ball can score any more.
+void playGameFrame(ModeContext& context, const FrameTiming& timing);
 
 // After a frame's steps of the shown game: the console's goal lines, the fireworks, the scene
 // showing the game, and the sound hearing the events (and what else the viewer made heard).

@@ -5,7 +5,6 @@
 #include "app/modes/context.h"
 #include "app/modes/modes.h"
 #include "app/played_games.h"
-#include "core/step_input.h"
 #include "input/flight_controls.h"
 #include "menu/menu_ui.h"
 
@@ -42,7 +41,7 @@ public:
 
     // The rules take no more look or shots, but the keys and clicks go on into the replay until
     // the game is kept, as they did in play.
-    void update(ModeContext& context, const FrameTiming& timing) override { context.games->playFrame(context, timing); }
+    void update(ModeContext& context, const FrameTiming& timing) override { playGameFrame(context, timing); }
 
     bool draw(ModeContext& context, float deltaTime) override {
         drawWorld(context, deltaTime, overlay(context));
@@ -63,12 +62,10 @@ public:
     void click(ModeContext& context, int button, int action) override {
         MenuMode::click(context, button, action);
         // Off the menu, a click is what it was in play: recorded until the game is kept.
-        if (!context.menus->mouseOverMenu()) mouseButtonCallback(context.window, button, action, 0);
+        if (!context.menus->mouseOverMenu()) context.games->controls().mouseButton(button, action);
     }
     void ghost(ModeContext& context) override { context.games->toggleGhost(); }
-    void firework(ModeContext& /*context*/) override {
-        if (pendingInput.fireworks < 255) ++pendingInput.fireworks;
-    }
+    void firework(ModeContext& context) override { context.games->controls().firework(); }
 
 private:
     void drawMenu(ModeContext& context) {

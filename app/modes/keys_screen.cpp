@@ -94,7 +94,7 @@ private:
                 swap_ = code;
                 return;
             }
-            launchOptions.*actions[other].code = launchOptions.*action.code;
+            changeLaunchOptions([&](LaunchOptions& o) { o.*actions[other].code = o.*action.code; });
             choose(index, code, &other);
             return;
         }
@@ -102,7 +102,7 @@ private:
     }
 
     void choose(std::size_t index, int code, const std::size_t* swapped) {
-        launchOptions.*actions[index].code = code;
+        changeLaunchOptions([&](LaunchOptions& o) { o.*actions[index].code = code; });
         std::vector<const Option*> changed = {findSetting("keys", actions[index].key)};
         if (swapped) changed.push_back(findSetting("keys", actions[*swapped].key));
         status_ = saveChanged(changed);
@@ -126,7 +126,7 @@ private:
         if (menu::button("Reset to the defaults") && !waiting_) {
             std::vector<const Option*> changed;
             for (const Action& action : actions) {
-                launchOptions.*action.code = action.byDefault;
+                changeLaunchOptions([&](LaunchOptions& o) { o.*action.code = action.byDefault; });
                 changed.push_back(findSetting("keys", action.key));
             }
             status_ = saveChanged(changed);

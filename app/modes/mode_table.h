@@ -201,8 +201,7 @@ struct ModeStart {
     ModeId mode;
     const char* command;
 };
-inline constexpr ModeStart modeStarts[] = {{ModeId::Playing, "vortball"},
-                                           {ModeId::Replay, "vortball --replay FILE"}};
+inline constexpr ModeStart modeStarts[] = {{ModeId::Playing, "vortball"}, {ModeId::Replay, "vortball --replay FILE"}};
 
 // What the event does in the mode: its row, else the row from any mode, else stay.
 constexpr Transition transitionFor(ModeId from, ModeEvent event) {

@@ -122,8 +122,8 @@ std::string modesPicture() {
            "    edge [fontname=\"DejaVu Sans\", fontsize=9];\n\n"
            "    start [label=\"start\", shape=point, width=0.12];\n";
     for (const ModeInfo& info : modeInfos) {
-        out << "    " << nodeOf(info.id) << " [label="
-            << quoted(std::string(info.name) + "\n" + info.what + "\n(app/modes/" + info.file + ")")
+        out << "    " << nodeOf(info.id)
+            << " [label=" << quoted(std::string(info.name) + "\n" + info.what + "\n(app/modes/" + info.file + ")")
             << (info.screen ? ", fillcolor=\"#e8f4e0\"" : "") << "];\n";
     }
     out << "    every_mode [label=\"every mode\", shape=box, style=\"rounded,dashed\"];\n"

@@ -8,7 +8,7 @@
 #include "app/trace.h"
 #include "app/window_input.h"
 #include "core/clock.h"
-#include "core/step_input.h"
+#include "app/played_games.h"
 #include "input/flight_controls.h"
 #include "menu/menu_ui.h"
 
@@ -32,7 +32,7 @@ public:
     void enter(ModeContext& context, const ModeChange& /*change*/) override {
         menu::setFocus("pause", 0);
         glfwSetInputMode(context.window, GLFW_CURSOR, GLFW_CURSOR_NORMAL);
-        requestRedraw();
+        context.requestRedraw();
         context.menus->wantFrames();
         say(true);
         context.sound->pauseAll();
@@ -40,10 +40,10 @@ public:
 
     void leave(ModeContext& context) override {
         // The free cursor moved while paused: that is no look, and a click that played on no shot.
-        resetMouseLook();
-        pendingInput.lookX = 0.0f;
-        pendingInput.lookY = 0.0f;
-        pendingInput.shoot = false;
+        if (context.games) {
+            context.games->controls().resetLook();
+            context.games->controls().dropLookAndShot();
+        }
         say(false);
         context.sound->resumeAll();
         // The time spent paused is no game time: the next frame's time starts now.
@@ -54,7 +54,7 @@ public:
     void uncover(ModeContext& context) override {
         glfwSetInputMode(context.window, GLFW_CURSOR, GLFW_CURSOR_NORMAL);
         context.sound->pauseAll();
-        requestRedraw();
+        context.requestRedraw();
         context.menus->wantFrames();
     }
 

@@ -4,9 +4,9 @@
 #include "app/modes/context.h"
 #include "app/modes/modes.h"
 #include "app/played_games.h"
+#include "app/world.h"
 #include "game/game_state.h"
 #include "render/runtime_settings.h"
-#include "core/step_input.h"
 #include "input/flight_controls.h"
 
 #include <GLFW/glfw3.h>
@@ -27,7 +27,7 @@ public:
     // no game looked, and that is no look.
     void uncover(ModeContext& context) override {
         glfwSetInputMode(context.window, GLFW_CURSOR, GLFW_CURSOR_DISABLED);
-        resetMouseLook();
+        context.games->controls().resetLook();
     }
 
     // This game is kept as left early, and a new one starts.
@@ -36,16 +36,16 @@ public:
         enter(context, ModeEvent::Restart);
     }
 
-    void update(ModeContext& context, const FrameTiming& timing) override { context.games->playFrame(context, timing); }
+    void update(ModeContext& context, const FrameTiming& timing) override { playGameFrame(context, timing); }
 
     bool draw(ModeContext& context, float deltaTime) override {
         drawWorld(context, deltaTime, overlay(context));
         return true;
     }
 
-    void point(ModeContext& context, double x, double y) override { cursorPosCallback(context.window, x, y); }
+    void point(ModeContext& context, double x, double y) override { context.games->controls().cursorPos(x, y); }
     void click(ModeContext& context, int button, int action) override {
-        mouseButtonCallback(context.window, button, action, 0);
+        context.games->controls().mouseButton(button, action);
     }
     const GameState* shownGame(const ModeContext& context) const override { return &context.games->state(); }
     ModeOverlay overlay(const ModeContext& context) const override {
@@ -55,20 +55,17 @@ public:
         return shown;
     }
 
-    bool key(ModeContext& /*context*/, int key, int /*scancode*/, int action, int /*mods*/) override {
-        return shootKey(key, action);
+    bool key(ModeContext& context, int key, int /*scancode*/, int action, int /*mods*/) override {
+        return context.games->controls().shootKey(key, action);
     }
     // The pad flies in the steps; here only Start pauses and Back shows the help page.
     void pad(ModeContext& context, const PadState& now, const PadState& before) override {
         const PadFlight flight = padFlight(now, before, PadSettings{});
-        if (flight.help) runtimeSettings.showHelp = !runtimeSettings.showHelp;
+        if (flight.help) context.world->switches.showHelp = !context.world->switches.showHelp;
         if (flight.pause) context.handle(ModeEvent::Pause);
     }
     void ghost(ModeContext& context) override { context.games->toggleGhost(); }
-    void firework(ModeContext& /*context*/) override {
-        // The game's random sequence draws for it at the next step, so the replay has it too.
-        if (pendingInput.fireworks < 255) ++pendingInput.fireworks;
-    }
+    void firework(ModeContext& context) override { context.games->controls().firework(); }
 };
 
 }  // namespace

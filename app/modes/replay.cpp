@@ -53,7 +53,7 @@ public:
     void uncover(ModeContext& context) override {
         glfwSetInputMode(context.window, GLFW_CURSOR, GLFW_CURSOR_NORMAL);
         context.sound->resumeAll();
-        requestRedraw();
+        context.requestRedraw();
         context.menus->wantFrames();
     }
 
@@ -104,7 +104,7 @@ public:
     void ghost(ModeContext& context) override {
         ghostShown_ = !ghostShown_;
         if (!ghostShown_) context.world->ghost.clear();
-        requestRedraw();
+        context.requestRedraw();
     }
 
     bool key(ModeContext& context, int key, int /*scancode*/, int action, int /*mods*/) override {
@@ -158,7 +158,7 @@ private:
             std::cerr << "trace seek step=" << playback_->step()
                       << " state=" << hashText(playback_->session().stateHash()) << std::endl;
         }
-        requestRedraw();
+        context.requestRedraw();
     }
 
     void drawControls(ModeContext& context) {

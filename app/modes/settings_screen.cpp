@@ -39,13 +39,13 @@ public:
         previewUntil_ = -1.0;
         context.menus->wantFrames();
     }
-    void leave(ModeContext& /*context*/) override { requestRedraw(); }
+    void leave(ModeContext& context) override { context.requestRedraw(); }
 
     bool draw(ModeContext& context, float /*deltaTime*/) override {
         const double now = GameClock::now();
         if (now < previewUntil_) {
             // The world is drawn every frame while the view turns.
-            requestRedraw();
+            context.requestRedraw();
             context.menus->wantFrames();
             Camera& camera = *context.world->camera;
             const glm::mat4 kept = camera.transform;
@@ -56,7 +56,7 @@ public:
         }
         if (previewUntil_ >= 0.0) {
             previewUntil_ = -1.0;
-            requestRedraw();  // back to the view as it stands
+            context.requestRedraw();  // back to the view as it stands
         }
         return drawScreen(context);
     }
@@ -85,36 +85,36 @@ private:
         const int steps = ImGui::IsItemFocused() ? (nav.right ? 1 : 0) - (nav.left ? 1 : 0) : 0;
         if (steps != 0) sensitivity = stepSensitivity(sensitivity, steps);
         if (slid || steps != 0) {
-            launchOptions.mouseSensitivity = sensitivity;
+            setOption(&LaunchOptions::mouseSensitivity, sensitivity);
             followSensitivity(context);
             if (previewUntil_ < 0.0) previewStart_ = GameClock::now();
             previewUntil_ = GameClock::now() + previewSeconds;
         }
         if (released || steps != 0) changed(context, "--sensitivity");
 
-        if (menu::toggle("Invert look", launchOptions.invertLook)) changed(context, "--invert-look");
+        if (toggleOption("Invert look", &LaunchOptions::invertLook)) changed(context, "--invert-look");
 
         int volume = launchOptions.volume;
         const bool moved = menu::sliderInt("Volume", volume, 0, 100, released);
         const int volumeSteps = ImGui::IsItemFocused() ? (nav.right ? 5 : 0) - (nav.left ? 5 : 0) : 0;
         volume = std::clamp(volume + volumeSteps, 0, 100);
-        if (moved || volumeSteps != 0) launchOptions.volume = volume;
+        if (moved || volumeSteps != 0) setOption(&LaunchOptions::volume, volume);
         if (released || volumeSteps != 0) changed(context, "--volume");
 
         bool sound = !launchOptions.mute;
         if (menu::toggle("Sound", sound)) {
-            launchOptions.mute = !sound;
-            runtimeSettings.muted = !sound;
+            setOption(&LaunchOptions::mute, !sound);
+            context.world->switches.muted = !sound;
             changed(context, "--mute");
         }
-        if (menu::toggle("Vsync", launchOptions.vsync)) {
+        if (toggleOption("Vsync", &LaunchOptions::vsync)) {
             glfwSwapInterval(launchOptions.vsync ? 1 : 0);
             changed(context, "--vsync");
         }
         bool fullscreen = glfwGetWindowMonitor(context.window) != nullptr;
         if (menu::toggle("Full screen", fullscreen)) {
-            switchFullscreen(context.window);
-            launchOptions.fullscreen = fullscreen;
+            context.switchFullscreen();
+            setOption(&LaunchOptions::fullscreen, fullscreen);
             changed(context, "--fullscreen");
         }
         if (chooseWindowSize(menus, nav)) {
@@ -126,7 +126,7 @@ private:
         if (chooseRefreshRate(nav)) changed(context, "--refresh-rate");
         drawGamepad(nav);
         // From the next game on: the one played now keeps its ghost, or its lack of one.
-        if (menu::toggle("Ghost of the best game", launchOptions.ghost)) {
+        if (toggleOption("Ghost of the best game", &LaunchOptions::ghost)) {
             status_ = saveChanged({findSetting("play", "ghost")});
         }
         if (menu::button("Keys")) context.chosen = ModeEvent::KeyChoice;
@@ -158,10 +158,10 @@ private:
             const int steps = ImGui::IsItemFocused() ? (nav.right ? 1 : 0) - (nav.left ? 1 : 0) : 0;
             value = std::clamp(value + static_cast<float>(steps) * stick.step, static_cast<float>(option.low),
                                static_cast<float>(option.high));
-            if (slid || steps != 0) launchOptions.*stick.value = value;
+            if (slid || steps != 0) setOption(stick.value, value);
             if (released || steps != 0) status_ = saveChanged({&option});
         }
-        if (menu::toggle("Gamepad invert look", launchOptions.padInvertLook)) {
+        if (toggleOption("Gamepad invert look", &LaunchOptions::padInvertLook)) {
             status_ = saveChanged({findSetting("gamepad", "invert_look")});
         }
     }
@@ -174,8 +174,8 @@ private:
         const int step = clicked ? 1 : ImGui::IsItemFocused() ? (nav.right ? 1 : 0) - (nav.left ? 1 : 0) : 0;
         if (step == 0) return false;
         const WindowSize next = nextWindowSize({launchOptions.windowWidth, launchOptions.windowHeight}, step);
-        launchOptions.windowWidth = next.width;
-        launchOptions.windowHeight = next.height;
+        setOption(&LaunchOptions::windowWidth, next.width);
+        setOption(&LaunchOptions::windowHeight, next.height);
         return true;
     }
 
@@ -184,7 +184,18 @@ private:
         const bool clicked = menu::button(label);
         const int step = clicked ? 1 : ImGui::IsItemFocused() ? (nav.right ? 1 : 0) - (nav.left ? 1 : 0) : 0;
         if (step == 0) return false;
-        launchOptions.refreshRate = nextRefreshRate(launchOptions.refreshRate, step);
+        setOption(&LaunchOptions::refreshRate, nextRefreshRate(launchOptions.refreshRate, step));
+        return true;
+    }
+
+    template <typename T>
+    static void setOption(T LaunchOptions::*field, T value) {
+        changeLaunchOptions([&](LaunchOptions& options) { options.*field = value; });
+    }
+    static bool toggleOption(const char* label, bool LaunchOptions::*field) {
+        bool value = launchOptions.*field;
+        if (!menu::toggle(label, value)) return false;
+        setOption(field, value);
         return true;
     }
 

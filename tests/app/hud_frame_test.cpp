@@ -98,6 +98,7 @@ protected:
     void SetUp() override {
         GLTest::SetUp();
         runtimeSettings = RuntimeSettings{};
+        world->switches = KeySwitches{};
         glEnable(GL_BLEND);
     }
 
@@ -106,14 +107,17 @@ protected:
         HeldFunctionKeys held{};
         held[static_cast<size_t>(n - 1)] = true;
         CapturedStream out(std::cout);
-        applyKeyOutcome(window, handleKeyEvent(runtimeSettings, held, GLFW_KEY_F1 + n - 1, GLFW_PRESS));
+        const KeyOutcome outcome =
+            handleKeyEvent(runtimeSettings, world->switches, held, GLFW_KEY_F1 + n - 1, GLFW_PRESS);
+        applyKeyOutcome(window, outcome, nullptr);
+        world->switches = outcome.switches;
         return out.text();
     }
 
     // The key's work with its status message hidden again, so that only the scene can change.
     static void pressQuietly(int n) {
         press(n);
-        runtimeSettings.statusTimer = 0.0f;
+        world->switches.statusTimer = 0.0f;
     }
 
     // One frame as the game draws it, read back from the window before the swap.
@@ -138,7 +142,7 @@ TEST_F(HudFrame, F9SwitchesBlendingAtOnceAndTheOverlayTextFollows) {
 
     EXPECT_EQ(press(9), "F9 Blending on/off TBD:OFF\n");
     EXPECT_FALSE(glIsEnabled(GL_BLEND)) << "not switched in the key's own event";
-    EXPECT_EQ(runtimeSettings.statusMessage, "Blending turned OFF");
+    EXPECT_EQ(world->switches.statusMessage, "Blending turned OFF");
     int opaque = scoreText(frame());
     EXPECT_FALSE(glIsEnabled(GL_BLEND)) << "the frame turned blending back on";
     // Unblended, each glyph's whole quad takes the text colour, not just the glyph's coverage.
@@ -160,13 +164,14 @@ TEST_F(HudFrame, HelpTitleAndStatusMessageShareTheirSpotAndTheOverlaySetsNoState
     glViewport(0, 0, width, height);
 
     auto overlay = [&](bool help, bool status) {
-        runtimeSettings.showHelp = help;
-        runtimeSettings.statusMessage = "Frustum-Culling turned OFF";
-        runtimeSettings.statusTimer = status ? 1.0f : 0.0f;
+        world->switches.showHelp = help;
+        world->switches.statusMessage = "Frustum-Culling turned OFF";
+        world->switches.statusTimer = status ? 1.0f : 0.0f;
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
         GLState before = GLState::read();
-        drawHud(world->textProgram, *world->hudFont, *world->helpTitleFont, ModeOverlay{});
+        drawHud(world->textProgram, *world->hudFont, *world->helpTitleFont, world->switches, width, height,
+                ModeOverlay{});
         expectSameState(before, GLState::read());
         return Image{readPixels(0, 0, width, height)};
     };
@@ -203,7 +208,7 @@ TEST_F(HudFrame, HelpTitleAndStatusMessageShareTheirSpotAndTheOverlaySetsNoState
     });
     EXPECT_GE(kept, either * 95 / 100);
     // The fade went on in every frame the message was drawn.
-    EXPECT_FLOAT_EQ(runtimeSettings.statusTimer, 0.99f);
+    EXPECT_FLOAT_EQ(world->switches.statusTimer, 0.99f);
 }
 
 // At the default 1280 x 960 the time left, laid out by the text's measure, must end inside the
@@ -214,7 +219,7 @@ TEST_F(HudFrame, TimeLeftFitsInTheDefaultWindowWithTheRealFont) {
     const MeasureText measure = [](HudFont font, const std::string& text, float scale) {
         return measureText((font == HudFont::HelpTitle ? *world->helpTitleFont : *world->hudFont).glyphs, text, scale);
     };
-    std::vector<TextDraw> draws = layoutHud(RuntimeSettings{}, GameState{}, 0, static_cast<float>(defaultWidth),
+    std::vector<TextDraw> draws = layoutHud(KeySwitches{}, GameState{}, 0, static_cast<float>(defaultWidth),
                                             static_cast<float>(defaultHeight), measure);
     auto time =
         std::find_if(draws.begin(), draws.end(), [](const TextDraw& d) { return d.text.rfind("Time", 0) == 0; });

@@ -25,8 +25,8 @@ TextBox measureWithGameFonts(HudFont font, const std::string& text, float scale)
     return measureText(font == HudFont::HelpTitle ? titleGlyphs() : hudGlyphs(), text, scale);
 }
 
-std::vector<TextDraw> layoutHud(const RuntimeSettings& settings, const GameState& game, int renderedObjects,
-                                float width, float height, const GameOverScores& scores = {}, bool paused = false) {
+std::vector<TextDraw> layoutHud(const KeySwitches& settings, const GameState& game, int renderedObjects, float width,
+                                float height, const GameOverScores& scores = {}, bool paused = false) {
     return ::layoutHud(settings, game, renderedObjects, width, height, measureWithGameFonts, {paused, scores});
 }
 
@@ -63,7 +63,7 @@ TEST(HudLayout, ScoreAndTimeWhilePlaying) {
     GameState game;
     game.score = 3;
     game.timeLeft = 12.7;
-    std::vector<TextDraw> draws = layoutHud(RuntimeSettings{}, game, 21, W, H);
+    std::vector<TextDraw> draws = layoutHud(KeySwitches{}, game, 21, W, H);
     ASSERT_EQ(draws.size(), 2u);
     expectDraw(draws[0], HudFont::Hud, "Score: 3", 42.67f, 48.0f, 1.2f);
     expectDraw(draws[1], HudFont::Hud, "Time left: 12", 1024.0f, 864.0f, 1.2f);
@@ -74,7 +74,7 @@ TEST(HudLayout, ResultReplacesScoreAndTimeOnceTheGameIsOver) {
     game.score = 1;
     game.timeLeft = -0.01;
     game.gameOver = true;
-    std::vector<TextDraw> draws = layoutHud(RuntimeSettings{}, game, 21, W, H);
+    std::vector<TextDraw> draws = layoutHud(KeySwitches{}, game, 21, W, H);
     ASSERT_EQ(draws.size(), 2u);
     expectDraw(draws[0], HudFont::Hud, "GAME OVER!", 256.0f, 576.0f, 3.0f);
     expectDraw(draws[1], HudFont::Hud, "You scored 1 goals.", 358.4f, 336.0f, 2.0f);
@@ -86,7 +86,7 @@ TEST(HudLayout, UnderTheResultPlayAgainAndTheBestGamesWithThisOneMarked) {
     std::vector<ScoreRow> rows;
     for (int rank = 1; rank <= 5; ++rank)
         rows.push_back({rank, 10 - rank, "2026-12-16 22:0" + std::to_string(rank), rank == 4});
-    std::vector<TextDraw> draws = layoutHud(RuntimeSettings{}, overWith(6), 0, W, H, keptTable(rows, false));
+    std::vector<TextDraw> draws = layoutHud(KeySwitches{}, overWith(6), 0, W, H, keptTable(rows, false));
     ASSERT_EQ(draws.size(), 2u + 1u + 5u * 3u + 1u);
     expectDraw(draws[1], HudFont::Hud, "You scored 6 goals.", 358.4f, 336.0f, 2.0f);
     expectDraw(draws[2], HudFont::Hud, "Press Enter to play again", 358.4f, 272.0f, 1.0f);
@@ -108,11 +108,11 @@ TEST(HudLayout, UnderTheResultPlayAgainAndTheBestGamesWithThisOneMarked) {
     // First: "NEW BEST!" between the two big lines; lower than fifth: its row after the five.
     rows[3].thisGame = false;
     rows[0].thisGame = true;
-    draws = layoutHud(RuntimeSettings{}, overWith(9), 0, W, H, keptTable(rows, true));
+    draws = layoutHud(KeySwitches{}, overWith(9), 0, W, H, keptTable(rows, true));
     expectDraw(draws[2], HudFont::Hud, "NEW BEST!", 358.4f, 450.0f, 1.2f, gold);
     rows[0].thisGame = false;
     rows.push_back({23, 0, "2026-12-16 23:59", true});
-    draws = layoutHud(RuntimeSettings{}, overWith(0), 0, W, H, keptTable(rows, false));
+    draws = layoutHud(KeySwitches{}, overWith(0), 0, W, H, keptTable(rows, false));
     ASSERT_EQ(draws.size(), 2u + 1u + 6u * 3u + 1u);
     EXPECT_EQ(draws[18].text, "23.");
     EXPECT_NEAR(draws[18].y, 36.0f, 0.01f);
@@ -129,16 +129,16 @@ TEST(HudLayout, UnderTheResultPlayAgainAndTheBestGamesWithThisOneMarked) {
         scores.playAgain = true;
         scores.table = table;
         scores.why = "the disk is full";
-        draws = layoutHud(RuntimeSettings{}, overWith(2), 0, W, H, scores);
+        draws = layoutHud(KeySwitches{}, overWith(2), 0, W, H, scores);
         ASSERT_EQ(draws.size(), 4u);
         EXPECT_EQ(draws[2].text, "Press Enter to play again");
         expectDraw(draws[3], HudFont::Hud, line, 358.4f, 216.0f, 0.75f);
     }
-    EXPECT_EQ(layoutHud(RuntimeSettings{}, overWith(2), 0, W, H, GameOverScores{}).size(), 2u);
+    EXPECT_EQ(layoutHud(KeySwitches{}, overWith(2), 0, W, H, GameOverScores{}).size(), 2u);
 }
 
 TEST(HudLayout, HelpPageThenStatusOnTheTitlesSpotThenScore) {
-    RuntimeSettings settings;
+    KeySwitches settings;
     settings.showHelp = true;
     settings.statusMessage = "Blending turned ON";
     settings.statusTimer = 2.0f;
@@ -164,7 +164,7 @@ TEST(HudLayout, TimeLeftIsTruncatedTowardZero) {
 }
 
 TEST(HudLayout, StatusMessageShowsFor201FramesThenNoMore) {
-    RuntimeSettings settings;
+    KeySwitches settings;
     settings.statusMessage = "Frustum-Culling turned OFF";
     settings.statusTimer = 2.0f;
     int framesShown = 0;
@@ -198,9 +198,9 @@ TEST(HudLayout, FitsOnScreenWithoutCoveringItselfAtAnySize) {
     ASSERT_GT(titleGlyphs().size(), 100u) << "the help title's face did not load";
     const std::pair<float, float> sizes[] = {{320, 240},   {640, 480},   {800, 600},   {1280, 960}, {1920, 1080},
                                              {2560, 1080}, {3840, 2160}, {7680, 4320}, {600, 1000}, {400, 1080}};
-    RuntimeSettings help;
+    KeySwitches help;
     help.showHelp = true;
-    RuntimeSettings status;
+    KeySwitches status;
     status.statusMessage = "MipMapping Quality set to Nearest Neighbour";
     status.statusTimer = 1.0f;
     GameState playing;
@@ -219,7 +219,7 @@ TEST(HudLayout, FitsOnScreenWithoutCoveringItselfAtAnySize) {
     GameOverScores busy = notKept;
     busy.table = GameOverScores::Table::Busy;
     struct Screen {
-        RuntimeSettings settings;
+        KeySwitches settings;
         GameState game;
         GameOverScores scores;
         bool paused = false;
@@ -228,9 +228,9 @@ TEST(HudLayout, FitsOnScreenWithoutCoveringItselfAtAnySize) {
                               {status, playing, {}, false},
                               {status, over, {}, false},
                               {status, over, keptTable(rows, true), false},
-                              {RuntimeSettings{}, over, notKept, false},
-                              {RuntimeSettings{}, over, waiting, false},
-                              {RuntimeSettings{}, over, busy, false},
+                              {KeySwitches{}, over, notKept, false},
+                              {KeySwitches{}, over, waiting, false},
+                              {KeySwitches{}, over, busy, false},
                               {status, playing, {}, true},
                               {status, over, keptTable(rows, true), true},
                               {help, playing, {}, true}};
@@ -273,12 +273,12 @@ TEST(HudLayout, MenusFitBesideTheHudAtAnySize) {
         const MenuRect gameOver = gameOverMenuRect(w, h, 5);
         EXPECT_TRUE(inside(gameOver));
         EXPECT_GE(gameOver.width, menuMetrics(w, h).fontPixels * 5.0f) << "room for its longest item";
-        for (const TextDraw& d : layoutHud(RuntimeSettings{}, overWith(88), 0, w, h, keptTable(rows, true))) {
+        for (const TextDraw& d : layoutHud(KeySwitches{}, overWith(88), 0, w, h, keptTable(rows, true))) {
             EXPECT_FALSE(overlap(box(gameOver), inkOf(d))) << d.text;
         }
         const MenuRect bar = replayBarRect(w, h);
         EXPECT_TRUE(inside(bar));
-        EXPECT_FALSE(overlap(box(bar), inkOf(layoutHud(RuntimeSettings{}, playing, 0, w, h)[0]))) << "the score";
+        EXPECT_FALSE(overlap(box(bar), inkOf(layoutHud(KeySwitches{}, playing, 0, w, h)[0]))) << "the score";
     }
 }
 
@@ -288,7 +288,7 @@ TEST(HudLayout, PausedLeavesTheMiddleToTheMenu) {
     over.timeLeft = -3.0;
     for (const GameState& game : {GameState{}, over}) {
         std::vector<std::string> texts;
-        for (const TextDraw& d : layoutHud(RuntimeSettings{}, game, 0, W, H, {}, true)) texts.push_back(d.text);
+        for (const TextDraw& d : layoutHud(KeySwitches{}, game, 0, W, H, {}, true)) texts.push_back(d.text);
         // The score and the time stay while playing; the result gives way to the menu.
         EXPECT_EQ(texts.size(), game.gameOver ? 0u : 2u);
     }
@@ -299,7 +299,7 @@ TEST(HudLayout, TextKeepsItsSizeOnScreen) {
     // 640 x 480 as well; only a window narrower than 4:3 scales it by its width instead.
     GameState game;
     auto heightShare = [&](float w, float h) {
-        ScreenBox score = inkOf(layoutHud(RuntimeSettings{}, game, 0, w, h)[0]);
+        ScreenBox score = inkOf(layoutHud(KeySwitches{}, game, 0, w, h)[0]);
         return (score.top - score.bottom) / h;
     };
     const float atDefault = heightShare(1280, 960);

@@ -65,26 +65,26 @@ TEST(ScreenshotFile, PngHoldsTheRowsTopFirstWithoutAlpha) {
     EXPECT_NE(writePng("short.png", 3, 3, fixturePixels()), "");  // fewer pixels than the size says
 }
 
-// Saves the fixture as a screenshot below the working directory, with fresh settings; returns
-// whether it was saved and what went to standard output and standard error.
-std::tuple<bool, std::string, std::string> saveFixtureShot() {
-    runtimeSettings = RuntimeSettings{};
+// Saves the fixture as a screenshot below the working directory, the status line told in status;
+// returns whether it was saved and what went to standard output and standard error.
+std::tuple<bool, std::string, std::string> saveFixtureShot(KeySwitches& status) {
     CapturedStream out(std::cout), err(std::cerr);
-    const bool saved = saveScreenshotAndSay("screenshots", 3, 2, fixturePixels());
+    const bool saved = saveScreenshotAndSay("screenshots", 3, 2, fixturePixels(), status);
     return {saved, out.text(), err.text()};
 }
 
 TEST(ScreenshotFile, SavedShotIsNamedOnTheConsoleAndTheStatusLine) {
     TempDir dir;
-    auto [saved, out, err] = saveFixtureShot();
+    KeySwitches status;
+    auto [saved, out, err] = saveFixtureShot(status);
     EXPECT_TRUE(saved);
     EXPECT_EQ(err, "");
     const std::string prefix = "Screenshot saved: screenshots/vortball-";
     ASSERT_EQ(out.rfind(prefix, 0), 0u) << out;
     ASSERT_EQ(out.back(), '\n');
     std::string path = out.substr(18, out.size() - 19);
-    EXPECT_EQ(runtimeSettings.statusMessage, path);
-    EXPECT_EQ(runtimeSettings.statusTimer, 2.0f);
+    EXPECT_EQ(status.statusMessage, path);
+    EXPECT_EQ(status.statusTimer, 2.0f);
     PngFile png;
     ASSERT_TRUE(readPngFile(path, png));
     EXPECT_EQ(png.width, 3);
@@ -96,7 +96,8 @@ TEST(ScreenshotFile, ShotsWithinOneSecondAreAllKept) {
     TempDir dir;
     std::set<std::string> paths;
     for (int shot = 0; shot < 3; ++shot) {
-        auto [saved, out, err] = saveFixtureShot();
+        KeySwitches status;
+        auto [saved, out, err] = saveFixtureShot(status);
         ASSERT_TRUE(saved) << err;
         paths.insert(out.substr(18, out.size() - 19));
     }
@@ -116,13 +117,14 @@ TEST(ScreenshotFile, ShotsWithinOneSecondAreAllKept) {
 TEST(ScreenshotFile, UnwritableFolderIsOneErrorLineAndTheGameGoesOn) {
     TempDir dir;
     dir.write("screenshots", "a file where the folder should be");
-    auto [saved, out, err] = saveFixtureShot();
+    KeySwitches status;
+    auto [saved, out, err] = saveFixtureShot(status);
     EXPECT_FALSE(saved);
     EXPECT_EQ(out, "");
     EXPECT_EQ(err.rfind("ERROR: Could not save screenshot screenshots/vortball-", 0), 0u) << err;
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     EXPECT_EQ(err.back(), '\n');
-    EXPECT_EQ(runtimeSettings.statusMessage, "Screenshot not saved");
+    EXPECT_EQ(status.statusMessage, "Screenshot not saved");
 }
 
 }  // namespace

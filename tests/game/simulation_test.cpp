@@ -17,7 +17,7 @@ namespace {
 
 // What the player does at the start of each whole second: fly at the ball and catch it, shoot,
 // turn, launch a firework, fly back, and try the keys that cancel each other.
-void scriptedInput(int second, StepInput& in = pendingInput) {
+void scriptedInput(int second, StepInput& in) {
     switch (second) {
         case 0:
             in.lookX = 750.0f;  // turn to -x, towards the ball
@@ -45,6 +45,16 @@ void scriptedInput(int second, StepInput& in = pendingInput) {
     }
 }
 
+// What the window's controls hand a step: all they gathered, keeping only the held keys for the
+// steps after it.
+StepInput takeOnce(StepInput& pending) {
+    const StepInput taken = pending;
+    pending.lookX = pending.lookY = 0.0f;
+    pending.shoot = false;
+    pending.fireworks = 0;
+    return taken;
+}
+
 struct Ended {
     std::uint64_t hash = 0;
     int score = 0;
@@ -57,7 +67,7 @@ struct Ended {
 // Seconds of the script on the world in frames of the given length, each frame's steps through
 // the game's own frame function with the input the callbacks would have gathered.
 Ended playOn(const RulesWorld& world, double frameSeconds, int seed, int seconds) {
-    pendingInput = StepInput{};
+    StepInput pending;
     GameSession session(world, seed);
     StepClock clock;
     Ended ended;
@@ -65,11 +75,11 @@ Ended playOn(const RulesWorld& world, double frameSeconds, int seed, int seconds
     int second = 0;
     while (session.steps() < static_cast<long>(seconds) * stepsPerSecond) {
         // Frames of every length tried here meet at each whole second.
-        if (session.steps() == static_cast<long>(second) * stepsPerSecond) scriptedInput(second++);
+        if (session.steps() == static_cast<long>(second) * stepsPerSecond) scriptedInput(second++, pending);
         runFrameSteps(
             session, clock, frameSeconds,
-            [&ended] {
-                ended.inputs.push_back(takePendingInput());
+            [&ended, &pending] {
+                ended.inputs.push_back(takeOnce(pending));
                 return ended.inputs.back();
             },
             events);
@@ -79,7 +89,6 @@ Ended playOn(const RulesWorld& world, double frameSeconds, int seed, int seconds
     ended.score = session.state().score;
     ended.held = session.state().ballHeld;
     ended.flying = session.state().ballInFlight;
-    pendingInput = StepInput{};
     return ended;
 }
 

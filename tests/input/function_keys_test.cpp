@@ -1,4 +1,4 @@
-// The key table: one table of (settings, keys held, event) to (settings, console lines, status, actions).
+// The key table: one table of (switches, keys held, event) to (switches, console lines, status, actions).
 #include "input/function_keys.h"
 
 #include <GLFW/glfw3.h>
@@ -20,13 +20,16 @@ struct Actions {
     bool ghost = false;
 };
 
+// The render switches and the player's, as one record the table's lines can set.
+struct Switches : RuntimeSettings, KeySwitches {};
+
 struct KeyCase {
     const char* name;
-    std::function<void(RuntimeSettings&)> before;  // the settings the event finds
-    std::vector<int> held;                         // function key numbers held down
+    std::function<void(Switches&)> before;  // the settings the event finds
+    std::vector<int> held;                  // function key numbers held down
     int key;
     int action;
-    std::function<void(RuntimeSettings&)> change;  // what the event must change
+    std::function<void(Switches&)> change;  // what the event must change
     std::vector<std::string> lines;
     Actions actions;
 };
@@ -35,9 +38,9 @@ void PrintTo(const KeyCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-void nothing(RuntimeSettings& /*settings*/) {}
+void nothing(Switches& /*settings*/) {}
 
-void status(RuntimeSettings& s, const char* message) {
+void status(Switches& s, const char* message) {
     s.statusMessage = message;
     s.statusTimer = 2.0f;
 }
@@ -51,96 +54,96 @@ const int release = GLFW_RELEASE;
 std::vector<KeyCase> cases() {
     return {
         {"F1 shows the help page", nothing, {1}, GLFW_KEY_F1, press,
-         [](RuntimeSettings& s) { s.showHelp = true; }, {"F1 Help"}, {}},
-        {"F1 held acts again on its repeat", [](RuntimeSettings& s) { s.showHelp = true; }, {1}, GLFW_KEY_F1, repeat,
-         [](RuntimeSettings& s) { s.showHelp = false; }, {"F1 Help"}, {}},
-        {"F1 release does nothing", [](RuntimeSettings& s) { s.showHelp = true; }, {}, GLFW_KEY_F1, release, nothing,
+         [](Switches& s) { s.showHelp = true; }, {"F1 Help"}, {}},
+        {"F1 held acts again on its repeat", [](Switches& s) { s.showHelp = true; }, {1}, GLFW_KEY_F1, repeat,
+         [](Switches& s) { s.showHelp = false; }, {"F1 Help"}, {}},
+        {"F1 release does nothing", [](Switches& s) { s.showHelp = true; }, {}, GLFW_KEY_F1, release, nothing,
          {}, {}},
-        {"F2 on", nothing, {2}, GLFW_KEY_F2, press, [](RuntimeSettings& s) { s.frameTimeFlag = true; },
+        {"F2 on", nothing, {2}, GLFW_KEY_F2, press, [](Switches& s) { s.frameTimeFlag = true; },
          {"F2 Frametime TBD:ON"}, {}},
-        {"F2 off", [](RuntimeSettings& s) { s.frameTimeFlag = true; }, {2}, GLFW_KEY_F2, press,
-         [](RuntimeSettings& s) { s.frameTimeFlag = false; }, {"F2 Frametime TBD:OFF"}, {}},
-        {"F3 lines", nothing, {3}, GLFW_KEY_F3, press, [](RuntimeSettings& s) { s.wireframe = true; },
+        {"F2 off", [](Switches& s) { s.frameTimeFlag = true; }, {2}, GLFW_KEY_F2, press,
+         [](Switches& s) { s.frameTimeFlag = false; }, {"F2 Frametime TBD:OFF"}, {}},
+        {"F3 lines", nothing, {3}, GLFW_KEY_F3, press, [](Switches& s) { s.wireframe = true; },
          {"F3 Wireframemode switched to GL_LINE"}, {}},
-        {"F3 fill", [](RuntimeSettings& s) { s.wireframe = true; }, {3}, GLFW_KEY_F3, press,
-         [](RuntimeSettings& s) { s.wireframe = false; }, {"F3 Wireframemode switched to GL_FILL"}, {}},
+        {"F3 fill", [](Switches& s) { s.wireframe = true; }, {3}, GLFW_KEY_F3, press,
+         [](Switches& s) { s.wireframe = false; }, {"F3 Wireframemode switched to GL_FILL"}, {}},
         {"F4 nearest", nothing, {4}, GLFW_KEY_F4, press,
-         [](RuntimeSettings& s) {
+         [](Switches& s) {
              s.textureMagFilter = GL_NEAREST;
              status(s, "Sampling Quality set to Nearest");
          },
          {"F4 TexturesamplingQuality NN/BL TBD"}, {}},
-        {"F4 back to linear", [](RuntimeSettings& s) { s.textureMagFilter = GL_NEAREST; }, {4}, GLFW_KEY_F4, press,
-         [](RuntimeSettings& s) {
+        {"F4 back to linear", [](Switches& s) { s.textureMagFilter = GL_NEAREST; }, {4}, GLFW_KEY_F4, press,
+         [](Switches& s) {
              s.textureMagFilter = GL_LINEAR;
              status(s, "Sampling Quality set to Linear");
          },
          {"F4 TexturesamplingQuality NN/BL TBD"}, {}},
         {"F5 after F4: linear magnification, linear mipmaps",
-         [](RuntimeSettings& s) { s.textureMagFilter = GL_NEAREST; }, {5}, GLFW_KEY_F5, press,
-         [](RuntimeSettings& s) {
+         [](Switches& s) { s.textureMagFilter = GL_NEAREST; }, {5}, GLFW_KEY_F5, press,
+         [](Switches& s) {
              s.textureMagFilter = GL_LINEAR;
              s.textureMinFilter = GL_LINEAR_MIPMAP_LINEAR;
              status(s, "MipMapping Quality set to Linear");
          },
          {"F5 MipMappingQuality off/NN/Lin TBD"}, {}},
-        {"F5 second: nearest mipmaps", [](RuntimeSettings& s) { s.textureMinFilter = GL_LINEAR_MIPMAP_LINEAR; }, {5},
+        {"F5 second: nearest mipmaps", [](Switches& s) { s.textureMinFilter = GL_LINEAR_MIPMAP_LINEAR; }, {5},
          GLFW_KEY_F5, press,
-         [](RuntimeSettings& s) {
+         [](Switches& s) {
              s.textureMinFilter = GL_NEAREST_MIPMAP_LINEAR;
              status(s, "MipMapping Quality set to Nearest Neighbour");
          },
          {"F5 MipMappingQuality off/NN/Lin TBD"}, {}},
-        {"F5 third: off", [](RuntimeSettings& s) { s.textureMinFilter = GL_NEAREST_MIPMAP_LINEAR; }, {5}, GLFW_KEY_F5,
+        {"F5 third: off", [](Switches& s) { s.textureMinFilter = GL_NEAREST_MIPMAP_LINEAR; }, {5}, GLFW_KEY_F5,
          press,
-         [](RuntimeSettings& s) {
+         [](Switches& s) {
              s.textureMinFilter = GL_LINEAR;
              status(s, "MipMapping Quality turned off");
          },
          {"F5 MipMappingQuality off/NN/Lin TBD"}, {}},
-        {"F5 from any other filter starts the cycle", [](RuntimeSettings& s) { s.textureMinFilter = GL_NEAREST; },
+        {"F5 from any other filter starts the cycle", [](Switches& s) { s.textureMinFilter = GL_NEAREST; },
          {5}, GLFW_KEY_F5, press,
-         [](RuntimeSettings& s) {
+         [](Switches& s) {
              s.textureMinFilter = GL_LINEAR_MIPMAP_LINEAR;
              status(s, "MipMapping Quality set to Linear");
          },
          {"F5 MipMappingQuality off/NN/Lin TBD"}, {}},
         {"F6 launches one firework", nothing, {6}, GLFW_KEY_F6, press,
-         [](RuntimeSettings& s) { status(s, "Bei Orvals Bart, ein Feuerwerk!"); }, {"F6 Effect #1 on/off TBD"},
+         [](Switches& s) { status(s, "Bei Orvals Bart, ein Feuerwerk!"); }, {"F6 Effect #1 on/off TBD"},
          {false, true, false, false}},
         {"F7 only prints", nothing, {7}, GLFW_KEY_F7, press, nothing, {"F7 Effect #2 on/off TBD"}, {}},
         {"F8 off, replacing a fading message",
-         [](RuntimeSettings& s) {
+         [](Switches& s) {
              s.statusMessage = "Blending turned ON";
              s.statusTimer = 0.3f;
          },
          {8}, GLFW_KEY_F8, press,
-         [](RuntimeSettings& s) {
+         [](Switches& s) {
              s.frustumCulling = false;
              status(s, "Frustum-Culling turned OFF");
          },
          {"F8 Frustum-Culling:OFF"}, {}},
-        {"F8 held toggles again on a W event", [](RuntimeSettings& s) { s.frustumCulling = false; }, {8}, GLFW_KEY_W,
+        {"F8 held toggles again on a W event", [](Switches& s) { s.frustumCulling = false; }, {8}, GLFW_KEY_W,
          press,
-         [](RuntimeSettings& s) {
+         [](Switches& s) {
              s.frustumCulling = true;
              status(s, "Frustum-Culling turned ON");
          },
          {"F8 Frustum-Culling:ON"}, {}},
         {"F9 off", nothing, {9}, GLFW_KEY_F9, press,
-         [](RuntimeSettings& s) {
+         [](Switches& s) {
              s.blending = false;
              status(s, "Blending turned OFF");
          },
          {"F9 Blending on/off TBD:OFF"}, {false, false, true, false}},
-        {"F9 on", [](RuntimeSettings& s) { s.blending = false; }, {9}, GLFW_KEY_F9, press,
-         [](RuntimeSettings& s) {
+        {"F9 on", [](Switches& s) { s.blending = false; }, {9}, GLFW_KEY_F9, press,
+         [](Switches& s) {
              s.blending = true;
              status(s, "Blending turned ON");
          },
          {"F9 Blending on/off TBD:ON"}, {false, false, true, false}},
         {"held keys act in order F1 to F9, the last message wins", nothing, {9, 1, 6}, GLFW_KEY_F9, press,
-         [](RuntimeSettings& s) {
+         [](Switches& s) {
              s.showHelp = true;
              s.blending = false;
              status(s, "Blending turned OFF");
@@ -159,20 +162,20 @@ std::vector<KeyCase> cases() {
          {false, false, false, false, false, true}},
         {"F11 repeated does not", nothing, {}, GLFW_KEY_F11, repeat, nothing, {}, {}},
         {"M turns the sound off", nothing, {}, GLFW_KEY_M, press,
-         [](RuntimeSettings& s) {
+         [](Switches& s) {
              s.muted = true;
              status(s, "Sound off");
          },
          {}, {}},
-        {"M turns it on again", [](RuntimeSettings& s) { s.muted = true; }, {}, GLFW_KEY_M, press,
-         [](RuntimeSettings& s) {
+        {"M turns it on again", [](Switches& s) { s.muted = true; }, {}, GLFW_KEY_M, press,
+         [](Switches& s) {
              s.muted = false;
              status(s, "Sound on");
          },
          {}, {}},
         {"M held does not flicker the sound", nothing, {}, GLFW_KEY_M, repeat, nothing, {}, {}},
         {"M with F6 held launches too", nothing, {6}, GLFW_KEY_M, press,
-         [](RuntimeSettings& s) {
+         [](Switches& s) {
              s.muted = true;
              status(s, "Sound off");
          },
@@ -192,26 +195,27 @@ class KeyTable : public ::testing::TestWithParam<KeyCase> {};
 
 TEST_P(KeyTable, DecidesSettingsLinesAndActions) {
     const KeyCase& c = GetParam();
-    RuntimeSettings start;
+    Switches start;
     c.before(start);
     HeldFunctionKeys held{};
     for (int n : c.held) held[static_cast<size_t>(n - 1)] = true;
 
-    KeyOutcome out = handleKeyEvent(start, held, c.key, c.action);
+    KeyOutcome out = handleKeyEvent(start, start, held, c.key, c.action);
 
-    RuntimeSettings expected = start;
+    Switches expected = start;
     c.change(expected);
     const RuntimeSettings& got = out.settings;
-    EXPECT_EQ(got.showHelp, expected.showHelp);
-    EXPECT_EQ(got.frameTimeFlag, expected.frameTimeFlag);
+    const KeySwitches& gotSwitches = out.switches;
+    EXPECT_EQ(gotSwitches.showHelp, expected.showHelp);
+    EXPECT_EQ(gotSwitches.frameTimeFlag, expected.frameTimeFlag);
     EXPECT_EQ(got.wireframe, expected.wireframe);
     EXPECT_EQ(got.textureMagFilter, expected.textureMagFilter);
     EXPECT_EQ(got.textureMinFilter, expected.textureMinFilter);
     EXPECT_EQ(got.frustumCulling, expected.frustumCulling);
     EXPECT_EQ(got.blending, expected.blending);
-    EXPECT_EQ(got.muted, expected.muted);
-    EXPECT_EQ(got.statusMessage, expected.statusMessage);
-    EXPECT_EQ(got.statusTimer, expected.statusTimer);
+    EXPECT_EQ(gotSwitches.muted, expected.muted);
+    EXPECT_EQ(gotSwitches.statusMessage, expected.statusMessage);
+    EXPECT_EQ(gotSwitches.statusTimer, expected.statusTimer);
     EXPECT_EQ(out.consoleLines, c.lines);
     EXPECT_EQ(out.closeWindow, c.actions.close);
     EXPECT_EQ(out.launchFirework, c.actions.firework);

@@ -22,16 +22,12 @@ void expectNear(const glm::vec3& a, const glm::vec3& b, float tolerance = 1e-5f)
     EXPECT_NEAR(a.z, b.z, tolerance);
 }
 
-// The active camera and the mouse reference are process-wide: each test starts as the game
-// does, with neither, and leaves neither behind.
+// The active camera is process-wide: each test starts as the game does, without one, and
+// leaves none behind.
 class CameraTest : public ::testing::Test {
 protected:
-    void SetUp() override { forget(); }
-    void TearDown() override { forget(); }
-    static void forget() {
-        Camera::clearActive();
-        resetMouseLook();
-    }
+    void SetUp() override { Camera::clearActive(); }
+    void TearDown() override { Camera::clearActive(); }
 };
 
 TEST_F(CameraTest, IsActiveOnlyOnceMadeActive) {
@@ -117,13 +113,13 @@ using MouseLook = CameraTest;
 // The cursor callback gathers the offsets for the next step, which turns the camera by them.
 TEST_F(MouseLook, FirstEventSetsTheReferenceAndLaterOnesTurn) {
     Camera camera(glm::mat4(1.0f));
-    pendingInput = StepInput{};
-    cursorPosCallback(nullptr, 5000.0, -3000.0);  // far from the origin: still no turn
-    StepInput first = takePendingInput();
+    FlightControls controls;
+    controls.cursorPos(5000.0, -3000.0);  // far from the origin: still no turn
+    StepInput first = controls.take();
     EXPECT_EQ(first.lookX, 0.0f);
     EXPECT_EQ(first.lookY, 0.0f);
-    cursorPosCallback(nullptr, 5000.0 + 750.0, -3000.0);
-    StepInput second = takePendingInput();
+    controls.cursorPos(5000.0 + 750.0, -3000.0);
+    StepInput second = controls.take();
     camera.processMouseMovement(second.lookX, second.lookY);
     expectNear(glm::vec3(camera.transform * glm::vec4(0, 0, 1, 0)), glm::vec3(-1, 0, 0));
 }

@@ -1,5 +1,6 @@
 #include "tests/support/world_fixture.h"
 
+#include "app/frame.h"
 #include "app/game.h"
 #include "core/launch_options.h"
 #include "core/view_size.h"

@@ -1,6 +1,7 @@
 // The ghost's row of the benchmark.
 #include "ghost_row.h"
 
+#include "app/frame.h"
 #include "app/game.h"
 #include "app/ghost_look.h"
 #include "game/ghost.h"

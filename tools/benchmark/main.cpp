@@ -241,6 +241,7 @@ int main(int argc, char** argv) {
     int viewFrames = 20;                   // frames per row of the views' table; 0 for none
     std::string viewPictures;              // a folder for the views' pictures
     bool viewsBefore = false;              // the views also without the newest levers, first
+    bool helpPage = false;                 // the help page over every frame
     static char noVsync[] = "--no-vsync";  // frames are measured uncapped
     std::vector<char*> gameArguments = {argv[0], noVsync};
     for (int i = 1; i < argc; ++i) {
@@ -248,7 +249,7 @@ int main(int argc, char** argv) {
         if (argument == "--frames" && i + 1 < argc) {
             frames = std::max(2, std::atoi(argv[++i]));
         } else if (argument == "--help-page") {
-            runtimeSettings.showHelp = true;  // the overlay's longest text
+            helpPage = true;  // the overlay's longest text
         } else if (argument == "--particle-rounds" && i + 1 < argc) {
             particleRounds = std::max(0, std::atoi(argv[++i]));
         } else if (argument == "--levers" && i + 1 < argc) {
@@ -281,6 +282,7 @@ int main(int argc, char** argv) {
     });
     GLFWwindow* window = started.window;
     std::unique_ptr<World> world = std::move(started.world);
+    world->switches.showHelp = helpPage;
     glFinish();
     double worldMs = millisecondsSince(worldStart);
     WallClock::time_point firstFrameStart = WallClock::now();
