@@ -71,7 +71,7 @@ void keyCallback(GLFWwindow* window, int key, int scancode, int action, int mods
     const KeySwitches& switches = context ? context->world->switches : noSwitches;
     const KeyOutcome outcome =
         handleKeyEvent(runtimeSettings, switches, heldFunctionKeys(window), key, action, launchOptions);
-    applyKeyOutcome(window, outcome, context);
+    applyKeyOutcome(outcome, context);
     if (!context) {
         if (outcome.closeWindow) glfwSetWindowShouldClose(window, GLFW_TRUE);
         return;
@@ -88,7 +88,7 @@ void keyCallback(GLFWwindow* window, int key, int scancode, int action, int mods
     if (key == GLFW_KEY_BACKSPACE && action == GLFW_PRESS) context->handle(ModeEvent::Back);
 }
 
-void applyKeyOutcome(GLFWwindow* window, const KeyOutcome& outcome, ModeContext* context) {
+void applyKeyOutcome(const KeyOutcome& outcome, ModeContext* context) {
     runtimeSettings = outcome.settings;
     if (context) context->world->switches = outcome.switches;
     for (const std::string& line : outcome.consoleLines) std::cout << line << '\n';

@@ -15,4 +15,4 @@ void focusCallback(GLFWwindow* window, int focused);
 
 // Carries out what a key event decided that acts in every mode: the switches, the console
 // lines, GL_BLEND, and with a context the screenshot and full-screen requests.
-void applyKeyOutcome(GLFWwindow* window, const KeyOutcome& outcome, ModeContext* context);
+void applyKeyOutcome(const KeyOutcome& outcome, ModeContext* context);

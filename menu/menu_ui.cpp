@@ -24,26 +24,38 @@ const ImVec4 dimWhite(0.99f, 0.99f, 0.99f, 0.6f);
 const ImVec4 gold(1.0f, 0.7f, 0.1f, 1.0f);
 const ImVec4 panel(0.02f, 0.03f, 0.06f, 0.78f);
 
-ImFont* titleFont = nullptr;
-float itemHeight = 40.0f;
+}  // namespace
 
-// The focus each panel had, by its items' order, so that a menu comes back where the player left
-// it; and the panel being drawn.
-std::map<std::string, int> focusedItem;
-std::string panelId;
-int panelItem = 0;
-bool panelAppearing = false;
+// What the widgets keep between calls, held by the menus' object and found through ImGui's
+// context, whose user data it is.
+struct MenuWidgets {
+    ImFont* titleFont = nullptr;
+    float itemHeight = 40.0f;
+    // The focus each panel had, by its items' order, so that a menu comes back where the player
+    // left it; and the panel being drawn.
+    std::map<std::string, int> focusedItem;
+    std::string panelId;
+    int panelItem = 0;
+    bool panelAppearing = false;
+};
+
+namespace {
+
+MenuWidgets& widgets() {
+    return *static_cast<MenuWidgets*>(ImGui::GetIO().UserData);
+}
 
 // Every item that takes the focus counts; the one the panel had gets it back when it appears.
 void followFocus(int item) {
-    auto found = focusedItem.find(panelId);
-    const int kept = found == focusedItem.end() ? 0 : found->second;
-    if (panelAppearing && item == kept) {
+    MenuWidgets& w = widgets();
+    auto found = w.focusedItem.find(w.panelId);
+    const int kept = found == w.focusedItem.end() ? 0 : found->second;
+    if (w.panelAppearing && item == kept) {
         // The window's first focus, which ImGui sets as the frame ends.
         ImGui::SetItemDefaultFocus();
         ImGui::GetCurrentContext()->NavDisableHighlight = false;
     }
-    if (ImGui::IsItemFocused()) focusedItem[panelId] = item;
+    if (ImGui::IsItemFocused()) w.focusedItem[w.panelId] = item;
 }
 
 ImVec4 withAlpha(ImVec4 c, float a) {
@@ -124,10 +136,12 @@ void press(ImGuiIO& io, ImGuiNavInput input, bool pressed) {
 
 }  // namespace
 
-MenuUi::MenuUi(GLFWwindow* window, std::string fontPath) : window_(window), fontPath_(std::move(fontPath)) {
+MenuUi::MenuUi(GLFWwindow* window, std::string fontPath)
+    : window_(window), widgets_(std::make_unique<MenuWidgets>()), fontPath_(std::move(fontPath)) {
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
+    io.UserData = widgets_.get();
     // Nothing of the menus is written to the player's folders.
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;
@@ -151,7 +165,6 @@ MenuUi::~MenuUi() {
     ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplGlfw_Shutdown();
     ImGui::DestroyContext();
-    titleFont = nullptr;
 }
 
 void MenuUi::key(int key, int scancode, int action, int mods) {
@@ -196,14 +209,14 @@ void MenuUi::fitFont(float pixels) {
     std::error_code error;
     if (std::filesystem::is_regular_file(fontPath_, error)) {
         io.Fonts->AddFontFromFileTTF(fontPath_.c_str(), pixels);
-        titleFont = io.Fonts->AddFontFromFileTTF(fontPath_.c_str(), metrics_.titlePixels);
+        widgets_->titleFont = io.Fonts->AddFontFromFileTTF(fontPath_.c_str(), metrics_.titlePixels);
     } else {
         // The HUD already said its face is missing; the menus still read in ImGui's own.
         ImFontConfig config;
         config.SizePixels = pixels;
         io.Fonts->AddFontDefault(&config);
         config.SizePixels = metrics_.titlePixels;
-        titleFont = io.Fonts->AddFontDefault(&config);
+        widgets_->titleFont = io.Fonts->AddFontDefault(&config);
     }
     io.Fonts->Build();
     ImGui_ImplOpenGL3_DestroyFontsTexture();
@@ -215,7 +228,7 @@ void MenuUi::beginFrame(int width, int height, const MenuNav& nav) {
     height_ = static_cast<float>(height);
     nav_ = nav;
     metrics_ = menuMetrics(width_, height_);
-    itemHeight = metrics_.itemHeight;
+    widgets_->itemHeight = metrics_.itemHeight;
     ImGuiStyle& style = ImGui::GetStyle();
     if (metrics_.fontPixels != fontPixels_) {
         styleLikeTheGame(style);
@@ -322,14 +335,15 @@ void beginPanel(const char* id, const MenuRect& rect, bool scroll) {
     if (!scroll) flags |= ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse;
     ImGui::Begin(id, nullptr, flags);
     // The panel a menu opens takes the keys at once.
-    panelAppearing = ImGui::IsWindowAppearing();
-    if (panelAppearing) ImGui::SetWindowFocus();
-    panelId = id;
-    panelItem = 0;
+    MenuWidgets& w = widgets();
+    w.panelAppearing = ImGui::IsWindowAppearing();
+    if (w.panelAppearing) ImGui::SetWindowFocus();
+    w.panelId = id;
+    w.panelItem = 0;
 }
 
 void setFocus(const char* id, int item) {
-    focusedItem[id] = item;
+    widgets().focusedItem[id] = item;
 }
 
 void followItem(int item) {
@@ -341,11 +355,12 @@ void endPanel() {
 }
 
 void title(const std::string& text) {
-    if (titleFont) ImGui::PushFont(titleFont);
+    ImFont* font = widgets().titleFont;
+    if (font) ImGui::PushFont(font);
     const float width = ImGui::CalcTextSize(text.c_str()).x;
     ImGui::SetCursorPosX(std::max(ImGui::GetStyle().WindowPadding.x, (ImGui::GetWindowWidth() - width) / 2.0f));
     ImGui::TextColored(white, "%s", text.c_str());
-    if (titleFont) ImGui::PopFont();
+    if (font) ImGui::PopFont();
 }
 
 void text(const std::string& text, bool dim) {
@@ -361,8 +376,8 @@ void centredText(const std::string& text, bool dim) {
 }
 
 bool button(const std::string& label) {
-    const bool chosen = ImGui::Button(label.c_str(), ImVec2(-FLT_MIN, itemHeight));
-    followFocus(panelItem++);
+    const bool chosen = ImGui::Button(label.c_str(), ImVec2(-FLT_MIN, widgets().itemHeight));
+    followFocus(widgets().panelItem++);
     return chosen;
 }
 
@@ -378,7 +393,7 @@ bool slider(const std::string& label, float& value, float low, float high, const
     const bool changed = ImGui::SliderFloat(("##" + label).c_str(), &value, low, high, format,
                                             ImGuiSliderFlags_Logarithmic | ImGuiSliderFlags_AlwaysClamp);
     released = ImGui::IsItemDeactivatedAfterEdit();
-    followFocus(panelItem++);
+    followFocus(widgets().panelItem++);
     return changed;
 }
 
@@ -388,7 +403,7 @@ bool sliderInt(const std::string& label, int& value, int low, int high, bool& re
     const bool changed =
         ImGui::SliderInt(("##" + label).c_str(), &value, low, high, "%d", ImGuiSliderFlags_AlwaysClamp);
     released = ImGui::IsItemDeactivatedAfterEdit();
-    followFocus(panelItem++);
+    followFocus(widgets().panelItem++);
     return changed;
 }
 

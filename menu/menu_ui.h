@@ -6,9 +6,11 @@
 
 #include "menu/menu_layout.h"
 
+#include <memory>
 #include <string>
 
 struct GLFWwindow;
+struct MenuWidgets;
 
 // Navigation that does not come from ImGui's own keys: Enter, Tab, and later a gamepad.
 struct MenuNav {
@@ -64,6 +66,7 @@ private:
     void fitFont(float pixels);
 
     GLFWwindow* window_;
+    std::unique_ptr<MenuWidgets> widgets_;  // what the widgets keep between calls
     std::string fontPath_;
     MenuMetrics metrics_;
     float width_ = 0.0f;

@@ -80,21 +80,27 @@ changed_files() {
     } | sort -u | grep -Fxf <(printf '%s\n' "$all") || true
 }
 
-# The rooms' includes run downward only: core/ includes none of the other rooms, the player's
-# files (files/) and the menus' seam (menu/) only core/, and nothing below app/ includes app/. A grep, so it runs on every
-# file whatever is linted.
-rooms_below_app="core files menu scene assets render particles text input audio"
+# The rooms' includes run downward only: core/ includes none of the other rooms; the rules
+# (game/) only core/; the player's files (files/) core/ and game/; the checker (check/) those and
+# files/; the menus' seam (menu/) only core/; nothing below app/ includes app/. The rooms a server
+# links (core/, game/, files/, check/) include no window, GL, sound, menu or font library. A grep,
+# so it runs on every file whatever is linted.
+rooms_below_app="core game files check menu scene assets render particles text input audio"
 wrong="$(
-    grep -HnE '#include "(files|scene|assets|render|particles|text|input|audio|app)/' core/* || true
-    grep -HnE '#include "(scene|assets|render|particles|text|input|audio|app)/' files/* || true
-    grep -HnE '#include "(files|scene|assets|render|particles|text|input|audio|app)/' menu/* || true
+    grep -HnE '#include "(game|files|check|scene|assets|render|particles|text|input|audio|menu|app)/' core/* || true
+    grep -HnE '#include "(files|check|scene|assets|render|particles|text|input|audio|menu|app)/' game/* || true
+    grep -HnE '#include "(check|scene|assets|render|particles|text|input|audio|menu|app)/' files/* || true
+    grep -HnE '#include "(scene|assets|render|particles|text|input|audio|menu|app)/' check/* || true
+    grep -HnE '#include "(game|files|check|scene|assets|render|particles|text|input|audio|app)/' menu/* || true
     for room in $rooms_below_app; do
         if [ -d "$room" ]; then grep -HnE '#include "app/' "$room"/* || true; fi
     done
+    grep -HnE '#include <(GL/|GLFW/|AL/|imgui|backends/|ft2build|SOIL/|sndfile)' core/* game/* files/* check/* || true
 )"
 if [ -n "$wrong" ]; then
     printf '%s\n' "$wrong"
-    echo "lint: these includes run upward (core/ is the lowest room, app/ the top)"
+    echo "lint: these includes run upward (core/ is the lowest room, then game/, files/ and check/, app/ the top),"
+    echo "      or bring a window's library into a room a server links"
     exit 1
 fi
 

@@ -109,7 +109,7 @@ protected:
         CapturedStream out(std::cout);
         const KeyOutcome outcome =
             handleKeyEvent(runtimeSettings, world->switches, held, GLFW_KEY_F1 + n - 1, GLFW_PRESS);
-        applyKeyOutcome(window, outcome, nullptr);
+        applyKeyOutcome(outcome, nullptr);
         world->switches = outcome.switches;
         return out.text();
     }
