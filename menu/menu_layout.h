@@ -10,6 +10,7 @@ struct MenuRect {
 
     float right() const { return x + width; }
     float bottom() const { return y + height; }
+    bool contains(float px, float py) const { return px >= x && px < right() && py >= y && py < bottom(); }
 };
 
 struct MenuMetrics {

@@ -192,10 +192,6 @@ void MenuUi::focus(bool focused) {
     wantFrames();
 }
 
-bool MenuUi::mouseOverMenu() const {
-    return ImGui::GetIO().WantCaptureMouse;
-}
-
 void MenuUi::wantFrames(int frames) {
     framesWanted_ = std::max(framesWanted_, frames);
 }

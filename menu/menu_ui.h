@@ -35,8 +35,6 @@ public:
     void scroll(double x, double y);
     void cursorEnter(bool entered);
     void focus(bool focused);
-    // Whether the mouse is over a menu (the last frame's answer).
-    bool mouseOverMenu() const;
 
     // Frames still wanted after input, hover or a change: ImGui settles within two.
     bool wantsFrames() const { return framesWanted_ > 0; }

@@ -226,6 +226,19 @@ void framebufferSize(ModeContext& context, int& width, int& height) {
     glfwGetFramebufferSize(context.window, &width, &height);
 }
 
+bool pointerOn(ModeContext& context, const std::function<MenuRect(float width, float height)>& panel) {
+    int width = 0, height = 0, windowWidth = 0, windowHeight = 0;
+    framebufferSize(context, width, height);
+    glfwGetWindowSize(context.window, &windowWidth, &windowHeight);
+    if (width <= 0 || height <= 0 || windowWidth <= 0 || windowHeight <= 0) return false;
+    double x = 0.0, y = 0.0;
+    glfwGetCursorPos(context.window, &x, &y);
+    // The cursor is in the window's units, the layout in the framebuffer's pixels.
+    const float px = static_cast<float>(x) * static_cast<float>(width) / static_cast<float>(windowWidth);
+    const float py = static_cast<float>(y) * static_cast<float>(height) / static_cast<float>(windowHeight);
+    return panel(static_cast<float>(width), static_cast<float>(height)).contains(px, py);
+}
+
 bool drawMenuOverStillWorld(ModeContext& context, const ModeOverlay& overlay, float darkness,
                             const std::function<void()>& drawMenu) {
     MenuUi& menus = *context.menus;

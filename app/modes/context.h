@@ -100,3 +100,7 @@ bool drawMenuOverStillWorld(ModeContext& context, const ModeOverlay& overlay, fl
 void drawMenuOverWorld(ModeContext& context, const std::function<void()>& drawMenu);
 // The framebuffer's size now.
 void framebufferSize(ModeContext& context, int& width, int& height);
+// Whether the pointer is on the menu panel placed by the layout for a picture of the
+// framebuffer's size: asked of the pointer now, not of the menus' last frame, which may have
+// seen it elsewhere (a click that moved the pointer arrives before any frame shows the move).
+bool pointerOn(ModeContext& context, const std::function<MenuRect(float width, float height)>& panel);

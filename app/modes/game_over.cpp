@@ -62,7 +62,10 @@ public:
     void click(ModeContext& context, int button, int action) override {
         MenuMode::click(context, button, action);
         // Off the menu, a click is what it was in play: recorded until the game is kept.
-        if (!context.menus->mouseOverMenu()) context.games->controls().mouseButton(button, action);
+        const auto panel = [](float width, float height) {
+            return gameOverMenuRect(width, height, static_cast<int>(std::size(items)));
+        };
+        if (!pointerOn(context, panel)) context.games->controls().mouseButton(button, action);
     }
     void ghost(ModeContext& context) override { context.games->toggleGhost(); }
     void firework(ModeContext& context) override { context.games->controls().firework(); }

@@ -72,7 +72,9 @@ public:
 
     void click(ModeContext& context, int button, int action) override {
         // A click on the world around the menu plays on, as a click did before there was one.
-        if (button == GLFW_MOUSE_BUTTON_LEFT && action == GLFW_PRESS && !context.menus->mouseOverMenu()) {
+        const int items = static_cast<int>(this->items(context).size());
+        const auto panel = [items](float width, float height) { return pauseMenuRect(width, height, items); };
+        if (button == GLFW_MOUSE_BUTTON_LEFT && action == GLFW_PRESS && !pointerOn(context, panel)) {
             context.handle(ModeEvent::Click);
             return;
         }

@@ -119,6 +119,20 @@ TEST_F(Comforts, LosingFocusPausesAndAClickPlaysOn) {
 
     x11.focusAnotherWindow();
     ASSERT_TRUE(waitForOutput("Game paused\n")) << game->standardOutput();
+    // Back in the window, the pointer comes in over the menu (the captured cursor was held at the
+    // window's middle) and the menu draws (F7 asks for a frame); then a click beside it, its move
+    // and the click arriving together, plays on whatever the menu's last frame saw.
+    const std::string w = std::to_string(window);
+    const std::string back = "xdotool windowfocus --sync " + w + " mousemove --window " + w +
+                             " 400 300 mousemove --window " + w + " 160 120";
+    ASSERT_EQ(std::system(back.c_str()), 0);
+    ASSERT_EQ(xdotoolKey(window, "F7"), 0);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const std::string out = game->standardOutput();
+            return out.find("F7 Effect #2 on/off TBD\n") != out.rfind("F7 Effect #2 on/off TBD\n");
+        },
+        30.0));
     ASSERT_EQ(xdotoolClick(window), 0);
     ASSERT_TRUE(waitForOutput("Game resumed\n")) << game->standardOutput();
     endWithEscape();
