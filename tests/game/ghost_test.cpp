@@ -1,6 +1,5 @@
 // A ghost: a kept game run again beside the player's in lockstep, which never touches the
 // player's game, ends where its replay ends, and shows its player, trail, ball and goal's ring.
-#include "app/ghost_look.h"
 #include "game/ghost.h"
 #include "tests/support/rules_fixture.h"
 
