@@ -13,6 +13,11 @@ unset VORTBALL_WRITE_REFERENCE VORTBALL_SKIP_LOG
 while read -r name; do unset "$name"; done < <(compgen -e | grep '^GTEST_' || true)
 
 install_packages
+# A throwaway PostgreSQL cluster for the board's tests, which run on both of its stores.
+PG_DIR="$(mktemp -d /tmp/vortball-pg.XXXXXX)"
+VORTBALL_POSTGRES_URL="$("$VORTBALL_ROOT/scripts/postgres.sh" start "$PG_DIR")"
+export VORTBALL_POSTGRES_URL VORTBALL_POSTGRES_DIR="$PG_DIR"
+trap '"$VORTBALL_ROOT/scripts/postgres.sh" stop "$PG_DIR" 2>/dev/null || true; rm -rf "$PG_DIR"' EXIT
 # The quick checks come first and do not stop the run: their results are summed up at the end.
 phase "format and the pictures"
 checks=()
@@ -45,7 +50,8 @@ LOGS="$(mktemp -d /tmp/vortball-test.XXXXXX)"
 XVFB_PIDS=()
 cleanup() {
     for pid in "${XVFB_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
-    rm -rf "$LOGS"
+    "$VORTBALL_ROOT/scripts/postgres.sh" stop "$PG_DIR" 2>/dev/null || true
+    rm -rf "$LOGS" "$PG_DIR"
 }
 trap cleanup EXIT
 

@@ -22,9 +22,13 @@ inline constexpr std::uint16_t oldestReplayFormatVersion = 1;
 // An hour of steps: far beyond a game (40 s and a last ball's flight), and a bound on what a
 // damaged file can make the reader allocate or the check run.
 inline constexpr std::uint32_t maxReplaySteps = 3600u * 240u;
-// The largest file such a game can make: the longest header (63 bytes), each step a record of
-// its own with a look, F6 and a thrust (15 bytes), the end record (9 bytes). Nothing larger is read.
-inline constexpr std::size_t maxReplayBytes = 63 + 15 * std::size_t{maxReplaySteps} + 9;
+// The largest file a game of so many steps can make: the longest header (63 bytes), each step a
+// record of its own with a look, F6 and a thrust (15 bytes), the end record (9 bytes).
+constexpr std::size_t replayBytesFor(std::uint32_t steps) {
+    return 63 + 15 * std::size_t{steps} + 9;
+}
+// Nothing larger than an hour's replay is read.
+inline constexpr std::size_t maxReplayBytes = replayBytesFor(maxReplaySteps);
 
 struct Replay {
     std::uint16_t formatVersion = replayFormatVersion;

@@ -7,8 +7,10 @@
 #
 # The seed is printed first, so a failing run can be replayed with the same input sequence.
 # "Flat" memory (judged in runs of 5 minutes or more): the lowest resident memory of the last 30
-# seconds is less than M MB (default 16) above the lowest of the 30 seconds after the first
-# minute. Nothing depends on the frame rate: input is paced by the wall clock, and a hang is a
+# seconds is less than M MB (default 16) above the lowest of the 30 seconds that start once the
+# first uses are over: a warm-up first draws every combination of the render switches and the
+# pause menu, and the baseline waits for the first game to be kept (the game-over menu, the
+# store, the first replay). Nothing depends on the frame rate: input is paced by the wall clock, and a hang is a
 # window title that stops changing for two minutes. The input must be seen to arrive: every
 # input command must succeed, every press of F1 to F9 must echo its console line, and after F6
 # the title must show particles.
@@ -57,10 +59,12 @@ cp -r "$BUILD/run" "$WORK/run"
 rm -rf "$WORK/run/screenshots"
 cd "$WORK/run"
 # A small quarantine of freed memory: the default 256 MB would fill for hours and pass for growth.
+# Freed memory goes back to the system within a second: otherwise the sanitizer's allocator
+# keeps its peak, and resident memory would measure the largest burst of fireworks, not a leak.
 # The game's replay goes to the soak's own folder, not the player's.
 XDG_DATA_HOME="$WORK/data" XDG_CONFIG_HOME="$WORK/config" \
 VORTBALL_GL_DEBUG=1 \
-ASAN_OPTIONS="detect_leaks=0:quarantine_size_mb=8" \
+ASAN_OPTIONS="detect_leaks=0:quarantine_size_mb=8:allocator_release_to_os_interval_ms=1000" \
 UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
     "$BUILD/vortball" >"$WORK/out.txt" 2>"$WORK/err.txt" </dev/null &
 GAME=$!
@@ -113,6 +117,47 @@ if [ $focused -eq 0 ]; then
     exit 1
 fi
 
+# Waits until the title changes: the game has drawn frames since.
+frames_drawn() {
+    local before
+    before=$(xdotool getwindowname "$window" 2>/dev/null || true)
+    for _ in $(seq 100); do
+        sleep 0.1
+        [ "$(xdotool getwindowname "$window" 2>/dev/null || true)" != "$before" ] && return 0
+        running || return 0
+    done
+}
+# First uses before anything is measured: the driver builds what each combination of the render
+# switches (F3 wireframe, F4 magnification, F5 mipmaps, F9 blending) needs the first time it is
+# drawn, and the menus build their fonts and pictures the first time they show. Every combination
+# is drawn once, and the switches end as they began; the pause menu is opened and closed.
+warmup_keys=0
+for _blend in 1 2; do
+    for _wire in 1 2; do
+        for _mipmap in 1 2 3; do
+            frames_drawn
+            send key F4
+            frames_drawn
+            send key F4
+            send key F5
+            warmup_keys=$((warmup_keys + 3))
+        done
+        send key F3
+        warmup_keys=$((warmup_keys + 1))
+    done
+    send key F9
+    warmup_keys=$((warmup_keys + 1))
+done
+frames_drawn
+send key p
+for _ in $(seq 300); do
+    grep -q 'Game paused' "$WORK/out.txt" && break
+    sleep 0.1
+done
+frames_drawn
+send key p
+frames_drawn
+
 RANDOM=$seed
 moves=0; holds=0; clicks=0; fkeys=0; f6=0; f12=0; replays=0
 particles_seen=0
@@ -125,7 +170,7 @@ last_title=""; title_changes=0; title_time=$SECONDS; hung=0
 sample() {
     local rss title
     rss=$(awk '/^VmRSS:/ { print $2 }' "/proc/$GAME/status" 2>/dev/null || true)
-    [ -n "$rss" ] && echo "$((SECONDS - start)) $rss" >>"$rss_log"
+    [ -n "$rss" ] && echo "$((SECONDS - start)) $rss $(grep -c '^Game [0-9]* over: score ' "$WORK/out.txt" || true)" >>"$rss_log"
     title=$(xdotool getwindowname "$window" 2>/dev/null || true)
     case "$title" in *"numParticles: "[1-9]*) particles_seen=$((particles_seen + 1)) ;; esac
     if [ "$title" != "$last_title" ]; then
@@ -226,18 +271,20 @@ error_lines=$(cat "$WORK/out.txt" "$WORK/err.txt" | grep -v '^ERROR::GL:: ' | gr
 # Each press of F1 to F9 echoes one line (F12 prints the saved file instead): proof that the
 # input arrived, key by key.
 key_echoes=$(grep -cE '^F[1-9] ' "$WORK/out.txt" || true)
-expected_echoes=$((fkeys + f6))
+expected_echoes=$((fkeys + f6 + warmup_keys))
 final_score=0
 grep -q '^Game Over!$' "$WORK/out.txt" && final_score=1
 
-# Resident memory: the lowest sample of the 30 s after the first minute against the lowest of
-# the last 30 s. Fireworks in flight swing the memory by up to 36 MB within a minute; the lows
-# are the game at rest, and a leak lifts them.
+# Resident memory: the lowest sample of the 30 s that start a quarter minute after the first game
+# was kept (and not before the first minute) against the lowest of the last 30 s. Fireworks in
+# flight swing the memory by up to 36 MB within a minute; the lows are the game at rest, and a
+# leak lifts them.
 read -r rss_start rss_end growth flat <<<"$(awk -v flat="$flat_mb" -v end="$elapsed" '
-    $1 >= 60 && $1 < 90 && (base == "" || $2 < base) { base = $2 }
+    { t[NR] = $1; rss[NR] = $2; if (from == "" && $3 > 0) from = $1 + 15; last = $2 }
     $1 >= end - 30 && (low == "" || $2 < low) { low = $2 }
-    { last = $2 }
     END {
+        if (from == "" || from < 60) from = 60
+        for (i = 1; i <= NR; i++) if (t[i] >= from && t[i] < from + 30 && (base == "" || rss[i] < base)) base = rss[i]
         if (base == "") base = last
         if (low == "") low = last
         g = (low - base) / 1024
@@ -284,6 +331,6 @@ echo "soak: $verdict seed $seed, played $((elapsed / 60))m$((elapsed % 60))s," \
     "input $moves moves $holds key holds $clicks clicks $fkeys F-keys $f6 F6 $f12 F12," \
     "$replays games played again, $input_failures failed, $key_echoes key echoes of $expected_echoes, $title_changes title changes seen" \
     "($particles_seen with particles), $screenshots screenshots, GL errors $gl_errors, sanitizer reports $sanitizer," \
-    "error lines $error_lines, RSS low $rss_start MB after 1 min -> low $rss_end MB at the end ($growth MB;" \
+    "error lines $error_lines, RSS low $rss_start MB after the first uses -> low $rss_end MB at the end ($growth MB;" \
     "$memory_rule), exit $exit_status"
 [ "$verdict" = PASS ]

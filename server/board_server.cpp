@@ -1,0 +1,463 @@
+// The board's HTTP server and its workers.
+#include "server/board_server.h"
+
+#include "files/user_files.h"
+#include "game/replay_format.h"
+#include "game/simulation.h"
+#include "server/player_names.h"
+#include "server/secrets.h"
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <iostream>
+#include <optional>
+#include <utility>
+
+using json = nlohmann::json;
+
+namespace {
+
+// The largest body a request other than a replay's may have.
+const std::size_t smallBody = 1024;
+
+std::int64_t nowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+// When the request this thread serves began, for its log line.
+thread_local std::chrono::steady_clock::time_point requestStart{};
+
+void reply(httplib::Response& res, int status, const json& body) {
+    res.status = status;
+    res.set_content(body.dump(), "application/json");
+}
+
+void refuse(httplib::Response& res, int status, const std::string& reason) {
+    reply(res, status, json{{"reason", reason}});
+}
+
+// "2026-12-17T21:05:00Z"
+std::string isoTime(std::int64_t ms) {
+    const std::time_t seconds = static_cast<std::time_t>(ms / 1000);
+    std::tm utc{};
+    gmtime_r(&seconds, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    return text;
+}
+
+bool digitsOnly(const std::string& text, std::size_t maxDigits) {
+    if (text.empty() || text.size() > maxDigits) return false;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+    }
+    return true;
+}
+
+bool lowerHex(const std::string& text, std::size_t digits) {
+    if (text.size() != digits) return false;
+    for (char c : text) {
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    }
+    return true;
+}
+
+// What a request may carry: the replay's route a replay's bytes, the players' route a name, the
+// rest at most a small body; a replay or a name must say its length.
+struct BodyRule {
+    std::size_t max = smallBody;
+    bool lengthRequired = false;
+};
+
+BodyRule bodyRuleFor(const httplib::Request& req) {
+    if (req.method != "POST") return {0, false};
+    if (req.path == "/v1/players") return {smallBody, true};
+    if (req.path.size() > 7 && req.path.compare(req.path.size() - 7, 7, "/replay") == 0) {
+        return {replayBytesFor(maxRankedSteps), true};
+    }
+    return {smallBody, false};
+}
+
+// Why the body is refused before a byte of it is read, with the status; none when it may be read.
+std::optional<std::pair<int, std::string>> bodyProblem(const httplib::Request& req) {
+    const BodyRule rule = bodyRuleFor(req);
+    if (req.has_header("Transfer-Encoding")) {
+        return std::make_pair(411, "a body is read only with its length: a chunked body is refused");
+    }
+    if (req.has_header("Content-Encoding") && req.get_header_value("Content-Encoding") != "identity") {
+        return std::make_pair(415, "a compressed body is refused");
+    }
+    if (!req.has_header("Content-Length")) {
+        if (rule.lengthRequired) return std::make_pair(411, "the body must say its length");
+        return std::nullopt;
+    }
+    const std::string length = req.get_header_value("Content-Length");
+    if (!digitsOnly(length, 18) || req.get_header_value_count("Content-Length") != 1) {
+        return std::make_pair(400, "the body's length is not a number");
+    }
+    if (std::stoull(length) > rule.max) {
+        return std::make_pair(413, "the body is larger than " + std::to_string(rule.max) + " bytes");
+    }
+    return std::nullopt;
+}
+
+// The bearer token's player; the status and reason when there is none.
+struct Caller {
+    std::optional<Player> player;
+    std::string tokenHash;
+    int status = 0;
+    std::string reason;
+};
+
+}  // namespace
+
+BoardServer::BoardServer(BoardSettings settings)
+    : settings_(std::move(settings)),
+      http_(std::make_unique<httplib::Server>()),
+      pool_(settings_.database, static_cast<std::size_t>(settings_.workers + settings_.httpThreads)),
+      perToken_(settings_.tokenRate),
+      perAddress_(settings_.addressRate) {
+    char host[256] = "server";
+    gethostname(host, sizeof host - 1);
+    workerPrefix_ = std::string(host) + ":" + std::to_string(getpid()) + ":";
+    routes();
+}
+
+BoardServer::~BoardServer() {
+    stop();
+    for (std::thread& worker : workers_) {
+        if (worker.joinable()) worker.join();
+    }
+}
+
+void BoardServer::stop() {
+    stopping_ = true;
+    queueChanged_.notify_all();
+    if (http_) http_->stop();
+}
+
+bool BoardServer::run() {
+    pool_.with([](Database& db) { createBoardSchema(db); });
+    if (settings_.port == 0) {
+        boundPort_ = http_->bind_to_any_port(settings_.host);
+    } else {
+        boundPort_ = http_->bind_to_port(settings_.host, settings_.port) ? settings_.port : -1;
+    }
+    if (boundPort_ <= 0) {
+        std::cerr << "vortball-server: cannot listen on " << settings_.host << ":" << settings_.port << std::endl;
+        return false;
+    }
+    std::cerr << "vortball-server: listening on " << settings_.host << ":" << boundPort_ << ", " << settings_.workers
+              << " workers, rules " << hashText(settings_.rules.fingerprint) << ", version " << settings_.rules.version
+              << std::endl;
+    for (int i = 0; i < settings_.workers; ++i) workers_.emplace_back([this, i] { workerLoop(i); });
+    http_->listen_after_bind();
+    stop();
+    for (std::thread& worker : workers_) worker.join();
+    workers_.clear();
+    std::cerr << "vortball-server: stopped" << std::endl;
+    return true;
+}
+
+void BoardServer::workerLoop(int index) {
+    const std::string name = workerPrefix_ + std::to_string(index);
+    while (!stopping_) {
+        std::optional<Job> job;
+        try {
+            job = pool_.with(
+                [&](Database& db) { return takeJob(db, name, nowMs(), settings_.leaseSeconds * std::int64_t{1000}); });
+        } catch (const DatabaseError& e) {
+            std::cerr << "vortball-server: worker " << index << ": the store: " << e.what() << std::endl;
+            std::unique_lock<std::mutex> lock(queueMutex_);
+            queueChanged_.wait_for(lock, std::chrono::seconds(1), [this] { return stopping_.load(); });
+            continue;
+        }
+        if (!job) {
+            // Another server's intake wakes nobody here: the queue is looked at twice a second.
+            std::unique_lock<std::mutex> lock(queueMutex_);
+            queueChanged_.wait_for(lock, std::chrono::milliseconds(500));
+            continue;
+        }
+        const auto start = std::chrono::steady_clock::now();
+        const std::optional<Verdict> checked = verifyJob(*job, settings_.rules, settings_.checker);
+        if (!checked) {
+            std::cerr << "vortball-server: submission " << job->id << ": the check was cut short; it goes back to the queue"
+                      << std::endl;
+            try {
+                pool_.with([&](Database& db) { releaseJob(db, *job, name, 3, nowMs()); });
+            } catch (const DatabaseError& e) {
+                std::cerr << "vortball-server: worker " << index << ": the store: " << e.what() << std::endl;
+            }
+            continue;
+        }
+        const Verdict& verdict = *checked;
+        bool kept = false;
+        // The store may be gone for a while: the verdict is kept once it is back, or, if this
+        // server stops first, the lease runs out and another worker checks the game again.
+        for (int attempt = 0; !stopping_ || attempt == 0; ++attempt) {
+            try {
+                kept = pool_.with([&](Database& db) { return finishJob(db, *job, name, verdict, nowMs()); });
+                break;
+            } catch (const DatabaseError& e) {
+                std::cerr << "vortball-server: worker " << index << ": the store: " << e.what() << std::endl;
+                std::this_thread::sleep_for(std::chrono::seconds(1));
+            }
+        }
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        std::cerr << "vortball-server: submission " << job->id << " "
+                  << (verdict.verified ? "verified, score " + std::to_string(verdict.score)
+                                       : "refused: " + shownText(verdict.reason, 200))
+                  << (kept ? "" : " (not kept: another worker had it)") << ", " << static_cast<int>(ms) << " ms"
+                  << std::endl;
+    }
+}
+
+void BoardServer::routes() {
+    httplib::Server& http = *http_;
+    // No keep-alive: a refused body is never read, and the connection it came on is closed with
+    // the answer rather than read on as the next request.
+    http.set_keep_alive_max_count(1);
+    http.set_read_timeout(10, 0);
+    http.set_write_timeout(10, 0);
+    http.set_payload_max_length(replayBytesFor(maxRankedSteps));
+    const int threads = settings_.httpThreads;
+    http.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
+
+    const auto guard = [this](const httplib::Request& req, httplib::Response& res) {
+        requestStart = std::chrono::steady_clock::now();
+        if (const auto problem = bodyProblem(req)) {
+            refuse(res, problem->first, problem->second);
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        if (!perAddress_.allow(req.remote_addr)) {
+            refuse(res, 429, "too many requests from this address");
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        return httplib::Server::HandlerResponse::Unhandled;
+    };
+    http.set_pre_routing_handler(guard);
+    // A client that waits to be asked for its body gets the refusal instead.
+    http.set_expect_100_continue_handler([](const httplib::Request& req, httplib::Response& res) {
+        if (const auto problem = bodyProblem(req)) {
+            refuse(res, problem->first, problem->second);
+            return problem->first;
+        }
+        return 100;
+    });
+    http.set_logger([](const httplib::Request& req, const httplib::Response& res) {
+        const bool timed = requestStart != std::chrono::steady_clock::time_point{};
+        const double ms =
+            timed ? std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - requestStart).count()
+                  : 0.0;
+        requestStart = {};
+        char line[512];
+        std::snprintf(line, sizeof line, "%s %s %s %d %.1f ms", req.remote_addr.c_str(),
+                      shownText(req.method, 8).c_str(), shownText(req.path, 120).c_str(), res.status, ms);
+        std::cerr << line << std::endl;
+    });
+    http.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr error) {
+        std::string what = "unknown";
+        try {
+            std::rethrow_exception(error);
+        } catch (const DatabaseError& e) {
+            std::cerr << "vortball-server: the store: " << e.what() << std::endl;
+            refuse(res, 503, "the board's store is not answering; try again later");
+            return;
+        } catch (const std::exception& e) {
+            what = e.what();
+        } catch (...) {
+        }
+        std::cerr << "vortball-server: a request failed: " << what << std::endl;
+        refuse(res, 500, "the server failed");
+    });
+
+    // The caller of a request that needs a token.
+    const auto caller = [this](const httplib::Request& req) {
+        Caller c;
+        const std::string header = req.get_header_value("Authorization");
+        const std::string token = header.rfind("Bearer ", 0) == 0 ? header.substr(7) : "";
+        if (!lowerHex(token, 64)) {
+            c.status = 401;
+            c.reason = "a token is needed: Authorization: Bearer TOKEN";
+            return c;
+        }
+        c.tokenHash = sha256Hex(token);
+        if (!perToken_.allow(c.tokenHash)) {
+            c.status = 429;
+            c.reason = "too many requests with this token";
+            return c;
+        }
+        const std::optional<Player> player = pool_.with([&](Database& db) { return playerByTokenHash(db, c.tokenHash); });
+        if (!player) {
+            c.status = 401;
+            c.reason = "the board does not know this token";
+            return c;
+        }
+        c.player = player;
+        return c;
+    };
+
+    http.Post("/v1/players", [this](const httplib::Request& req, httplib::Response& res) {
+        const json body = json::parse(req.body, nullptr, false);
+        if (!body.is_object() || !body.contains("name") || !body["name"].is_string()) {
+            refuse(res, 400, "send {\"name\": NAME}");
+            return;
+        }
+        const PlayerName name = playerName(body["name"].get<std::string>());
+        if (!name.problem.empty()) {
+            refuse(res, 400, name.problem);
+            return;
+        }
+        const std::string token = newToken();
+        const std::optional<Player> player = pool_.with(
+            [&](Database& db) { return addPlayer(db, name.name, name.key, sha256Hex(token), nowMs()); });
+        if (!player) {
+            refuse(res, 409, "the name is taken");
+            return;
+        }
+        reply(res, 201, json{{"name", player->name}, {"token", token}});
+    });
+
+    http.Post("/v1/runs", [caller, this](const httplib::Request& req, httplib::Response& res) {
+        const Caller c = caller(req);
+        if (!c.player) {
+            refuse(res, c.status, c.reason);
+            return;
+        }
+        const Run run = pool_.with([&](Database& db) { return addRun(db, c.player->id, newSeed(), nowMs()); });
+        reply(res, 201, json{{"run", run.id}, {"seed", run.seed}});
+    });
+
+    http.Post(R"(/v1/runs/(\d{1,18})/replay)", [caller, this](const httplib::Request& req, httplib::Response& res) {
+        const Caller c = caller(req);
+        if (!c.player) {
+            refuse(res, c.status, c.reason);
+            return;
+        }
+        const std::string score = req.get_param_value("score");
+        const std::string state = req.get_param_value("state");
+        if (!digitsOnly(score, 6) || !lowerHex(state, 16)) {
+            refuse(res, 400, "send the end the game claims: ?score=S&state=HASH (16 hexadecimal digits)");
+            return;
+        }
+        if (req.body.empty()) {
+            refuse(res, 400, "the body is the replay's bytes");
+            return;
+        }
+        const std::int64_t runId = std::stoll(req.matches[1]);
+        const Intake intake = pool_.with([&](Database& db) -> Intake {
+            const std::optional<Run> run = runById(db, runId);
+            if (!run) return {Intake::Outcome::RunTaken, -1};
+            if (run->playerId != c.player->id) return {Intake::Outcome::RunTaken, -2};
+            return addSubmission(db, *run, sha256Hex(req.body), req.body, Claim{std::stoi(score), state}, nowMs());
+        });
+        switch (intake.outcome) {
+            case Intake::Outcome::Queued:
+                queueChanged_.notify_one();
+                [[fallthrough]];
+            case Intake::Outcome::SameAsBefore:
+                reply(res, 202, json{{"submission", intake.submission}, {"state", "queued"}});
+                return;
+            case Intake::Outcome::RunTaken:
+                if (intake.submission == -1) refuse(res, 404, "no such run");
+                if (intake.submission == -2) refuse(res, 403, "the run is another player's");
+                if (intake.submission == 0) refuse(res, 409, "the run has its replay already");
+                return;
+            case Intake::Outcome::SentUnderAnotherRun: refuse(res, 409, "this replay was sent under another run"); return;
+        }
+    });
+
+    http.Get(R"(/v1/submissions/(\d{1,18}))", [this](const httplib::Request& req, httplib::Response& res) {
+        const std::int64_t id = std::stoll(req.matches[1]);
+        const std::optional<SubmissionState> s = pool_.with([&](Database& db) { return submissionById(db, id); });
+        if (!s) {
+            refuse(res, 404, "no such submission");
+            return;
+        }
+        json body{{"submission", id}, {"state", s->state}};
+        if (s->state == "verified") {
+            body["score"] = s->score;
+            body["rank"] = s->rank;
+            body["of"] = s->ranked;
+            body["best"] = s->best;
+        } else if (s->state == "refused") {
+            body["reason"] = s->reason;
+        }
+        reply(res, 200, body);
+    });
+
+    http.Get("/v1/board", [this](const httplib::Request& req, httplib::Response& res) {
+        const std::string limitText = req.has_param("limit") ? req.get_param_value("limit") : "20";
+        const std::string afterText = req.has_param("after") ? req.get_param_value("after") : "0";
+        if (!digitsOnly(limitText, 3) || !digitsOnly(afterText, 12) || std::stoi(limitText) < 1 ||
+            std::stoi(limitText) > 100) {
+            refuse(res, 400, "limit is 1 to 100, after a rank (0 for the top)");
+            return;
+        }
+        const std::vector<BoardRow> rows = pool_.with(
+            [&](Database& db) { return boardPage(db, std::stoll(limitText), std::stoll(afterText)); });
+        json list = json::array();
+        for (const BoardRow& row : rows) {
+            list.push_back({{"rank", row.rank},
+                            {"name", row.name},
+                            {"score", row.score},
+                            {"date", isoTime(row.achievedMs)},
+                            {"replay", row.sha256}});
+        }
+        reply(res, 200, json{{"rows", list}});
+    });
+
+    http.Get(R"(/v1/players/([^/]{1,256}))", [this](const httplib::Request& req, httplib::Response& res) {
+        const PlayerName name = playerName(req.matches[1]);
+        if (!name.problem.empty()) {
+            refuse(res, 404, "no such player");
+            return;
+        }
+        const std::optional<PlayerStanding> standing =
+            pool_.with([&](Database& db) { return playerStanding(db, name.key); });
+        if (!standing) {
+            refuse(res, 404, "no such player");
+            return;
+        }
+        json body{{"name", standing->name}, {"of", standing->ranked}};
+        if (standing->best) {
+            body["rank"] = standing->best->rank;
+            body["score"] = standing->best->score;
+            body["date"] = isoTime(standing->best->achievedMs);
+            body["replay"] = standing->best->sha256;
+        }
+        reply(res, 200, body);
+    });
+
+    http.Get(R"(/v1/replays/([0-9a-f]{64}))", [this](const httplib::Request& req, httplib::Response& res) {
+        const std::string sha = req.matches[1];
+        const std::string etag = "\"" + sha + "\"";
+        const std::optional<std::string> bytes = pool_.with([&](Database& db) { return rankedReplay(db, sha); });
+        if (!bytes) {
+            refuse(res, 404, "no ranked game has this replay");
+            return;
+        }
+        // The bytes are named by their digest: they never change.
+        res.set_header("ETag", etag);
+        res.set_header("Cache-Control", "public, max-age=31536000, immutable");
+        if (req.get_header_value("If-None-Match") == etag) {
+            res.status = 304;
+            return;
+        }
+        res.set_content(*bytes, "application/octet-stream");
+    });
+
+    http.Get("/healthz", [this](const httplib::Request&, httplib::Response& res) {
+        const std::int64_t queued = pool_.with([](Database& db) { return queuedCount(db); });
+        reply(res, 200, json{{"status", "ok"},
+                             {"queued", queued},
+                             {"version", settings_.rules.version},
+                             {"rules", hashText(settings_.rules.fingerprint)}});
+    });
+}

@@ -1,0 +1,142 @@
+// vortball-server: the world's board of Vortball Academy, which ranks no game it has not played
+// again itself.
+#include "check/world_data.h"
+#include "core/data_folder.h"
+#include "core/version.h"
+#include "files/user_files.h"
+#include "game/rules_fingerprint.h"
+#include "server/board_server.h"
+
+#include <signal.h>
+
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <thread>
+
+namespace {
+
+const char* const usage =
+    "Usage: vortball-server [OPTION]...\n"
+    "Serves the world's board of Vortball Academy over HTTP: players, runs, replays and the board,\n"
+    "every game played again before it is ranked.\n"
+    "\n"
+    "  --listen ADDRESS:PORT   where to listen (default 127.0.0.1:7780; port 0: any free one)\n"
+    "  --database URL          postgresql://... for a board several servers share, else an SQLite\n"
+    "                          file (default $XDG_DATA_HOME/vortball-server/board.sqlite)\n"
+    "  --workers N             games checked at once (default: the processor's cores)\n"
+    "  --token-rate N          requests a second per token (default 10)\n"
+    "  --address-rate N        requests a second per address (default 200; a proxy is one address)\n"
+    "  --checker PATH          the checker to run (default: vortball-check beside the server)\n"
+    "  --lease-seconds N       how long a worker holds a game before another may take it (60)\n"
+    "  --help, --version\n"
+    "\n"
+    "SIGTERM and SIGINT stop it: no new requests, what it holds finishes.\n";
+
+[[noreturn]] void usageError(const std::string& what) {
+    std::cerr << "vortball-server: " << what << "\n" << usage;
+    std::exit(2);
+}
+
+int positive(const std::string& option, const char* value, int high) {
+    char* end = nullptr;
+    const long n = std::strtol(value, &end, 10);
+    if (!*value || *end || n < 0 || n > high) usageError(option + " needs a number from 0 to " + std::to_string(high));
+    return static_cast<int>(n);
+}
+
+void parse(int argc, char** argv, BoardSettings& settings) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string option = argv[i];
+        if (option == "--help") {
+            std::cout << usage;
+            std::exit(0);
+        }
+        if (option == "--version") {
+            std::cout << "vortball-server " << vortballVersion << '\n';
+            std::exit(0);
+        }
+        if (i + 1 >= argc) usageError("unknown option or missing value: " + option);
+        const char* value = argv[++i];
+        if (option == "--listen") {
+            const std::string listen = value;
+            const std::size_t colon = listen.rfind(':');
+            if (colon == std::string::npos || colon == 0) usageError("--listen needs ADDRESS:PORT");
+            settings.host = listen.substr(0, colon);
+            settings.port = positive(option, listen.c_str() + colon + 1, 65535);
+        } else if (option == "--database") {
+            settings.database = value;
+        } else if (option == "--workers") {
+            settings.workers = std::max(1, positive(option, value, 256));
+        } else if (option == "--token-rate") {
+            settings.tokenRate = positive(option, value, 1000000);
+        } else if (option == "--address-rate") {
+            settings.addressRate = positive(option, value, 1000000);
+        } else if (option == "--lease-seconds") {
+            settings.leaseSeconds = std::max(1, positive(option, value, 3600));
+        } else if (option == "--checker") {
+            settings.checker.path = value;
+        } else {
+            usageError("unknown option: " + option);
+        }
+    }
+}
+
+// An SQLite file named on the command line is the launch folder's, whatever folder the server
+// enters for its data.
+std::string databaseFromLaunchFolder(const std::string& url) {
+    if (url.rfind("postgres", 0) == 0) return url;
+    const std::string path = url.rfind("sqlite://", 0) == 0 ? url.substr(9) : url;
+    return std::filesystem::absolute(path).string();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    BoardSettings settings;
+    settings.workers = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    settings.database = dataHome() + "/vortball-server/board.sqlite";
+    settings.checker.path =
+        (std::filesystem::canonical("/proc/self/exe").parent_path() / "vortball-check").string();
+    parse(argc, argv, settings);
+    settings.database = databaseFromLaunchFolder(settings.database);
+    settings.checker.path = std::filesystem::absolute(settings.checker.path).string();
+
+    // The rules the board plays: the game's, on the world its data holds.
+    enterDataFolder();
+    std::string problem;
+    const std::optional<RulesWorld> world = loadRulesWorld(defaultMouseSensitivity, problem);
+    if (!world) {
+        std::cerr << "vortball-server: " << problem << std::endl;
+        return 1;
+    }
+    settings.rules = BoardRules{rulesFingerprint(*world), vortballVersion};
+
+    // The signals are taken by one thread of their own, which stops the server.
+    sigset_t stopping;
+    sigemptyset(&stopping);
+    sigaddset(&stopping, SIGTERM);
+    sigaddset(&stopping, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stopping, nullptr);
+    signal(SIGPIPE, SIG_IGN);
+
+    try {
+        BoardServer server(settings);
+        std::thread signals([&] {
+            int signal = 0;
+            sigwait(&stopping, &signal);
+            std::cerr << "vortball-server: " << (signal == SIGTERM ? "SIGTERM" : "SIGINT")
+                      << ": finishing what it holds" << std::endl;
+            server.stop();
+        });
+        const bool served = server.run();
+        // Wakes the signal thread if the server ended without a signal (it could not listen).
+        pthread_kill(signals.native_handle(), SIGTERM);
+        signals.join();
+        return served ? 0 : 1;
+    } catch (const DatabaseError& e) {
+        std::cerr << "vortball-server: the store: " << e.what() << std::endl;
+        return 1;
+    }
+}

@@ -1,0 +1,148 @@
+// What the board's tests share: a store of each kind made for the test (an SQLite file in a
+// temporary folder; a database of its own in the throwaway PostgreSQL cluster ./test.sh starts,
+// whose URL VORTBALL_POSTGRES_URL names), games played under a run's seed, and the real server
+// started on a free port.
+#pragma once
+
+#include "check/check_replay.h"
+#include "core/version.h"
+#include "game/rules_fingerprint.h"
+#include "game/simulation.h"
+#include "server/database.h"
+#include "tests/support/process.h"
+#include "tests/support/rules_fixture.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+// The two stores a test runs against.
+enum class StoreKind { Sqlite, Postgres };
+
+inline const char* storeName(StoreKind kind) {
+    return kind == StoreKind::Sqlite ? "SQLite" : "PostgreSQL";
+}
+
+// A store made for one test and removed after it.
+class TestStore {
+public:
+    explicit TestStore(StoreKind kind) : kind_(kind) {
+        static int made = 0;
+        const std::string name = "vortball_test_" + std::to_string(getpid()) + "_" + std::to_string(++made);
+        if (kind == StoreKind::Sqlite) {
+            folder_ = std::filesystem::temp_directory_path() / name;
+            std::filesystem::create_directories(folder_);
+            url_ = (folder_ / "board.sqlite").string();
+            return;
+        }
+        const char* admin = std::getenv("VORTBALL_POSTGRES_URL");
+        if (!admin || !*admin) return;
+        admin_ = admin;
+        openDatabase(admin_)->script("CREATE DATABASE " + name);
+        database_ = name;
+        // The admin URL names the "postgres" database; the test's is the same cluster's.
+        url_ = std::regex_replace(admin_, std::regex("/postgres\\?"), "/" + name + "?");
+    }
+    ~TestStore() {
+        if (!folder_.empty()) std::filesystem::remove_all(folder_);
+        if (!database_.empty()) {
+            try {
+                openDatabase(admin_)->script("DROP DATABASE IF EXISTS " + database_ + " WITH (FORCE)");
+            } catch (const DatabaseError&) {
+                // A cluster a test stopped: the database goes with the cluster.
+            }
+        }
+    }
+    TestStore(const TestStore&) = delete;
+    TestStore& operator=(const TestStore&) = delete;
+
+    // Empty for PostgreSQL when no cluster was started: the test skips.
+    const std::string& url() const { return url_; }
+    StoreKind kind() const { return kind_; }
+
+private:
+    StoreKind kind_;
+    std::filesystem::path folder_;
+    std::string admin_;
+    std::string database_;
+    std::string url_;
+};
+
+#define SKIP_WITHOUT_STORE(store)                                                                      \
+    if ((store).url().empty()) GTEST_SKIP() << "no PostgreSQL cluster: VORTBALL_POSTGRES_URL is unset"
+
+// A game as a player's game sends it: its bytes and the end the rules give it.
+struct PlayedGame {
+    std::string bytes;
+    int score = 0;
+    std::string state;
+};
+
+// A corpus game's input played under the seed, by this game's version and rules.
+inline PlayedGame playedUnder(std::uint64_t seed, const char* corpusGame = "autopilot.vbreplay") {
+    static const RulesWorld world = dataRulesWorld();
+    Replay replay = corpusReplay(corpusGame);
+    replay.formatVersion = replayFormatVersion;
+    replay.gameVersion = vortballVersion;
+    replay.seed = seed;
+    replay.rulesFingerprint = rulesFingerprint(world);
+    const ReplayVerdict verdict = checkReplay(world, replay);
+    return {encodeReplay(replay), verdict.score, hashText(verdict.stateHash)};
+}
+
+// The real server on a free port of 127.0.0.1, with a store and options of the test's; stopped
+// with SIGTERM at the end.
+class BoardProcess {
+public:
+    BoardProcess(const std::string& database, std::vector<std::string> options = {}) {
+        std::vector<std::string> arguments = {"--listen", "127.0.0.1:0", "--database", database};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        process_ = std::make_unique<GameProcess>(VORTBALL_SERVER_EXECUTABLE, arguments, VORTBALL_RUN_DIR);
+        const std::regex listening("listening on 127\\.0\\.0\\.1:([0-9]+)");
+        for (int i = 0; i < 600 && port_ == 0; ++i) {
+            std::smatch found;
+            const std::string err = process_->standardError();
+            if (std::regex_search(err, found, listening)) port_ = std::stoi(found[1]);
+            if (port_ == 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+    ~BoardProcess() { stop(); }
+
+    int port() const { return port_; }
+    httplib::Client client() const {
+        httplib::Client c("127.0.0.1", port_);
+        c.set_read_timeout(30, 0);
+        return c;
+    }
+    std::string log() const { return process_->standardError(); }
+    // SIGTERM, and the status it ended with (-1: it did not end within the time).
+    int stop(double seconds = 30.0) {
+        if (!process_ || stopped_) return status_;
+        kill(process_->pid(), SIGTERM);
+        status_ = process_->waitForExit(seconds) ? process_->exitStatus() : -1;
+        stopped_ = true;
+        return status_;
+    }
+    // The server killed at once, as a machine that dies.
+    void killNow() {
+        kill(process_->pid(), SIGKILL);
+        process_->waitForExit(30.0);
+        stopped_ = true;
+    }
+    pid_t pid() const { return process_->pid(); }
+
+private:
+    std::unique_ptr<GameProcess> process_;
+    int port_ = 0;
+    bool stopped_ = false;
+    int status_ = -1;
+};

@@ -1,0 +1,14 @@
+# The board's tests: its plain rules, its store (SQLite, and PostgreSQL when ./test.sh started a
+# cluster), and the real server against real clients.
+function(vortball_board_test name label)
+  add_executable(${name} ${ARGN})
+  target_link_libraries(${name} PRIVATE vortball_server vortball_test_process vortball_test_main GTest::gtest)
+  target_compile_definitions(${name} PRIVATE VORTBALL_SERVER_EXECUTABLE="$<TARGET_FILE:vortball-server>")
+  add_dependencies(${name} run_world_data vortball-check vortball-server)
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES LABELS ${label} WORKING_DIRECTORY ${VORTBALL_RUN_DIR} SKIP_RETURN_CODE 77)
+endfunction()
+vortball_board_test(server_unit_tests unit ${CMAKE_CURRENT_LIST_DIR}/board_rules_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/board_store_test.cpp)
+vortball_board_test(server_tests server ${CMAKE_CURRENT_LIST_DIR}/board_server_test.cpp)
+set_tests_properties(server_tests PROPERTIES TIMEOUT 600)
