@@ -31,6 +31,8 @@ for picture in frame modes; do
         checks+=("$picture picture: FAILED")
     fi
 done
+# The board's nginx site, as it would be installed, passes nginx -t.
+if "$VORTBALL_ROOT/deploy/check_nginx.sh"; then checks+=("nginx site: passed"); else checks+=("nginx site: FAILED"); fi
 phase "build"
 build_preset game
 # clang-tidy over the whole tree takes far longer than the rest of this run can spare (3-15 s a

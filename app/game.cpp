@@ -3,6 +3,7 @@
 
 #include "app/frame_stats.h"
 #include "app/game_sound.h"
+#include "app/heap_log.h"
 #include "app/modes/context.h"
 #include "app/modes/modes.h"
 #include "app/pad_source.h"
@@ -88,9 +89,11 @@ void showFrame(ModeContext& context) {
 void runMainLoop(ModeContext& context) {
     GLFWwindow* window = context.window;
     context.stats = startFrameStats(GameClock::now());
+    HeapLog heap;
     glfwSetWindowTitle(window, initialTitle(windowTitle).c_str());
 
     while (!glfwWindowShouldClose(window) && !context.modes.quitting()) {
+        heap.sample(GameClock::now());
         if (context.modes.current().still()) {
             updatePad(context);
             if (context.modes.current().draw(context, 0.0f)) showFrame(context);
@@ -134,7 +137,10 @@ int runGame(int argc, char** argv) {
     World& world = *started.world;
 
     std::optional<PlayedGames> games;
-    if (!launch.replay) games.emplace(world, openScoreStore());
+    if (!launch.replay) {
+        games.emplace(world, openScoreStore());
+        if (launch.ranked) games->playRanked(std::move(*launch.ranked));
+    }
     world.switches.muted = launchOptions.mute;
     {
         GameSound sound;

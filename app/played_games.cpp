@@ -38,10 +38,16 @@ PlayedGames::Game::Game(const RulesWorld& start, std::uint64_t seed, int number,
 PlayedGames::PlayedGames(World& world, std::unique_ptr<ScoreStore> store)
     : world_(world), rules_(rulesFingerprint(world.rules)), store_(std::move(store)) {}
 
+PlayedGames::~PlayedGames() {
+    if (sending_.joinable()) sending_.join();
+}
+
 void PlayedGames::startNew(std::shared_ptr<const Replay> race) {
     const int number = current_ ? current_->number + 1 : 1;
     controls_.take();
-    current_.emplace(world_.rules, freshSeed(), number, rules_);
+    current_.emplace(world_.rules, ranked_ ? ranked_->seed : freshSeed(), number, rules_);
+    current_->ranked = std::move(ranked_);
+    ranked_.reset();
     startGhost(std::move(race));
     padBefore_ = PadState{};
     controls_.setLookScale(1.0f);
@@ -115,6 +121,21 @@ void PlayedGames::endCurrent() {
     const bool written = store_ && store_->add(kept);
     if (written) kept.id = store_->lastId();
     scores_ = gameOverScoresOf(standingOf(store_.get(), kept, written, gameOverRows));
+    if (game.ranked) sendRanked(game);
+}
+
+void PlayedGames::sendRanked(const Game& game) {
+    // Off the frame: the board is asked on a thread of its own, and answers on the console.
+    if (sending_.joinable()) sending_.join();
+    const WorldGame ranked = *game.ranked;
+    const std::string replay = encodeReplay(game.recorder.replay());
+    const int score = game.session.state().score;
+    const std::string state = hashText(game.session.stateHash());
+    sending_ = std::thread([ranked, replay, score, state] {
+        const BoardClient board(ranked.url);
+        const std::string line = sendRankedGame(board, ranked.token, ranked.run, replay, score, state);
+        std::cout << line + "\n" << std::flush;
+    });
 }
 
 void PlayedGames::startGhost(std::shared_ptr<const Replay> race) {
@@ -164,6 +185,7 @@ GameOverScores PlayedGames::scores() const {
 }
 
 void PlayedGames::flush() {
+    if (sending_.joinable()) sending_.join();
     if (!store_ || store_->waiting() == 0) return;
     store_->setBusyTimeout(10000);
     const std::size_t waiting = store_->waiting();

@@ -10,11 +10,13 @@
 #include "game/simulation.h"
 #include "input/flight_controls.h"
 #include "input/gamepad.h"
+#include "online/world_board.h"
 
 #include <ctime>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 class PadSource;
 struct World;
@@ -31,6 +33,9 @@ class PlayedGames {
 public:
     // store: none when scores are not kept this time.
     PlayedGames(World& world, std::unique_ptr<ScoreStore> store);
+    ~PlayedGames();
+    PlayedGames(const PlayedGames&) = delete;
+    PlayedGames& operator=(const PlayedGames&) = delete;
 
     // A new game in the window: the world as set up, a new countdown, seed and replay, racing
     // the given game's ghost (else the best kept game's, when ghosts are on); the scene shows it
@@ -67,7 +72,11 @@ public:
     std::uint64_t rules() const { return rules_; }
     // The store, or null when scores are not kept this time.
     ScoreStore* store() const { return store_.get(); }
-    // At the program's end: games that waited for another game's write get a longer wait.
+    // The next game is played for the world's board, under the run's seed; at its end its replay
+    // is sent, and the board's verdict printed once it comes.
+    void playRanked(WorldGame ranked) { ranked_ = std::move(ranked); }
+    // At the program's end: games that waited for another game's write get a longer wait, and a
+    // ranked game's verdict is waited for.
     void flush();
 
 private:
@@ -79,10 +88,12 @@ private:
         ReplayRecorder recorder;
         std::tm startTime{};
         bool kept = false;
+        std::optional<WorldGame> ranked;  // played for the world's board
     };
 
     // Writes the game's replay; returns its path, or an empty one when it could not be written.
     std::string keepReplay(const Game& game) const;
+    void sendRanked(const Game& game);
     // The pad's part of a step's input: the shot, the thrust and the look.
     void addPad(PadSource& pad, const Game& game, StepInput& input);
 
@@ -99,6 +110,8 @@ private:
     PadState padBefore_;  // the pad as the last step saw it
     std::unique_ptr<ScoreStore> store_;
     GameOverScores scores_;
+    std::optional<WorldGame> ranked_;  // the next game's run
+    std::thread sending_;              // a ranked game's replay on its way to the board
 };
 
 // The pad's look stick as the launch options set it.

@@ -6,6 +6,7 @@
 #include "core/fatal.h"
 #include "app/gl_debug.h"
 #include "check/check_replay.h"
+#include "game/simulation.h"
 #include "game/rules_fingerprint.h"
 #include "app/trace.h"
 #include "app/window_input.h"
@@ -19,6 +20,8 @@
 #include <GLFW/glfw3.h>
 
 #include <malloc.h>
+#include <pwd.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <iostream>
@@ -80,8 +83,49 @@ void parseCommandLine(int argc, char** argv) {
     }
     changeLaunchOptions([&](LaunchOptions& options) { options = result.options; });
     // A check and the scores' listing open no window, and their lines are all they print.
-    if (!launchOptions.check && !launchOptions.listScores) std::cout << startLine(launchOptions) << std::flush;
+    if (!launchOptions.check && !launchOptions.listScores && launchOptions.submitPath.empty()) {
+        std::cout << startLine(launchOptions) << std::flush;
+    }
 }
+
+namespace {
+
+// The user's name, for a new player on the board.
+std::string userName() {
+    const char* user = std::getenv("USER");
+    if (user && *user) return user;
+    const passwd* entry = getpwuid(getuid());
+    return entry && entry->pw_name ? entry->pw_name : "player";
+}
+
+// --submit FILE: a recorded game sent to the world's board, checked here first for the end it
+// claims; the board's verdict in one line. 0 when the board answered, 1 when it was not sent.
+int submitRecordedGame(const std::string& path) {
+    const RulesWorld rules = requireRulesWorld(launchOptions.mouseSensitivity);
+    ReplayReading reading = readPlayableReplay(fromLaunchDirectory(path), rulesFingerprint(rules));
+    if (!reading.replay) {
+        std::cout << "World: not sent: " << replayProblemLine(path, reading.problem) << std::endl;
+        return 1;
+    }
+    const ReplayVerdict verdict = checkReplay(rules, *reading.replay);
+    const BoardClient board(launchOptions.serverUrl);
+    const Joined joined = joinBoard(board, userName());
+    if (!joined.problem.empty()) {
+        std::cout << "World: not sent: " << joined.problem << std::endl;
+        return 1;
+    }
+    const RankedRun run = runForSeed(board, joined.token, reading.replay->seed);
+    if (!run.problem.empty()) {
+        std::cout << "World: not sent: " << run.problem << std::endl;
+        return 1;
+    }
+    const std::string line = sendRankedGame(board, joined.token, run.run, encodeReplay(*reading.replay), verdict.score,
+                                            hashText(verdict.stateHash));
+    std::cout << line << std::endl;
+    return line.rfind("World: rank", 0) == 0 || line.rfind("World: refused", 0) == 0 ? 0 : 1;
+}
+
+}  // namespace
 
 Launch prepareLaunch(int argc, char** argv) {
     parseCommandLine(argc, argv);
@@ -93,6 +137,20 @@ Launch prepareLaunch(int argc, char** argv) {
         return launch;
     }
     enterDataFolder();
+    if (!launchOptions.submitPath.empty()) {
+        launch.exitStatus = submitRecordedGame(launchOptions.submitPath);
+        return launch;
+    }
+    // A ranked game asks for its run before the window opens: without one the game is not ranked.
+    if (launchOptions.ranked) {
+        std::string problem;
+        WorldGame ranked = prepareRankedGame(launchOptions.serverUrl, userName(), problem);
+        if (problem.empty()) {
+            launch.ranked = std::move(ranked);
+        } else {
+            std::cout << "World: not ranked: " << problem << std::endl;
+        }
+    }
     // A replay that cannot be played (damaged, or of other rules) is reported before any window
     // opens.
     if (!launchOptions.replayPath.empty()) {

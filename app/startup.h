@@ -5,6 +5,7 @@
 
 #include "game/replay_format.h"
 #include "game/rules_world.h"
+#include "online/world_board.h"
 
 #include <functional>
 #include <memory>
@@ -14,8 +15,9 @@ struct GLFWwindow;
 struct World;
 
 struct Launch {
-    std::optional<int> exitStatus;  // all was done without a window: the process ends with it
-    std::optional<Replay> replay;   // --replay FILE: the game to watch instead of a new one
+    std::optional<int> exitStatus;    // all was done without a window: the process ends with it
+    std::optional<Replay> replay;     // --replay FILE: the game to watch instead of a new one
+    std::optional<WorldGame> ranked;  // --ranked: the first game is played for the world's board
 };
 
 // Fills launchOptions from the settings file and the command line and prints the start line; on

@@ -39,6 +39,9 @@ struct LaunchOptions {
     std::string replayPath{};  // --replay: a recorded game is played instead of a new one
     bool check = false;        // --check: the replay runs without a window and prints its end
     bool listScores = false;   // --scores: the kept games are listed instead of a game
+    std::string serverUrl{};   // --server: the world's board
+    bool ranked = false;       // --ranked: the first game is played for the world's board
+    std::string submitPath{};  // --submit: a recorded game is sent to the world's board instead of a game
 };
 
 // Read by every room; written at start (the settings file, then the command line) and by the

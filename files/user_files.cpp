@@ -54,13 +54,13 @@ std::string folderOf(const std::string& path) {
 // The bytes in a new temporary file in the folder, whole and on the disk, so that whatever name
 // it then takes holds all of them even after a crash. Returns why not (nothing is left then).
 std::string writeTemporary(const std::string& folder, const std::string& nameLike, const std::string& bytes,
-                           std::string& temporary) {
+                           std::string& temporary, mode_t mode = 0644) {
     temporary = (std::filesystem::path(folder) / ("." + nameLike + ".XXXXXX")).string();
     const int fd = mkstemp(temporary.data());
     if (fd < 0) return reason(errno);
     std::string failure;
     if (!writeAll(fd, bytes)) failure = reason(errno ? errno : EIO);
-    if (failure.empty() && fchmod(fd, 0644) != 0) failure = reason(errno);
+    if (failure.empty() && fchmod(fd, mode) != 0) failure = reason(errno);
     if (failure.empty() && fsync(fd) != 0) failure = reason(errno);
     if (::close(fd) != 0 && failure.empty()) failure = reason(errno);
     if (!failure.empty()) ::unlink(temporary.c_str());
@@ -147,10 +147,11 @@ std::string makeFolders(const std::string& path) {
     return "";
 }
 
-std::string writeFileAtomically(const std::string& path, const std::string& bytes) {
+std::string writeFileAtomically(const std::string& path, const std::string& bytes, bool privateFile) {
     const std::string folder = folderOf(path);
     std::string temporary;
-    std::string failure = writeTemporary(folder, std::filesystem::path(path).filename().string(), bytes, temporary);
+    std::string failure = writeTemporary(folder, std::filesystem::path(path).filename().string(), bytes, temporary,
+                                         privateFile ? 0600 : 0644);
     if (!failure.empty()) return failure;
     if (std::rename(temporary.c_str(), path.c_str()) != 0) {
         failure = reason(errno);

@@ -25,7 +25,8 @@ std::string makeFolders(const std::string& path);
 // folder, are flushed to the disk, and the temporary file is renamed over the path, so a reader
 // sees the old content or the new one, never a part. Returns an empty string, or why it failed
 // (the temporary file is then removed).
-std::string writeFileAtomically(const std::string& path, const std::string& bytes);
+// A private file (a secret) is readable and writable by the player alone from its first byte.
+std::string writeFileAtomically(const std::string& path, const std::string& bytes, bool privateFile = false);
 
 // Where a new file went, or why it could not be written.
 struct NewFile {

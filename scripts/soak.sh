@@ -6,7 +6,7 @@
 #   scripts/soak.sh [--minutes N] [--seed S] [--flat-mb M]
 #
 # The seed is printed first, so a failing run can be replayed with the same input sequence.
-# "Flat" memory (judged in runs of 5 minutes or more): the lowest resident memory of the last 30
+# "Flat" memory (judged in runs of 5 minutes or more): the lowest live heap of the last 30
 # seconds is less than M MB (default 16) above the lowest of the 30 seconds that start once the
 # first uses are over: a warm-up first draws every combination of the render switches and the
 # pause menu, and the baseline waits for the first game to be kept (the game-over menu, the
@@ -64,6 +64,7 @@ cd "$WORK/run"
 # The game's replay goes to the soak's own folder, not the player's.
 XDG_DATA_HOME="$WORK/data" XDG_CONFIG_HOME="$WORK/config" \
 VORTBALL_GL_DEBUG=1 \
+VORTBALL_HEAP_LOG="$WORK/heap.txt" \
 ASAN_OPTIONS="detect_leaks=0:quarantine_size_mb=8:allocator_release_to_os_interval_ms=1000" \
 UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
     "$BUILD/vortball" >"$WORK/out.txt" 2>"$WORK/err.txt" </dev/null &
@@ -170,7 +171,9 @@ last_title=""; title_changes=0; title_time=$SECONDS; hung=0
 sample() {
     local rss title
     rss=$(awk '/^VmRSS:/ { print $2 }' "/proc/$GAME/status" 2>/dev/null || true)
-    [ -n "$rss" ] && echo "$((SECONDS - start)) $rss $(grep -c '^Game [0-9]* over: score ' "$WORK/out.txt" || true)" >>"$rss_log"
+    local heap
+    heap=$(tail -n 1 "$WORK/heap.txt" 2>/dev/null | awk '{ print int($2 / 1024) }')
+    [ -n "$rss" ] && echo "$((SECONDS - start)) $rss $(grep -c '^Game [0-9]* over: score ' "$WORK/out.txt" || true) ${heap:-0}" >>"$rss_log"
     title=$(xdotool getwindowname "$window" 2>/dev/null || true)
     case "$title" in *"numParticles: "[1-9]*) particles_seen=$((particles_seen + 1)) ;; esac
     if [ "$title" != "$last_title" ]; then
@@ -279,17 +282,30 @@ grep -q '^Game Over!$' "$WORK/out.txt" && final_score=1
 # was kept (and not before the first minute) against the lowest of the last 30 s. Fireworks in
 # flight swing the memory by up to 36 MB within a minute; the lows are the game at rest, and a
 # leak lifts them.
-read -r rss_start rss_end growth flat <<<"$(awk -v flat="$flat_mb" -v end="$elapsed" '
-    { t[NR] = $1; rss[NR] = $2; if (from == "" && $3 > 0) from = $1 + 15; last = $2 }
-    $1 >= end - 30 && (low == "" || $2 < low) { low = $2 }
-    END {
-        if (from == "" || from < 60) from = 60
-        for (i = 1; i <= NR; i++) if (t[i] >= from && t[i] < from + 30 && (base == "" || rss[i] < base)) base = rss[i]
-        if (base == "") base = last
-        if (low == "") low = last
-        g = (low - base) / 1024
-        printf "%.1f %.1f %+.1f %d\n", base / 1024, low / 1024, g, (g < flat) ? 1 : 0
-    }' "$rss_log")"
+# The growth judged is the live heap's (the game's own log of it, VORTBALL_HEAP_LOG): under the
+# sanitizers resident memory also holds the allocator's quarantine and its free lists by size,
+# which rise on their own (seed 51217: +26 MB resident in 10 minutes, while the release build's
+# resident memory stays flat to the megabyte under the same input). Resident memory is reported.
+lows() {  # $1: the column; the lowest after the first uses, the lowest of the last 30 s, in KB
+    awk -v column="$1" -v end="$elapsed" '
+        { t[NR] = $1; v[NR] = $column; if (from == "" && $3 > 0) from = $1 + 15; last = $column }
+        $1 >= end - 30 && (low == "" || $column < low) { low = $column }
+        END {
+            if (from == "" || from < 60) from = 60
+            for (i = 1; i <= NR; i++) if (t[i] >= from && t[i] < from + 30 && (base == "" || v[i] < base)) base = v[i]
+            if (base == "") base = last
+            if (low == "") low = last
+            print base, low
+        }' "$rss_log"
+}
+read -r rss_base rss_low <<<"$(lows 2)"
+read -r heap_base heap_low <<<"$(lows 4)"
+rss_start=$(awk -v k="$rss_base" 'BEGIN { printf "%.1f", k / 1024 }')
+rss_end=$(awk -v k="$rss_low" 'BEGIN { printf "%.1f", k / 1024 }')
+heap_start=$(awk -v k="$heap_base" 'BEGIN { printf "%.1f", k / 1024 }')
+heap_end=$(awk -v k="$heap_low" 'BEGIN { printf "%.1f", k / 1024 }')
+growth=$(awk -v a="$heap_base" -v b="$heap_low" 'BEGIN { printf "%+.1f", (b - a) / 1024 }')
+flat=$(awk -v a="$heap_base" -v b="$heap_low" -v flat="$flat_mb" 'BEGIN { print ((b - a) / 1024 < flat) ? 1 : 0 }')
 
 verdict=PASS
 [ "$exit_status" = "0" ] || verdict=FAIL
@@ -331,6 +347,6 @@ echo "soak: $verdict seed $seed, played $((elapsed / 60))m$((elapsed % 60))s," \
     "input $moves moves $holds key holds $clicks clicks $fkeys F-keys $f6 F6 $f12 F12," \
     "$replays games played again, $input_failures failed, $key_echoes key echoes of $expected_echoes, $title_changes title changes seen" \
     "($particles_seen with particles), $screenshots screenshots, GL errors $gl_errors, sanitizer reports $sanitizer," \
-    "error lines $error_lines, RSS low $rss_start MB after the first uses -> low $rss_end MB at the end ($growth MB;" \
-    "$memory_rule), exit $exit_status"
+    "error lines $error_lines, live heap low $heap_start MB after the first uses -> low $heap_end MB at the end ($growth MB;" \
+    "$memory_rule; resident $rss_start -> $rss_end MB), exit $exit_status"
 [ "$verdict" = PASS ]

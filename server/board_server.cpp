@@ -187,8 +187,8 @@ void BoardServer::workerLoop(int index) {
         const auto start = std::chrono::steady_clock::now();
         const std::optional<Verdict> checked = verifyJob(*job, settings_.rules, settings_.checker);
         if (!checked) {
-            std::cerr << "vortball-server: submission " << job->id << ": the check was cut short; it goes back to the queue"
-                      << std::endl;
+            std::cerr << "vortball-server: submission " << job->id
+                      << ": the check was cut short; it goes back to the queue" << std::endl;
             try {
                 pool_.with([&](Database& db) { releaseJob(db, *job, name, 3, nowMs()); });
             } catch (const DatabaseError& e) {
@@ -293,7 +293,8 @@ void BoardServer::routes() {
             c.reason = "too many requests with this token";
             return c;
         }
-        const std::optional<Player> player = pool_.with([&](Database& db) { return playerByTokenHash(db, c.tokenHash); });
+        const std::optional<Player> player =
+            pool_.with([&](Database& db) { return playerByTokenHash(db, c.tokenHash); });
         if (!player) {
             c.status = 401;
             c.reason = "the board does not know this token";
@@ -315,8 +316,8 @@ void BoardServer::routes() {
             return;
         }
         const std::string token = newToken();
-        const std::optional<Player> player = pool_.with(
-            [&](Database& db) { return addPlayer(db, name.name, name.key, sha256Hex(token), nowMs()); });
+        const std::optional<Player> player =
+            pool_.with([&](Database& db) { return addPlayer(db, name.name, name.key, sha256Hex(token), nowMs()); });
         if (!player) {
             refuse(res, 409, "the name is taken");
             return;
@@ -332,6 +333,27 @@ void BoardServer::routes() {
         }
         const Run run = pool_.with([&](Database& db) { return addRun(db, c.player->id, newSeed(), nowMs()); });
         reply(res, 201, json{{"run", run.id}, {"seed", run.seed}});
+    });
+
+    // A replay names its seed, not its run: the player's run of a seed, for a game sent later.
+    http.Get("/v1/runs", [caller, this](const httplib::Request& req, httplib::Response& res) {
+        const Caller c = caller(req);
+        if (!c.player) {
+            refuse(res, c.status, c.reason);
+            return;
+        }
+        const std::string seed = req.get_param_value("seed");
+        if (!digitsOnly(seed, 19)) {
+            refuse(res, 400, "send ?seed=SEED");
+            return;
+        }
+        const std::optional<Run> run =
+            pool_.with([&](Database& db) { return runBySeed(db, c.player->id, std::stoull(seed)); });
+        if (!run) {
+            refuse(res, 404, "no run of yours has this seed");
+            return;
+        }
+        reply(res, 200, json{{"run", run->id}, {"seed", run->seed}});
     });
 
     http.Post(R"(/v1/runs/(\d{1,18})/replay)", [caller, this](const httplib::Request& req, httplib::Response& res) {
@@ -358,9 +380,7 @@ void BoardServer::routes() {
             return addSubmission(db, *run, sha256Hex(req.body), req.body, Claim{std::stoi(score), state}, nowMs());
         });
         switch (intake.outcome) {
-            case Intake::Outcome::Queued:
-                queueChanged_.notify_one();
-                [[fallthrough]];
+            case Intake::Outcome::Queued: queueChanged_.notify_one(); [[fallthrough]];
             case Intake::Outcome::SameAsBefore:
                 reply(res, 202, json{{"submission", intake.submission}, {"state", "queued"}});
                 return;
@@ -369,7 +389,9 @@ void BoardServer::routes() {
                 if (intake.submission == -2) refuse(res, 403, "the run is another player's");
                 if (intake.submission == 0) refuse(res, 409, "the run has its replay already");
                 return;
-            case Intake::Outcome::SentUnderAnotherRun: refuse(res, 409, "this replay was sent under another run"); return;
+            case Intake::Outcome::SentUnderAnotherRun:
+                refuse(res, 409, "this replay was sent under another run");
+                return;
         }
     });
 
@@ -400,8 +422,8 @@ void BoardServer::routes() {
             refuse(res, 400, "limit is 1 to 100, after a rank (0 for the top)");
             return;
         }
-        const std::vector<BoardRow> rows = pool_.with(
-            [&](Database& db) { return boardPage(db, std::stoll(limitText), std::stoll(afterText)); });
+        const std::vector<BoardRow> rows =
+            pool_.with([&](Database& db) { return boardPage(db, std::stoll(limitText), std::stoll(afterText)); });
         json list = json::array();
         for (const BoardRow& row : rows) {
             list.push_back({{"rank", row.rank},
@@ -455,9 +477,10 @@ void BoardServer::routes() {
 
     http.Get("/healthz", [this](const httplib::Request&, httplib::Response& res) {
         const std::int64_t queued = pool_.with([](Database& db) { return queuedCount(db); });
-        reply(res, 200, json{{"status", "ok"},
-                             {"queued", queued},
-                             {"version", settings_.rules.version},
-                             {"rules", hashText(settings_.rules.fingerprint)}});
+        reply(res, 200,
+              json{{"status", "ok"},
+                   {"queued", queued},
+                   {"version", settings_.rules.version},
+                   {"rules", hashText(settings_.rules.fingerprint)}});
     });
 }

@@ -33,6 +33,8 @@ struct Run {
 
 Run addRun(Database& db, std::int64_t playerId, std::uint64_t seed, std::int64_t nowMs);
 std::optional<Run> runById(Database& db, std::int64_t id);
+// The player's run of this seed.
+std::optional<Run> runBySeed(Database& db, std::int64_t playerId, std::uint64_t seed);
 
 // What a replay's sending came to: a new submission, the one these bytes made before, or none
 // because the run took other bytes already or these bytes came under another run.
@@ -82,9 +84,9 @@ struct SubmissionState {
     std::string state;  // "queued", "verified", "refused"
     int score = 0;
     std::string reason;
-    std::int64_t rank = 0;   // verified: where this game stands among the others' best
-    std::int64_t ranked = 0; // verified: the players on the board
-    bool best = false;       // verified: this game is its player's best
+    std::int64_t rank = 0;    // verified: where this game stands among the others' best
+    std::int64_t ranked = 0;  // verified: the players on the board
+    bool best = false;        // verified: this game is its player's best
 };
 
 std::optional<SubmissionState> submissionById(Database& db, std::int64_t id);

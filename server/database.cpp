@@ -98,7 +98,8 @@ public:
             throw DatabaseError("cannot connect to PostgreSQL: " + firstLine(why));
         }
         // The board's few notices (a table that exists) are nobody's business.
-        PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
+        PQsetNoticeProcessor(
+            conn_, [](void*, const char*) {}, nullptr);
     }
     ~PostgresDatabase() override { PQfinish(conn_); }
 
@@ -131,7 +132,8 @@ public:
                 if (PQgetisnull(raw, r, c)) {
                     row.emplace_back();
                 } else {
-                    row.emplace_back(std::string(PQgetvalue(raw, r, c), static_cast<std::size_t>(PQgetlength(raw, r, c))));
+                    row.emplace_back(
+                        std::string(PQgetvalue(raw, r, c), static_cast<std::size_t>(PQgetlength(raw, r, c))));
                 }
             }
             rows.push_back(std::move(row));

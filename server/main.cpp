@@ -97,8 +97,7 @@ int main(int argc, char** argv) {
     BoardSettings settings;
     settings.workers = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     settings.database = dataHome() + "/vortball-server/board.sqlite";
-    settings.checker.path =
-        (std::filesystem::canonical("/proc/self/exe").parent_path() / "vortball-check").string();
+    settings.checker.path = (std::filesystem::canonical("/proc/self/exe").parent_path() / "vortball-check").string();
     parse(argc, argv, settings);
     settings.database = databaseFromLaunchFolder(settings.database);
     settings.checker.path = std::filesystem::absolute(settings.checker.path).string();

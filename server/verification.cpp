@@ -106,7 +106,8 @@ CheckerRun runChecker(const std::string& bytes, const CheckerLimits& limits) {
     // The checker's output is a line: a little more is read, and past that nothing is kept.
     const std::size_t keep = 4096;
     while (open > 0) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
             kill(pid, SIGKILL);
             run.killed = true;

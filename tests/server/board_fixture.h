@@ -77,7 +77,7 @@ private:
     std::string url_;
 };
 
-#define SKIP_WITHOUT_STORE(store)                                                                      \
+#define SKIP_WITHOUT_STORE(store) \
     if ((store).url().empty()) GTEST_SKIP() << "no PostgreSQL cluster: VORTBALL_POSTGRES_URL is unset"
 
 // A game as a player's game sends it: its bytes and the end the rules give it.

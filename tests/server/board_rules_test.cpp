@@ -23,7 +23,11 @@ TEST(PlayerNames, AreNormalisedAndJudgedByTheirCharacters) {
         {"  two   spaces  ", "two spaces", "two spaces"},
         {"A\xcc\x8asa", "\xc3\x85sa", "\xc3\xa5sa"},  // A + ring above, composed: Åsa
         {"\xc3\x85SA", "\xc3\x85SA", "\xc3\xa5sa"},
-        {"stra\xc3\x9f" "e", "stra\xc3\x9f" "e", "strasse"},  // full case folding
+        {"stra\xc3\x9f"
+         "e",
+         "stra\xc3\x9f"
+         "e",
+         "strasse"},  // full case folding
         {"\xe5\xa4\xaa\xe9\x83\x8e_99-x", "\xe5\xa4\xaa\xe9\x83\x8e_99-x", "\xe5\xa4\xaa\xe9\x83\x8e_99-x"},
         {"abcdefghijklmnopqrstuvwx", "abcdefghijklmnopqrstuvwx", "abcdefghijklmnopqrstuvwx"},  // 24
         {"abcdefghijklmnopqrstuvwxy", "", ""},                                                 // 25

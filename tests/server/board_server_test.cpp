@@ -44,10 +44,9 @@ struct Client {
         return {j.value("run", std::int64_t{0}), j.value("seed", std::uint64_t{0})};
     }
     httplib::Result send(std::int64_t run, const std::string& bytes, int score, const std::string& state) const {
-        return http().Post(("/v1/runs/" + std::to_string(run) + "/replay?score=" + std::to_string(score) +
-                            "&state=" + state)
-                               .c_str(),
-                           auth(), bytes, "application/octet-stream");
+        return http().Post(
+            ("/v1/runs/" + std::to_string(run) + "/replay?score=" + std::to_string(score) + "&state=" + state).c_str(),
+            auth(), bytes, "application/octet-stream");
     }
 };
 
@@ -125,7 +124,8 @@ TEST_P(BoardServer, AGamePlayedForARunIsCheckedRankedAndItsReplayServed) {
     ASSERT_TRUE(replay);
     EXPECT_EQ(replay->body, game.bytes);
     EXPECT_EQ(replay->get_header_value("ETag"), "\"" + sha + "\"");
-    const httplib::Result unchanged = ann.http().Get(("/v1/replays/" + sha).c_str(), {{"If-None-Match", "\"" + sha + "\""}});
+    const httplib::Result unchanged =
+        ann.http().Get(("/v1/replays/" + sha).c_str(), {{"If-None-Match", "\"" + sha + "\""}});
     EXPECT_EQ(unchanged->status, 304);
     EXPECT_EQ(body(ann.http().Get("/healthz")).value("queued", -1), 0);
 
@@ -148,8 +148,8 @@ TEST_P(BoardServer, HostileRequestsAreAnsweredAndNothingOfThemIsRanked) {
     // The victim's real game, ranked: the one game that may be on the board at the end.
     const auto [victimRun, victimSeed] = victim.run();
     const PlayedGame victims = playedUnder(victimSeed, "misses.vbreplay");
-    const std::int64_t ranked = body(victim.send(victimRun, victims.bytes, victims.score, victims.state))
-                                    .value("submission", std::int64_t{0});
+    const std::int64_t ranked =
+        body(victim.send(victimRun, victims.bytes, victims.score, victims.state)).value("submission", std::int64_t{0});
     ASSERT_EQ(decided(victim, ranked).value("state", ""), "verified");
 
     struct Refused {
@@ -213,7 +213,9 @@ TEST_P(BoardServer, HostileRequestsAreAnsweredAndNothingOfThemIsRanked) {
          },
          "the replay is damaged"},
         {"random bytes",
-         [&](std::int64_t run, std::uint64_t) { return mallory.send(run, std::string(2000, '\x5a'), 0, "0000000000000000"); },
+         [&](std::int64_t run, std::uint64_t) {
+             return mallory.send(run, std::string(2000, '\x5a'), 0, "0000000000000000");
+         },
          "the replay is not a Vortball replay"},
         {"a billion steps claimed",
          [&](std::int64_t run, std::uint64_t seed) {
@@ -279,7 +281,11 @@ TEST_P(BoardServer, HostileRequestsAreAnsweredAndNothingOfThemIsRanked) {
          },
          401},
         {"a token that is no token",
-         [&] { return mallory.http().Post("/v1/runs", {{"Authorization", "Bearer ' OR 1=1 --"}}, "", "text/plain")->status; },
+         [&] {
+             return mallory.http()
+                 .Post("/v1/runs", {{"Authorization", "Bearer ' OR 1=1 --"}}, "", "text/plain")
+                 ->status;
+         },
          401},
         {"another player's run",
          [&] {
@@ -289,23 +295,26 @@ TEST_P(BoardServer, HostileRequestsAreAnsweredAndNothingOfThemIsRanked) {
          403},
         {"a body over the bound by its length",
          [&] {
-             return std::stoi(rawRequest(port, "POST /v1/runs/1/replay?score=0&state=0000000000000000 HTTP/1.1\r\n"
-                                               "Host: x\r\nAuthorization: Bearer " + mallory.token +
-                                                   "\r\nContent-Length: 100000000\r\n\r\n")
+             return std::stoi(rawRequest(port,
+                                         "POST /v1/runs/1/replay?score=0&state=0000000000000000 HTTP/1.1\r\n"
+                                         "Host: x\r\nAuthorization: Bearer " +
+                                             mallory.token + "\r\nContent-Length: 100000000\r\n\r\n")
                                   .substr(9, 3));
          },
          413},
         {"a chunked body without a length",
          [&] {
-             return std::stoi(rawRequest(port, "POST /v1/runs/1/replay?score=0&state=0000000000000000 HTTP/1.1\r\n"
-                                               "Host: x\r\nTransfer-Encoding: chunked\r\n\r\n10000000\r\nVBRP")
+             return std::stoi(rawRequest(port,
+                                         "POST /v1/runs/1/replay?score=0&state=0000000000000000 HTTP/1.1\r\n"
+                                         "Host: x\r\nTransfer-Encoding: chunked\r\n\r\n10000000\r\nVBRP")
                                   .substr(9, 3));
          },
          411},
         {"a gzip-compressed body",
          [&] {
-             return std::stoi(rawRequest(port, "POST /v1/runs/1/replay?score=0&state=0000000000000000 HTTP/1.1\r\n"
-                                               "Host: x\r\nContent-Encoding: gzip\r\nContent-Length: 20\r\n\r\n")
+             return std::stoi(rawRequest(port,
+                                         "POST /v1/runs/1/replay?score=0&state=0000000000000000 HTTP/1.1\r\n"
+                                         "Host: x\r\nContent-Encoding: gzip\r\nContent-Length: 20\r\n\r\n")
                                   .substr(9, 3));
          },
          415},
@@ -325,11 +334,15 @@ TEST_P(BoardServer, HostileRequestsAreAnsweredAndNothingOfThemIsRanked) {
          400},
         {"a name with control bytes",
          [&] {
-             return mallory.http().Post("/v1/players", json{{"name", "bell\x07\x1b[31m"}}.dump(), "application/json")->status;
+             return mallory.http()
+                 .Post("/v1/players", json{{"name", "bell\x07\x1b[31m"}}.dump(), "application/json")
+                 ->status;
          },
          400},
         {"a name that is taken in other letters' case",
-         [&] { return mallory.http().Post("/v1/players", json{{"name", "VICTIM"}}.dump(), "application/json")->status; },
+         [&] {
+             return mallory.http().Post("/v1/players", json{{"name", "VICTIM"}}.dump(), "application/json")->status;
+         },
          409},
         {"a claim that is no claim",
          [&] { return mallory.send(mallory.run().first, anything.bytes, 0, "'; DROP TABLE runs; --")->status; }, 400},
@@ -429,10 +442,12 @@ TEST(BoardServerPostgres, TheStoreStoppedAndStartedAgainMidLoadLosesNothing) {
     int unavailable = 0;
     for (int game = 0; game < 12; ++game) {
         if (game == 4) {
-            ASSERT_EQ(std::system((std::string(VORTBALL_SOURCE_DIR) + "/scripts/postgres.sh stop " + cluster).c_str()), 0);
+            ASSERT_EQ(std::system((std::string(VORTBALL_SOURCE_DIR) + "/scripts/postgres.sh stop " + cluster).c_str()),
+                      0);
         }
         if (game == 8) {
-            ASSERT_EQ(std::system((std::string(VORTBALL_SOURCE_DIR) + "/scripts/postgres.sh resume " + cluster).c_str()), 0);
+            ASSERT_EQ(
+                std::system((std::string(VORTBALL_SOURCE_DIR) + "/scripts/postgres.sh resume " + cluster).c_str()), 0);
         }
         const httplib::Result r = ann.http().Post("/v1/runs", ann.auth(), "", "application/json");
         ASSERT_TRUE(r) << "the server stopped answering";

@@ -19,9 +19,7 @@ protected:
         createBoardSchema(*db_);  // a second time changes nothing
     }
 
-    Player player(const std::string& name) {
-        return *addPlayer(*db_, name, name + "-key", "hash-of-" + name, 1000);
-    }
+    Player player(const std::string& name) { return *addPlayer(*db_, name, name + "-key", "hash-of-" + name, 1000); }
     // A run of the player with a submission of a score, verified at the time.
     std::int64_t verifiedGame(const Player& p, int score, std::int64_t at) {
         const ::Run run = addRun(*db_, p.id, 5, at);
@@ -111,7 +109,7 @@ TEST_P(BoardStore, TheBoardRanksEachPlayersBestWithEarlierFirstOnATie) {
     const Player ann = player("ann"), bob = player("bob"), cid = player("cid"), dee = player("dee");
     verifiedGame(ann, 5, 100);
     const std::int64_t bobFirst = verifiedGame(bob, 7, 200);
-    verifiedGame(cid, 7, 150);  // the same score earlier: above bob
+    verifiedGame(cid, 7, 150);                                // the same score earlier: above bob
     const std::int64_t bobWorse = verifiedGame(bob, 4, 300);  // not his best
     verifiedGame(ann, 9, 400);                                // her new best
     const std::vector<BoardRow> board = boardPage(*db_, 10, 0);

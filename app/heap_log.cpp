@@ -1,0 +1,30 @@
+// The live heap's log.
+#include "app/heap_log.h"
+
+#include <cstdlib>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/allocator_interface.h>
+#else
+#include <malloc.h>
+#endif
+
+HeapLog::HeapLog() : file_(nullptr, &std::fclose) {
+    const char* path = std::getenv("VORTBALL_HEAP_LOG");
+    if (path && *path) file_.reset(std::fopen(path, "a"));
+}
+
+void HeapLog::sample(double now) {
+    if (!file_ || now < next_) return;
+    next_ = now + 5.0;
+    std::fprintf(file_.get(), "%.1f %zu\n", now, liveHeapBytes());
+    std::fflush(file_.get());
+}
+
+std::size_t liveHeapBytes() {
+#if defined(__SANITIZE_ADDRESS__)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    return mallinfo2().uordblks;
+#endif
+}

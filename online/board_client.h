@@ -1,0 +1,37 @@
+// The game's side of the world's board: HTTP requests to a board server with libcurl, each with
+// a time limit and a limit on what it reads, https:// required for any host but this machine's.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+struct BoardAnswer {
+    int status = 0;          // the HTTP status; 0 when there was no answer
+    std::string body;        // at most the limit
+    std::string problem;     // why there was no answer ("could not connect to ...")
+};
+
+class BoardClient {
+public:
+    // The board's address: "http://127.0.0.1:7780", "https://board.example.org".
+    explicit BoardClient(std::string url, double timeoutSeconds = 20.0, std::size_t maxBytes = 1 << 20);
+
+    // What is wrong with the address (not http or https, or http to another machine); empty when
+    // it can be used.
+    std::string addressProblem() const;
+
+    BoardAnswer get(const std::string& path, const std::string& token = "") const;
+    BoardAnswer post(const std::string& path, const std::string& body, const std::string& contentType,
+                     const std::string& token = "") const;
+
+private:
+    BoardAnswer request(const std::string& path, const std::string* body, const std::string& contentType,
+                        const std::string& token) const;
+
+    std::string url_;
+    double timeoutSeconds_;
+    std::size_t maxBytes_;
+};
+
+// Whether the address names this machine (the loopback), where plain http may be used.
+bool loopbackAddress(const std::string& url);
