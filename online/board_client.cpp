@@ -58,7 +58,8 @@ std::string BoardClient::addressProblem() const {
     if (url_.rfind("https://", 0) == 0 && !hostOf(url_).empty()) return "";
     if (url_.rfind("http://", 0) == 0 && !hostOf(url_).empty()) {
         // Tokens and replays travel in the clear over http: only on this machine.
-        return loopbackAddress(url_) ? "" : "the board's address must start with https:// (http:// is for this machine)";
+        return loopbackAddress(url_) ? ""
+                                     : "the board's address must start with https:// (http:// is for this machine)";
     }
     return "the board's address is not an http:// or https:// address: " + url_;
 }

@@ -6,9 +6,9 @@
 #include <string>
 
 struct BoardAnswer {
-    int status = 0;          // the HTTP status; 0 when there was no answer
-    std::string body;        // at most the limit
-    std::string problem;     // why there was no answer ("could not connect to ...")
+    int status = 0;       // the HTTP status; 0 when there was no answer
+    std::string body;     // at most the limit
+    std::string problem;  // why there was no answer ("could not connect to ...")
 };
 
 class BoardClient {

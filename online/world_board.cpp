@@ -126,7 +126,8 @@ std::string sendRankedGame(const BoardClient& board, const std::string& token, s
         const json body = parsed(answer);
         const std::string verdict = body.is_object() ? body.value("state", std::string()) : std::string();
         if (verdict == "verified") {
-            return "World: rank " + std::to_string(body.value("rank", 0)) + " of " + std::to_string(body.value("of", 0));
+            return "World: rank " + std::to_string(body.value("rank", 0)) + " of " +
+                   std::to_string(body.value("of", 0));
         }
         if (verdict == "refused") return "World: refused: " + body.value("reason", std::string("no reason given"));
         std::this_thread::sleep_for(std::chrono::milliseconds(250));

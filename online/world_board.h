@@ -49,5 +49,4 @@ WorldGame prepareRankedGame(const std::string& url, const std::string& userName,
 // Sends the replay's bytes under the run with the end the game claims, and waits for the board's
 // verdict up to the time; the line the game prints.
 std::string sendRankedGame(const BoardClient& board, const std::string& token, std::int64_t run,
-                           const std::string& replay, int score, const std::string& state,
-                           double waitSeconds = 60.0);
+                           const std::string& replay, int score, const std::string& state, double waitSeconds = 60.0);

@@ -31,6 +31,7 @@ std::string schemaFor(const Database& db) {
            " state TEXT NOT NULL DEFAULT 'queued', score BIGINT, reason TEXT, lease_until_ms BIGINT, worker TEXT,"
            " attempts BIGINT NOT NULL DEFAULT 0, created_ms BIGINT NOT NULL, decided_ms BIGINT);"
            "CREATE INDEX IF NOT EXISTS submissions_queue ON submissions (state, id);"
+           "CREATE INDEX IF NOT EXISTS submissions_player ON submissions (player_id);"
            "CREATE TABLE IF NOT EXISTS best (player_id BIGINT PRIMARY KEY REFERENCES players(id),"
            " submission_id BIGINT NOT NULL REFERENCES submissions(id), score BIGINT NOT NULL,"
            " achieved_ms BIGINT NOT NULL);"

@@ -1,0 +1,259 @@
+// The world's board under load, on loopback, against a running vortball-server: games sent at a
+// steady rate and their verdicts awaited (verified games a second, the intake's latency); the
+// board and a player's rank read with a million verified games in the store; the server's memory
+// after a run of hostile requests. Prints one row each, p50 and p95.
+//
+//   vortball_board_benchmark --port P --pid PID --database URL [--games N] [--rate R]
+//                            [--million-players N]          (in the run folder)
+#include "check/check_replay.h"
+#include "check/world_data.h"
+#include "core/version.h"
+#include "game/rules_fingerprint.h"
+#include "game/simulation.h"
+#include "server/board_store.h"
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+using json = nlohmann::json;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+struct Options {
+    int port = 0;
+    int pid = 0;
+    std::string database;
+    int games = 400;
+    double rate = 25.0;
+    int millionPlayers = 100000;
+    int millionGames = 1000000;
+    std::string replay = VORTBALL_SOURCE_DIR "/tests/game/corpus/misses.vbreplay";
+};
+
+double percentile(std::vector<double> samples, double p) {
+    if (samples.empty()) return 0.0;
+    std::sort(samples.begin(), samples.end());
+    return samples[static_cast<std::size_t>(p * static_cast<double>(samples.size() - 1) + 0.5)];
+}
+
+double msSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+httplib::Client client(int port) {
+    httplib::Client c("127.0.0.1", port);
+    c.set_read_timeout(60, 0);
+    return c;
+}
+
+long residentKb(int pid, const char* field) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(field, 0) == 0) return std::atol(line.c_str() + std::strlen(field));
+    }
+    return 0;
+}
+
+// Players with their tokens, each game a run of its own, played under its seed beforehand.
+struct Prepared {
+    std::string token;
+    std::int64_t run = 0;
+    std::string bytes;
+    int score = 0;
+    std::string state;
+};
+
+std::vector<Prepared> prepare(const Options& o, const RulesWorld& world, const Replay& base) {
+    std::vector<Prepared> games;
+    std::vector<std::string> tokens;
+    for (int p = 0; p < std::max(1, o.games / 20); ++p) {
+        const auto r = client(o.port).Post("/v1/players", json{{"name", "bench " + std::to_string(p) + " " +
+                                                                             std::to_string(std::time(nullptr) % 100000)}}
+                                                             .dump(),
+                                           "application/json");
+        if (!r || r->status != 201) {
+            std::fprintf(stderr, "board benchmark: no player: %s\n", r ? r->body.c_str() : "no answer");
+            std::exit(1);
+        }
+        tokens.push_back(json::parse(r->body)["token"]);
+    }
+    for (int g = 0; g < o.games; ++g) {
+        Prepared p;
+        p.token = tokens[static_cast<std::size_t>(g) % tokens.size()];
+        const auto r = client(o.port).Post("/v1/runs", {{"Authorization", "Bearer " + p.token}}, "", "application/json");
+        if (!r || r->status != 201) {
+            std::fprintf(stderr, "board benchmark: no run\n");
+            std::exit(1);
+        }
+        const json run = json::parse(r->body);
+        p.run = run["run"];
+        Replay replay = base;
+        replay.formatVersion = replayFormatVersion;
+        replay.gameVersion = vortballVersion;
+        replay.seed = run["seed"];
+        replay.rulesFingerprint = rulesFingerprint(world);
+        const ReplayVerdict verdict = checkReplay(world, replay);
+        p.bytes = encodeReplay(replay);
+        p.score = verdict.score;
+        p.state = hashText(verdict.stateHash);
+        games.push_back(std::move(p));
+    }
+    return games;
+}
+
+// The games sent at the rate by a few senders; the intake's latencies, then the wait for every
+// verdict: verified games a second from the first sending to the last verdict.
+void sustained(const Options& o, const std::vector<Prepared>& games) {
+    std::vector<double> intake;
+    std::vector<std::int64_t> submissions(games.size(), 0);
+    std::mutex mutex;
+    std::atomic<std::size_t> next{0};
+    const Clock::time_point start = Clock::now();
+    std::vector<std::thread> senders;
+    for (int t = 0; t < 4; ++t) {
+        senders.emplace_back([&] {
+            for (;;) {
+                const std::size_t i = next++;
+                if (i >= games.size()) return;
+                // Paced by the clock: game i leaves at i / rate seconds.
+                std::this_thread::sleep_until(start + std::chrono::duration<double>(static_cast<double>(i) / o.rate));
+                const Prepared& g = games[i];
+                const Clock::time_point sent = Clock::now();
+                const auto r = client(o.port).Post(("/v1/runs/" + std::to_string(g.run) + "/replay?score=" +
+                                                    std::to_string(g.score) + "&state=" + g.state)
+                                                       .c_str(),
+                                                   {{"Authorization", "Bearer " + g.token}}, g.bytes,
+                                                   "application/octet-stream");
+                const double ms = msSince(sent);
+                std::lock_guard<std::mutex> lock(mutex);
+                intake.push_back(ms);
+                if (r && r->status == 202) submissions[i] = json::parse(r->body)["submission"];
+            }
+        });
+    }
+    for (std::thread& t : senders) t.join();
+    int verified = 0, refused = 0;
+    for (std::int64_t id : submissions) {
+        for (;;) {
+            const auto r = client(o.port).Get(("/v1/submissions/" + std::to_string(id)).c_str());
+            const std::string state = r ? json::parse(r->body, nullptr, false).value("state", "") : "";
+            if (state == "verified") ++verified;
+            if (state == "refused") ++refused;
+            if (state != "queued") break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+    const double seconds = msSince(start) / 1000.0;
+    std::printf("  %-44s %8.1f %8.1f  (%zu sent at %.0f a second)\n", "intake under that load (ms, p50 p95)",
+                percentile(intake, 0.5), percentile(intake, 0.95), games.size(), o.rate);
+    std::printf("  %-44s %8.1f           (%d verified, %d refused, %.1f s)\n", "verified games a second, sustained",
+                verified / seconds, verified, refused, seconds);
+}
+
+// A million verified games in the store, written straight into its tables (as many games a
+// player as the players allow), then the board's top 100 and players' ranks read over HTTP.
+void million(const Options& o) {
+    std::unique_ptr<Database> db = openDatabase(o.database);
+    const int players = o.millionPlayers;
+    const int perPlayer = std::max(1, o.millionGames / players);
+    const std::string n = std::to_string(players), per = std::to_string(perPlayer);
+    const std::string oneByte = db->postgres() ? "decode('78', 'hex')" : "X'78'";
+    const Clock::time_point filling = Clock::now();
+    // In bulk, in SQL both stores read: a million rows one statement at a time would take longer
+    // than the benchmark itself.
+    inTransaction(*db, [&] {
+        db->query("INSERT INTO players (name, name_key, token_hash, created_ms) WITH RECURSIVE g(x) AS "
+                  "(SELECT 0 UNION ALL SELECT x + 1 FROM g WHERE x < " + n + " - 1) "
+                  "SELECT 'million ' || x, 'million ' || x, 'million-token-' || x, 1 FROM g");
+        db->query("INSERT INTO runs (player_id, seed, created_ms) WITH RECURSIVE k(y) AS "
+                  "(SELECT 0 UNION ALL SELECT y + 1 FROM k WHERE y < " + per + " - 1) "
+                  "SELECT p.id, k.y, 1 FROM players p, k WHERE p.name LIKE 'million %'");
+        db->query("INSERT INTO submissions (run_id, player_id, sha256, replay, claimed_score, claimed_state, state, "
+                  "score, created_ms, decided_ms) SELECT r.id, r.player_id, 'm' || r.id, " + oneByte +
+                  ", (r.player_id * 7919 + r.seed * 104729) % 40, '0000000000000000', 'verified', "
+                  "(r.player_id * 7919 + r.seed * 104729) % 40, 1, 1000 + r.seed FROM runs r "
+                  "JOIN players p ON p.id = r.player_id WHERE p.name LIKE 'million %'");
+        db->query("INSERT INTO best (player_id, submission_id, score, achieved_ms) "
+                  "SELECT s.player_id, s.id, s.score, s.decided_ms FROM submissions s WHERE s.sha256 LIKE 'm%' AND "
+                  "s.id = (SELECT t.id FROM submissions t WHERE t.player_id = s.player_id "
+                  "ORDER BY t.score DESC, t.decided_ms, t.id LIMIT 1)");
+    });
+    if (db->postgres()) db->script("ANALYZE");
+    std::printf("  %-44s %8.1f s         (%d players, %d games each)\n", "the verified games written in",
+                msSince(filling) / 1000.0, players, perPlayer);
+    std::vector<double> board, rank;
+    for (int i = 0; i < 200; ++i) {
+        const Clock::time_point t = Clock::now();
+        const auto r = client(o.port).Get("/v1/board?limit=100");
+        board.push_back(msSince(t));
+        if (!r || r->status != 200) std::fprintf(stderr, "board benchmark: the board failed\n");
+        const Clock::time_point u = Clock::now();
+        const auto s = client(o.port).Get(("/v1/players/million%20" + std::to_string((i * 4999) % players)).c_str());
+        rank.push_back(msSince(u));
+        if (!s || s->status != 200) std::fprintf(stderr, "board benchmark: a rank failed\n");
+    }
+    std::printf("  %-44s %8.1f %8.1f\n", "the board's top 100 (ms, p50 p95)", percentile(board, 0.5),
+                percentile(board, 0.95));
+    std::printf("  %-44s %8.1f %8.1f\n", "a player's rank (ms, p50 p95)", percentile(rank, 0.5), percentile(rank, 0.95));
+}
+
+// Hostile requests by the hundred, then the server's memory: resident now and at its peak.
+void hostile(const Options& o, const Prepared& game) {
+    const std::string big(200 * 1024, 'x');
+    for (int i = 0; i < 300; ++i) {
+        client(o.port).Post("/v1/players", json{{"name", std::string(900, 'n')}}.dump(), "application/json");
+        client(o.port).Post(("/v1/runs/" + std::to_string(game.run) + "/replay?score=0&state=0000000000000000").c_str(),
+                            {{"Authorization", "Bearer " + game.token}}, big, "application/octet-stream");
+        client(o.port).Post("/v1/runs", {{"Authorization", "Bearer " + std::string(64, 'f')}}, "", "text/plain");
+        client(o.port).Get(("/v1/players/" + std::string(200, 'q')).c_str());
+        client(o.port).Get("/v1/board?limit=100&after=99999999");
+    }
+    std::printf("  %-44s %8ld %8ld  (now, peak; after 1500 hostile requests)\n", "the server's resident memory (MB)",
+                residentKb(o.pid, "VmRSS:") / 1024, residentKb(o.pid, "VmHWM:") / 1024);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string option = argv[i];
+        const char* value = argv[i + 1];
+        if (option == "--port") o.port = std::atoi(value);
+        if (option == "--pid") o.pid = std::atoi(value);
+        if (option == "--database") o.database = value;
+        if (option == "--games") o.games = std::max(20, std::atoi(value));
+        if (option == "--rate") o.rate = std::max(1.0, std::atof(value));
+        if (option == "--million-players") o.millionPlayers = std::clamp(std::atoi(value), 1, 1000000);
+        if (option == "--million-games") o.millionGames = std::clamp(std::atoi(value), 1, 10000000);
+    }
+    std::string problem;
+    const std::optional<RulesWorld> world = loadRulesWorld(defaultMouseSensitivity, problem);
+    const ReplayReading base = decodeReplay([&] {
+        std::ifstream file(o.replay, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), {});
+    }());
+    if (!world || !base.replay || o.port == 0) {
+        std::fprintf(stderr, "board benchmark: %s%s (run it in the run folder with --port)\n", problem.c_str(),
+                     base.problem.c_str());
+        return 1;
+    }
+    const std::vector<Prepared> games = prepare(o, *world, *base.replay);
+    sustained(o, games);
+    hostile(o, games.front());
+    if (!o.database.empty()) million(o);
+    return 0;
+}
