@@ -85,17 +85,19 @@ changed_files() {
 # files/; the menus' seam (menu/) only core/; nothing below app/ includes app/. The rooms a server
 # links (core/, game/, files/, check/) include no window, GL, sound, menu or font library. A grep,
 # so it runs on every file whatever is linted.
-rooms_below_app="core game files check menu scene assets render particles text input audio"
+rooms_below_app="core game files check server online menu scene assets render particles text input audio"
 wrong="$(
     grep -HnE '#include "(game|files|check|scene|assets|render|particles|text|input|audio|menu|app)/' core/* || true
     grep -HnE '#include "(files|check|scene|assets|render|particles|text|input|audio|menu|app)/' game/* || true
     grep -HnE '#include "(check|scene|assets|render|particles|text|input|audio|menu|app)/' files/* || true
-    grep -HnE '#include "(scene|assets|render|particles|text|input|audio|menu|app)/' check/* || true
+    grep -HnE '#include "(scene|assets|render|particles|text|input|audio|menu|app|online|server)/' check/* || true
+    grep -HnE '#include "(scene|assets|render|particles|text|input|audio|menu|app|online)/' server/* || true
+    grep -HnE '#include "(game|check|scene|assets|render|particles|text|input|audio|menu|app|server)/' online/* || true
     grep -HnE '#include "(game|files|check|scene|assets|render|particles|text|input|audio|app)/' menu/* || true
     for room in $rooms_below_app; do
         if [ -d "$room" ]; then grep -HnE '#include "app/' "$room"/* || true; fi
     done
-    grep -HnE '#include <(GL/|GLFW/|AL/|imgui|backends/|ft2build|SOIL/|sndfile)' core/* game/* files/* check/* || true
+    grep -HnE '#include <(GL/|GLFW/|AL/|imgui|backends/|ft2build|SOIL/|sndfile)' core/* game/* files/* check/* server/* online/* || true
 )"
 if [ -n "$wrong" ]; then
     printf '%s\n' "$wrong"
