@@ -80,10 +80,10 @@ std::vector<Prepared> prepare(const Options& o, const RulesWorld& world, const R
     std::vector<Prepared> games;
     std::vector<std::string> tokens;
     for (int p = 0; p < std::max(1, o.games / 20); ++p) {
-        const auto r = client(o.port).Post("/v1/players", json{{"name", "bench " + std::to_string(p) + " " +
-                                                                             std::to_string(std::time(nullptr) % 100000)}}
-                                                             .dump(),
-                                           "application/json");
+        const auto r = client(o.port).Post(
+            "/v1/players",
+            json{{"name", "bench " + std::to_string(p) + " " + std::to_string(std::time(nullptr) % 100000)}}.dump(),
+            "application/json");
         if (!r || r->status != 201) {
             std::fprintf(stderr, "board benchmark: no player: %s\n", r ? r->body.c_str() : "no answer");
             std::exit(1);
@@ -93,7 +93,8 @@ std::vector<Prepared> prepare(const Options& o, const RulesWorld& world, const R
     for (int g = 0; g < o.games; ++g) {
         Prepared p;
         p.token = tokens[static_cast<std::size_t>(g) % tokens.size()];
-        const auto r = client(o.port).Post("/v1/runs", {{"Authorization", "Bearer " + p.token}}, "", "application/json");
+        const auto r =
+            client(o.port).Post("/v1/runs", {{"Authorization", "Bearer " + p.token}}, "", "application/json");
         if (!r || r->status != 201) {
             std::fprintf(stderr, "board benchmark: no run\n");
             std::exit(1);
@@ -132,11 +133,11 @@ void sustained(const Options& o, const std::vector<Prepared>& games) {
                 std::this_thread::sleep_until(start + std::chrono::duration<double>(static_cast<double>(i) / o.rate));
                 const Prepared& g = games[i];
                 const Clock::time_point sent = Clock::now();
-                const auto r = client(o.port).Post(("/v1/runs/" + std::to_string(g.run) + "/replay?score=" +
-                                                    std::to_string(g.score) + "&state=" + g.state)
-                                                       .c_str(),
-                                                   {{"Authorization", "Bearer " + g.token}}, g.bytes,
-                                                   "application/octet-stream");
+                const auto r =
+                    client(o.port).Post(("/v1/runs/" + std::to_string(g.run) +
+                                         "/replay?score=" + std::to_string(g.score) + "&state=" + g.state)
+                                            .c_str(),
+                                        {{"Authorization", "Bearer " + g.token}}, g.bytes, "application/octet-stream");
                 const double ms = msSince(sent);
                 std::lock_guard<std::mutex> lock(mutex);
                 intake.push_back(ms);
@@ -175,21 +176,30 @@ void million(const Options& o) {
     // In bulk, in SQL both stores read: a million rows one statement at a time would take longer
     // than the benchmark itself.
     inTransaction(*db, [&] {
-        db->query("INSERT INTO players (name, name_key, token_hash, created_ms) WITH RECURSIVE g(x) AS "
-                  "(SELECT 0 UNION ALL SELECT x + 1 FROM g WHERE x < " + n + " - 1) "
-                  "SELECT 'million ' || x, 'million ' || x, 'million-token-' || x, 1 FROM g");
-        db->query("INSERT INTO runs (player_id, seed, created_ms) WITH RECURSIVE k(y) AS "
-                  "(SELECT 0 UNION ALL SELECT y + 1 FROM k WHERE y < " + per + " - 1) "
-                  "SELECT p.id, k.y, 1 FROM players p, k WHERE p.name LIKE 'million %'");
-        db->query("INSERT INTO submissions (run_id, player_id, sha256, replay, claimed_score, claimed_state, state, "
-                  "score, created_ms, decided_ms) SELECT r.id, r.player_id, 'm' || r.id, " + oneByte +
-                  ", (r.player_id * 7919 + r.seed * 104729) % 40, '0000000000000000', 'verified', "
-                  "(r.player_id * 7919 + r.seed * 104729) % 40, 1, 1000 + r.seed FROM runs r "
-                  "JOIN players p ON p.id = r.player_id WHERE p.name LIKE 'million %'");
-        db->query("INSERT INTO best (player_id, submission_id, score, achieved_ms) "
-                  "SELECT s.player_id, s.id, s.score, s.decided_ms FROM submissions s WHERE s.sha256 LIKE 'm%' AND "
-                  "s.id = (SELECT t.id FROM submissions t WHERE t.player_id = s.player_id "
-                  "ORDER BY t.score DESC, t.decided_ms, t.id LIMIT 1)");
+        db->query(
+            "INSERT INTO players (name, name_key, token_hash, created_ms) WITH RECURSIVE g(x) AS "
+            "(SELECT 0 UNION ALL SELECT x + 1 FROM g WHERE x < " +
+            n +
+            " - 1) "
+            "SELECT 'million ' || x, 'million ' || x, 'million-token-' || x, 1 FROM g");
+        db->query(
+            "INSERT INTO runs (player_id, seed, created_ms) WITH RECURSIVE k(y) AS "
+            "(SELECT 0 UNION ALL SELECT y + 1 FROM k WHERE y < " +
+            per +
+            " - 1) "
+            "SELECT p.id, k.y, 1 FROM players p, k WHERE p.name LIKE 'million %'");
+        db->query(
+            "INSERT INTO submissions (run_id, player_id, sha256, replay, claimed_score, claimed_state, state, "
+            "score, created_ms, decided_ms) SELECT r.id, r.player_id, 'm' || r.id, " +
+            oneByte +
+            ", (r.player_id * 7919 + r.seed * 104729) % 40, '0000000000000000', 'verified', "
+            "(r.player_id * 7919 + r.seed * 104729) % 40, 1, 1000 + r.seed FROM runs r "
+            "JOIN players p ON p.id = r.player_id WHERE p.name LIKE 'million %'");
+        db->query(
+            "INSERT INTO best (player_id, submission_id, score, achieved_ms) "
+            "SELECT s.player_id, s.id, s.score, s.decided_ms FROM submissions s WHERE s.sha256 LIKE 'm%' AND "
+            "s.id = (SELECT t.id FROM submissions t WHERE t.player_id = s.player_id "
+            "ORDER BY t.score DESC, t.decided_ms, t.id LIMIT 1)");
     });
     if (db->postgres()) db->script("ANALYZE");
     std::printf("  %-44s %8.1f s         (%d players, %d games each)\n", "the verified games written in",
@@ -207,7 +217,8 @@ void million(const Options& o) {
     }
     std::printf("  %-44s %8.1f %8.1f\n", "the board's top 100 (ms, p50 p95)", percentile(board, 0.5),
                 percentile(board, 0.95));
-    std::printf("  %-44s %8.1f %8.1f\n", "a player's rank (ms, p50 p95)", percentile(rank, 0.5), percentile(rank, 0.95));
+    std::printf("  %-44s %8.1f %8.1f\n", "a player's rank (ms, p50 p95)", percentile(rank, 0.5),
+                percentile(rank, 0.95));
 }
 
 // Hostile requests by the hundred, then the server's memory: resident now and at its peak.
