@@ -79,11 +79,11 @@ tests() {
     export VORTBALL_SKIP_LOG="$LOGS/skipped-tests.txt" GTEST_SHUFFLE=1
     # Shuffled and three times over in one process: a test that passes only first, or only
     # after another, fails here.
-    GTEST_REPEAT=3 run_ctest --test-dir "$VORTBALL_ROOT/build" -LE game || status=1
-    # The game programs start a game per test and share little in their own process; they pass
-    # three times over too, but that would add almost six minutes, so they run shuffled once
-    # unless VORTBALL_GAME_REPEAT asks for more.
-    GTEST_REPEAT="${VORTBALL_GAME_REPEAT:-1}" run_ctest --test-dir "$VORTBALL_ROOT/build" -L game || status=1
+    GTEST_REPEAT=3 run_ctest --test-dir "$VORTBALL_ROOT/build" -LE 'game|server' || status=1
+    # The game and board programs start a game or a server per test and share little in their
+    # own process; they pass three times over too, but that would add almost seven minutes, so
+    # they run shuffled once unless VORTBALL_GAME_REPEAT asks for more.
+    GTEST_REPEAT="${VORTBALL_GAME_REPEAT:-1}" run_ctest --test-dir "$VORTBALL_ROOT/build" -L 'game|server' || status=1
     return $status
 }
 # Leaks are checked where no GL driver runs: Mesa and the X libraries keep their allocations

@@ -115,6 +115,32 @@ struct Caller {
     std::string reason;
 };
 
+// The caller of a request that needs a token.
+Caller callerOf(DatabasePool& pool, RateLimit& perToken, const httplib::Request& req) {
+    Caller c;
+    const std::string header = req.get_header_value("Authorization");
+    const std::string token = header.rfind("Bearer ", 0) == 0 ? header.substr(7) : "";
+    if (!lowerHex(token, 64)) {
+        c.status = 401;
+        c.reason = "a token is needed: Authorization: Bearer TOKEN";
+        return c;
+    }
+    c.tokenHash = sha256Hex(token);
+    if (!perToken.allow(c.tokenHash)) {
+        c.status = 429;
+        c.reason = "too many requests with this token";
+        return c;
+    }
+    const std::optional<Player> player = pool.with([&](Database& db) { return playerByTokenHash(db, c.tokenHash); });
+    if (!player) {
+        c.status = 401;
+        c.reason = "the board does not know this token";
+        return c;
+    }
+    c.player = player;
+    return c;
+}
+
 }  // namespace
 
 BoardServer::BoardServer(BoardSettings settings)
@@ -126,6 +152,7 @@ BoardServer::BoardServer(BoardSettings settings)
     char host[256] = "server";
     gethostname(host, sizeof host - 1);
     workerPrefix_ = std::string(host) + ":" + std::to_string(getpid()) + ":";
+    guardConnections();
     routes();
 }
 
@@ -218,7 +245,7 @@ void BoardServer::workerLoop(int index) {
     }
 }
 
-void BoardServer::routes() {
+void BoardServer::guardConnections() {
     httplib::Server& http = *http_;
     // No keep-alive: a refused body is never read, and the connection it came on is closed with
     // the answer rather than read on as the next request.
@@ -276,211 +303,199 @@ void BoardServer::routes() {
         std::cerr << "vortball-server: a request failed: " << what << std::endl;
         refuse(res, 500, "the server failed");
     });
+}
 
-    // The caller of a request that needs a token.
-    const auto caller = [this](const httplib::Request& req) {
-        Caller c;
-        const std::string header = req.get_header_value("Authorization");
-        const std::string token = header.rfind("Bearer ", 0) == 0 ? header.substr(7) : "";
-        if (!lowerHex(token, 64)) {
-            c.status = 401;
-            c.reason = "a token is needed: Authorization: Bearer TOKEN";
-            return c;
-        }
-        c.tokenHash = sha256Hex(token);
-        if (!perToken_.allow(c.tokenHash)) {
-            c.status = 429;
-            c.reason = "too many requests with this token";
-            return c;
-        }
-        const std::optional<Player> player =
-            pool_.with([&](Database& db) { return playerByTokenHash(db, c.tokenHash); });
-        if (!player) {
-            c.status = 401;
-            c.reason = "the board does not know this token";
-            return c;
-        }
-        c.player = player;
-        return c;
+void BoardServer::routes() {
+    using Route = void (BoardServer::*)(const httplib::Request&, httplib::Response&);
+    const auto to = [this](Route route) {
+        return [this, route](const httplib::Request& req, httplib::Response& res) { (this->*route)(req, res); };
     };
+    httplib::Server& http = *http_;
+    http.Post("/v1/players", to(&BoardServer::joinPlayer));
+    http.Post("/v1/runs", to(&BoardServer::startRun));
+    http.Get("/v1/runs", to(&BoardServer::findRun));
+    http.Post(R"(/v1/runs/(\d{1,18})/replay)", to(&BoardServer::receiveReplay));
+    http.Get(R"(/v1/submissions/(\d{1,18}))", to(&BoardServer::showSubmission));
+    http.Get("/v1/board", to(&BoardServer::showBoard));
+    http.Get(R"(/v1/players/([^/]{1,256}))", to(&BoardServer::showPlayer));
+    http.Get(R"(/v1/replays/([0-9a-f]{64}))", to(&BoardServer::serveReplay));
+    http.Get("/healthz", to(&BoardServer::showHealth));
+}
 
-    http.Post("/v1/players", [this](const httplib::Request& req, httplib::Response& res) {
-        const json body = json::parse(req.body, nullptr, false);
-        if (!body.is_object() || !body.contains("name") || !body["name"].is_string()) {
-            refuse(res, 400, "send {\"name\": NAME}");
-            return;
-        }
-        const PlayerName name = playerName(body["name"].get<std::string>());
-        if (!name.problem.empty()) {
-            refuse(res, 400, name.problem);
-            return;
-        }
-        const std::string token = newToken();
-        const std::optional<Player> player =
-            pool_.with([&](Database& db) { return addPlayer(db, name.name, name.key, sha256Hex(token), nowMs()); });
-        if (!player) {
-            refuse(res, 409, "the name is taken");
-            return;
-        }
-        reply(res, 201, json{{"name", player->name}, {"token", token}});
-    });
+void BoardServer::joinPlayer(const httplib::Request& req, httplib::Response& res) {
+    const json body = json::parse(req.body, nullptr, false);
+    if (!body.is_object() || !body.contains("name") || !body["name"].is_string()) {
+        refuse(res, 400, "send {\"name\": NAME}");
+        return;
+    }
+    const PlayerName name = playerName(body["name"].get<std::string>());
+    if (!name.problem.empty()) {
+        refuse(res, 400, name.problem);
+        return;
+    }
+    const std::string token = newToken();
+    const std::optional<Player> player =
+        pool_.with([&](Database& db) { return addPlayer(db, name.name, name.key, sha256Hex(token), nowMs()); });
+    if (!player) {
+        refuse(res, 409, "the name is taken");
+        return;
+    }
+    reply(res, 201, json{{"name", player->name}, {"token", token}});
+}
 
-    http.Post("/v1/runs", [caller, this](const httplib::Request& req, httplib::Response& res) {
-        const Caller c = caller(req);
-        if (!c.player) {
-            refuse(res, c.status, c.reason);
-            return;
-        }
-        const Run run = pool_.with([&](Database& db) { return addRun(db, c.player->id, newSeed(), nowMs()); });
-        reply(res, 201, json{{"run", run.id}, {"seed", run.seed}});
-    });
+void BoardServer::startRun(const httplib::Request& req, httplib::Response& res) {
+    const Caller c = callerOf(pool_, perToken_, req);
+    if (!c.player) {
+        refuse(res, c.status, c.reason);
+        return;
+    }
+    const Run run = pool_.with([&](Database& db) { return addRun(db, c.player->id, newSeed(), nowMs()); });
+    reply(res, 201, json{{"run", run.id}, {"seed", run.seed}});
+}
 
-    // A replay names its seed, not its run: the player's run of a seed, for a game sent later.
-    http.Get("/v1/runs", [caller, this](const httplib::Request& req, httplib::Response& res) {
-        const Caller c = caller(req);
-        if (!c.player) {
-            refuse(res, c.status, c.reason);
-            return;
-        }
-        const std::string seed = req.get_param_value("seed");
-        if (!digitsOnly(seed, 19)) {
-            refuse(res, 400, "send ?seed=SEED");
-            return;
-        }
-        const std::optional<Run> run =
-            pool_.with([&](Database& db) { return runBySeed(db, c.player->id, std::stoull(seed)); });
-        if (!run) {
-            refuse(res, 404, "no run of yours has this seed");
-            return;
-        }
-        reply(res, 200, json{{"run", run->id}, {"seed", run->seed}});
-    });
+// A replay names its seed, not its run: the player's run of a seed, for a game sent later.
+void BoardServer::findRun(const httplib::Request& req, httplib::Response& res) {
+    const Caller c = callerOf(pool_, perToken_, req);
+    if (!c.player) {
+        refuse(res, c.status, c.reason);
+        return;
+    }
+    const std::string seed = req.get_param_value("seed");
+    if (!digitsOnly(seed, 19)) {
+        refuse(res, 400, "send ?seed=SEED");
+        return;
+    }
+    const std::optional<Run> run =
+        pool_.with([&](Database& db) { return runBySeed(db, c.player->id, std::stoull(seed)); });
+    if (!run) {
+        refuse(res, 404, "no run of yours has this seed");
+        return;
+    }
+    reply(res, 200, json{{"run", run->id}, {"seed", run->seed}});
+}
 
-    http.Post(R"(/v1/runs/(\d{1,18})/replay)", [caller, this](const httplib::Request& req, httplib::Response& res) {
-        const Caller c = caller(req);
-        if (!c.player) {
-            refuse(res, c.status, c.reason);
-            return;
-        }
-        const std::string score = req.get_param_value("score");
-        const std::string state = req.get_param_value("state");
-        if (!digitsOnly(score, 6) || !lowerHex(state, 16)) {
-            refuse(res, 400, "send the end the game claims: ?score=S&state=HASH (16 hexadecimal digits)");
-            return;
-        }
-        if (req.body.empty()) {
-            refuse(res, 400, "the body is the replay's bytes");
-            return;
-        }
-        const std::int64_t runId = std::stoll(req.matches[1]);
-        const Intake intake = pool_.with([&](Database& db) -> Intake {
-            const std::optional<Run> run = runById(db, runId);
-            if (!run) return {Intake::Outcome::RunTaken, -1};
-            if (run->playerId != c.player->id) return {Intake::Outcome::RunTaken, -2};
-            return addSubmission(db, *run, sha256Hex(req.body), req.body, Claim{std::stoi(score), state}, nowMs());
-        });
-        switch (intake.outcome) {
-            case Intake::Outcome::Queued: queueChanged_.notify_one(); [[fallthrough]];
-            case Intake::Outcome::SameAsBefore:
-                reply(res, 202, json{{"submission", intake.submission}, {"state", "queued"}});
-                return;
-            case Intake::Outcome::RunTaken:
-                if (intake.submission == -1) refuse(res, 404, "no such run");
-                if (intake.submission == -2) refuse(res, 403, "the run is another player's");
-                if (intake.submission == 0) refuse(res, 409, "the run has its replay already");
-                return;
-            case Intake::Outcome::SentUnderAnotherRun:
-                refuse(res, 409, "this replay was sent under another run");
-                return;
-        }
+void BoardServer::receiveReplay(const httplib::Request& req, httplib::Response& res) {
+    const Caller c = callerOf(pool_, perToken_, req);
+    if (!c.player) {
+        refuse(res, c.status, c.reason);
+        return;
+    }
+    const std::string score = req.get_param_value("score");
+    const std::string state = req.get_param_value("state");
+    if (!digitsOnly(score, 6) || !lowerHex(state, 16)) {
+        refuse(res, 400, "send the end the game claims: ?score=S&state=HASH (16 hexadecimal digits)");
+        return;
+    }
+    if (req.body.empty()) {
+        refuse(res, 400, "the body is the replay's bytes");
+        return;
+    }
+    const std::int64_t runId = std::stoll(req.matches[1]);
+    const Intake intake = pool_.with([&](Database& db) -> Intake {
+        const std::optional<Run> run = runById(db, runId);
+        if (!run) return {Intake::Outcome::RunTaken, -1};
+        if (run->playerId != c.player->id) return {Intake::Outcome::RunTaken, -2};
+        return addSubmission(db, *run, sha256Hex(req.body), req.body, Claim{std::stoi(score), state}, nowMs());
     });
+    switch (intake.outcome) {
+        case Intake::Outcome::Queued: queueChanged_.notify_one(); [[fallthrough]];
+        case Intake::Outcome::SameAsBefore:
+            reply(res, 202, json{{"submission", intake.submission}, {"state", "queued"}});
+            return;
+        case Intake::Outcome::RunTaken:
+            if (intake.submission == -1) refuse(res, 404, "no such run");
+            if (intake.submission == -2) refuse(res, 403, "the run is another player's");
+            if (intake.submission == 0) refuse(res, 409, "the run has its replay already");
+            return;
+        case Intake::Outcome::SentUnderAnotherRun: refuse(res, 409, "this replay was sent under another run"); return;
+    }
+}
 
-    http.Get(R"(/v1/submissions/(\d{1,18}))", [this](const httplib::Request& req, httplib::Response& res) {
-        const std::int64_t id = std::stoll(req.matches[1]);
-        const std::optional<SubmissionState> s = pool_.with([&](Database& db) { return submissionById(db, id); });
-        if (!s) {
-            refuse(res, 404, "no such submission");
-            return;
-        }
-        json body{{"submission", id}, {"state", s->state}};
-        if (s->state == "verified") {
-            body["score"] = s->score;
-            body["rank"] = s->rank;
-            body["of"] = s->ranked;
-            body["best"] = s->best;
-        } else if (s->state == "refused") {
-            body["reason"] = s->reason;
-        }
-        reply(res, 200, body);
-    });
+void BoardServer::showSubmission(const httplib::Request& req, httplib::Response& res) {
+    const std::int64_t id = std::stoll(req.matches[1]);
+    const std::optional<SubmissionState> s = pool_.with([&](Database& db) { return submissionById(db, id); });
+    if (!s) {
+        refuse(res, 404, "no such submission");
+        return;
+    }
+    json body{{"submission", id}, {"state", s->state}};
+    if (s->state == "verified") {
+        body["score"] = s->score;
+        body["rank"] = s->rank;
+        body["of"] = s->ranked;
+        body["best"] = s->best;
+    } else if (s->state == "refused") {
+        body["reason"] = s->reason;
+    }
+    reply(res, 200, body);
+}
 
-    http.Get("/v1/board", [this](const httplib::Request& req, httplib::Response& res) {
-        const std::string limitText = req.has_param("limit") ? req.get_param_value("limit") : "20";
-        const std::string afterText = req.has_param("after") ? req.get_param_value("after") : "0";
-        if (!digitsOnly(limitText, 3) || !digitsOnly(afterText, 12) || std::stoi(limitText) < 1 ||
-            std::stoi(limitText) > 100) {
-            refuse(res, 400, "limit is 1 to 100, after a rank (0 for the top)");
-            return;
-        }
-        const std::vector<BoardRow> rows =
-            pool_.with([&](Database& db) { return boardPage(db, std::stoll(limitText), std::stoll(afterText)); });
-        json list = json::array();
-        for (const BoardRow& row : rows) {
-            list.push_back({{"rank", row.rank},
-                            {"name", row.name},
-                            {"score", row.score},
-                            {"date", isoTime(row.achievedMs)},
-                            {"replay", row.sha256}});
-        }
-        reply(res, 200, json{{"rows", list}});
-    });
+void BoardServer::showBoard(const httplib::Request& req, httplib::Response& res) {
+    const std::string limitText = req.has_param("limit") ? req.get_param_value("limit") : "20";
+    const std::string afterText = req.has_param("after") ? req.get_param_value("after") : "0";
+    if (!digitsOnly(limitText, 3) || !digitsOnly(afterText, 12) || std::stoi(limitText) < 1 ||
+        std::stoi(limitText) > 100) {
+        refuse(res, 400, "limit is 1 to 100, after a rank (0 for the top)");
+        return;
+    }
+    const std::vector<BoardRow> rows =
+        pool_.with([&](Database& db) { return boardPage(db, std::stoll(limitText), std::stoll(afterText)); });
+    json list = json::array();
+    for (const BoardRow& row : rows) {
+        list.push_back({{"rank", row.rank},
+                        {"name", row.name},
+                        {"score", row.score},
+                        {"date", isoTime(row.achievedMs)},
+                        {"replay", row.sha256}});
+    }
+    reply(res, 200, json{{"rows", list}});
+}
 
-    http.Get(R"(/v1/players/([^/]{1,256}))", [this](const httplib::Request& req, httplib::Response& res) {
-        const PlayerName name = playerName(req.matches[1]);
-        if (!name.problem.empty()) {
-            refuse(res, 404, "no such player");
-            return;
-        }
-        const std::optional<PlayerStanding> standing =
-            pool_.with([&](Database& db) { return playerStanding(db, name.key); });
-        if (!standing) {
-            refuse(res, 404, "no such player");
-            return;
-        }
-        json body{{"name", standing->name}, {"of", standing->ranked}};
-        if (standing->best) {
-            body["rank"] = standing->best->rank;
-            body["score"] = standing->best->score;
-            body["date"] = isoTime(standing->best->achievedMs);
-            body["replay"] = standing->best->sha256;
-        }
-        reply(res, 200, body);
-    });
+void BoardServer::showPlayer(const httplib::Request& req, httplib::Response& res) {
+    const PlayerName name = playerName(req.matches[1]);
+    if (!name.problem.empty()) {
+        refuse(res, 404, "no such player");
+        return;
+    }
+    const std::optional<PlayerStanding> standing =
+        pool_.with([&](Database& db) { return playerStanding(db, name.key); });
+    if (!standing) {
+        refuse(res, 404, "no such player");
+        return;
+    }
+    json body{{"name", standing->name}, {"of", standing->ranked}};
+    if (standing->best) {
+        body["rank"] = standing->best->rank;
+        body["score"] = standing->best->score;
+        body["date"] = isoTime(standing->best->achievedMs);
+        body["replay"] = standing->best->sha256;
+    }
+    reply(res, 200, body);
+}
 
-    http.Get(R"(/v1/replays/([0-9a-f]{64}))", [this](const httplib::Request& req, httplib::Response& res) {
-        const std::string sha = req.matches[1];
-        const std::string etag = "\"" + sha + "\"";
-        const std::optional<std::string> bytes = pool_.with([&](Database& db) { return rankedReplay(db, sha); });
-        if (!bytes) {
-            refuse(res, 404, "no ranked game has this replay");
-            return;
-        }
-        // The bytes are named by their digest: they never change.
-        res.set_header("ETag", etag);
-        res.set_header("Cache-Control", "public, max-age=31536000, immutable");
-        if (req.get_header_value("If-None-Match") == etag) {
-            res.status = 304;
-            return;
-        }
-        res.set_content(*bytes, "application/octet-stream");
-    });
+void BoardServer::serveReplay(const httplib::Request& req, httplib::Response& res) {
+    const std::string sha = req.matches[1];
+    const std::string etag = "\"" + sha + "\"";
+    const std::optional<std::string> bytes = pool_.with([&](Database& db) { return rankedReplay(db, sha); });
+    if (!bytes) {
+        refuse(res, 404, "no ranked game has this replay");
+        return;
+    }
+    // The bytes are named by their digest: they never change.
+    res.set_header("ETag", etag);
+    res.set_header("Cache-Control", "public, max-age=31536000, immutable");
+    if (req.get_header_value("If-None-Match") == etag) {
+        res.status = 304;
+        return;
+    }
+    res.set_content(*bytes, "application/octet-stream");
+}
 
-    http.Get("/healthz", [this](const httplib::Request&, httplib::Response& res) {
-        const std::int64_t queued = pool_.with([](Database& db) { return queuedCount(db); });
-        reply(res, 200,
-              json{{"status", "ok"},
-                   {"queued", queued},
-                   {"version", settings_.rules.version},
-                   {"rules", hashText(settings_.rules.fingerprint)}});
-    });
+void BoardServer::showHealth(const httplib::Request&, httplib::Response& res) {
+    const std::int64_t queued = pool_.with([](Database& db) { return queuedCount(db); });
+    reply(res, 200,
+          json{{"status", "ok"},
+               {"queued", queued},
+               {"version", settings_.rules.version},
+               {"rules", hashText(settings_.rules.fingerprint)}});
 }

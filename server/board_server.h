@@ -17,7 +17,9 @@
 
 namespace httplib {
 class Server;
-}
+struct Request;
+struct Response;
+}  // namespace httplib
 
 struct BoardSettings {
     std::string host = "127.0.0.1";
@@ -48,7 +50,19 @@ public:
     int port() const { return boundPort_; }
 
 private:
+    // The limits every connection and request meet before a route sees it, and the log line.
+    void guardConnections();
     void routes();
+    // The routes, one a function.
+    void joinPlayer(const httplib::Request& req, httplib::Response& res);
+    void startRun(const httplib::Request& req, httplib::Response& res);
+    void findRun(const httplib::Request& req, httplib::Response& res);
+    void receiveReplay(const httplib::Request& req, httplib::Response& res);
+    void showSubmission(const httplib::Request& req, httplib::Response& res);
+    void showBoard(const httplib::Request& req, httplib::Response& res);
+    void showPlayer(const httplib::Request& req, httplib::Response& res);
+    void serveReplay(const httplib::Request& req, httplib::Response& res);
+    void showHealth(const httplib::Request& req, httplib::Response& res);
     void workerLoop(int index);
 
     BoardSettings settings_;

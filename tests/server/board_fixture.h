@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <regex>
 #include <string>
@@ -87,16 +88,20 @@ struct PlayedGame {
     std::string state;
 };
 
-// A corpus game's input played under the seed, by this game's version and rules.
+// A corpus game's input played under the seed, by this game's version and rules. Each is played
+// once a test program: the hostile table asks for the same game under the same seed many times.
 inline PlayedGame playedUnder(std::uint64_t seed, const char* corpusGame = "autopilot.vbreplay") {
     static const RulesWorld world = dataRulesWorld();
+    static std::map<std::pair<std::uint64_t, std::string>, PlayedGame> played;
+    const auto key = std::make_pair(seed, std::string(corpusGame));
+    if (const auto found = played.find(key); found != played.end()) return found->second;
     Replay replay = corpusReplay(corpusGame);
     replay.formatVersion = replayFormatVersion;
     replay.gameVersion = vortballVersion;
     replay.seed = seed;
     replay.rulesFingerprint = rulesFingerprint(world);
     const ReplayVerdict verdict = checkReplay(world, replay);
-    return {encodeReplay(replay), verdict.score, hashText(verdict.stateHash)};
+    return played[key] = {encodeReplay(replay), verdict.score, hashText(verdict.stateHash)};
 }
 
 // The real server on a free port of 127.0.0.1, with a store and options of the test's; stopped

@@ -2,6 +2,7 @@
 # cluster), and the real server against real clients.
 function(vortball_board_test name label)
   add_executable(${name} ${ARGN})
+  vortball_test_options(${name})
   target_link_libraries(${name} PRIVATE vortball_server vortball_test_process vortball_test_main GTest::gtest)
   target_compile_definitions(${name} PRIVATE VORTBALL_SERVER_EXECUTABLE="$<TARGET_FILE:vortball-server>")
   add_dependencies(${name} run_world_data vortball-check vortball-server)
@@ -12,3 +13,8 @@ vortball_board_test(server_unit_tests unit ${CMAKE_CURRENT_LIST_DIR}/board_rules
   ${CMAKE_CURRENT_LIST_DIR}/board_store_test.cpp)
 vortball_board_test(server_tests server ${CMAKE_CURRENT_LIST_DIR}/board_server_test.cpp)
 set_tests_properties(server_tests PROPERTIES TIMEOUT 600)
+# Both parse the HTTP and JSON libraries' headers, precompiled once.
+if(VORTBALL_PRECOMPILED_HEADERS)
+  target_precompile_headers(server_unit_tests PRIVATE <gtest/gtest.h> <httplib.h> <nlohmann/json.hpp>)
+  target_precompile_headers(server_tests REUSE_FROM server_unit_tests)
+endif()
