@@ -9,8 +9,8 @@
 namespace {
 
 struct Received {
-    std::string* body;
-    std::size_t max;
+    std::string* body = nullptr;
+    std::size_t max = 0;
     bool tooLarge = false;
 };
 

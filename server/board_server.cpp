@@ -288,7 +288,7 @@ void BoardServer::guardConnections() {
                       shownText(req.method, 8).c_str(), shownText(req.path, 120).c_str(), res.status, ms);
         std::cerr << line << std::endl;
     });
-    http.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr error) {
+    http.set_exception_handler([](const httplib::Request&, httplib::Response& res, const std::exception_ptr& error) {
         std::string what = "unknown";
         try {
             std::rethrow_exception(error);
@@ -491,7 +491,7 @@ void BoardServer::serveReplay(const httplib::Request& req, httplib::Response& re
     res.set_content(*bytes, "application/octet-stream");
 }
 
-void BoardServer::showHealth(const httplib::Request&, httplib::Response& res) {
+void BoardServer::showHealth(const httplib::Request& /*req*/, httplib::Response& res) {
     const std::int64_t queued = pool_.with([](Database& db) { return queuedCount(db); });
     reply(res, 200,
           json{{"status", "ok"},

@@ -194,6 +194,7 @@ std::vector<BoardRow> boardPage(Database& db, std::int64_t limit, std::int64_t a
         "LIMIT $1 OFFSET $2",
         {DbValue::of(limit), DbValue::of(after)});
     std::vector<BoardRow> page;
+    page.reserve(rows.size());
     std::int64_t rank = after;
     for (const DbRow& row : rows) {
         page.push_back({++rank, text(row[0]), static_cast<int>(number(row[1])), number(row[2]), text(row[3])});

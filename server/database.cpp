@@ -23,9 +23,13 @@ public:
         }
         // Writers of several threads and processes wait for each other instead of failing.
         sqlite3_busy_timeout(db_, 10000);
-        script("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON");
+        SqliteDatabase::script("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON");
     }
     ~SqliteDatabase() override { sqlite3_close(db_); }
+    SqliteDatabase(const SqliteDatabase&) = delete;
+    SqliteDatabase& operator=(const SqliteDatabase&) = delete;
+    SqliteDatabase(SqliteDatabase&&) = delete;
+    SqliteDatabase& operator=(SqliteDatabase&&) = delete;
 
     std::vector<DbRow> query(const std::string& sql, const std::vector<DbValue>& params) override {
         sqlite3_stmt* raw = nullptr;
@@ -102,6 +106,10 @@ public:
             conn_, [](void*, const char*) {}, nullptr);
     }
     ~PostgresDatabase() override { PQfinish(conn_); }
+    PostgresDatabase(const PostgresDatabase&) = delete;
+    PostgresDatabase& operator=(const PostgresDatabase&) = delete;
+    PostgresDatabase(PostgresDatabase&&) = delete;
+    PostgresDatabase& operator=(PostgresDatabase&&) = delete;
 
     std::vector<DbRow> query(const std::string& sql, const std::vector<DbValue>& params) override {
         std::vector<std::string> texts(params.size());

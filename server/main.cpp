@@ -7,7 +7,9 @@
 #include "game/rules_fingerprint.h"
 #include "server/board_server.h"
 
-#include <signal.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <cstring>
 #include <filesystem>
@@ -117,6 +119,7 @@ int main(int argc, char** argv) {
     sigemptyset(&stopping);
     sigaddset(&stopping, SIGTERM);
     sigaddset(&stopping, SIGINT);
+    sigaddset(&stopping, SIGUSR1);  // the server's own: it ended without a signal
     pthread_sigmask(SIG_BLOCK, &stopping, nullptr);
     signal(SIGPIPE, SIG_IGN);
 
@@ -125,13 +128,15 @@ int main(int argc, char** argv) {
         std::thread signals([&] {
             int signal = 0;
             sigwait(&stopping, &signal);
-            std::cerr << "vortball-server: " << (signal == SIGTERM ? "SIGTERM" : "SIGINT")
-                      << ": finishing what it holds" << std::endl;
+            if (signal != SIGUSR1) {
+                std::cerr << "vortball-server: " << (signal == SIGTERM ? "SIGTERM" : "SIGINT")
+                          << ": finishing what it holds" << std::endl;
+            }
             server.stop();
         });
         const bool served = server.run();
         // Wakes the signal thread if the server ended without a signal (it could not listen).
-        pthread_kill(signals.native_handle(), SIGTERM);
+        kill(getpid(), SIGUSR1);
         signals.join();
         return served ? 0 : 1;
     } catch (const DatabaseError& e) {

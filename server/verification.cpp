@@ -8,12 +8,12 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
@@ -31,7 +31,7 @@ bool sanitized() {
 }
 
 // The child: limits, its standard input and outputs the pipes, then the checker.
-[[noreturn]] void becomeChecker(const CheckerLimits& limits, int in, int out, int err) {
+[[noreturn]] void becomeChecker(const CheckerLimits& limits, char* const argv[], int in, int out, int err) {
     const rlimit cpu{static_cast<rlim_t>(limits.processorSeconds), static_cast<rlim_t>(limits.processorSeconds + 1)};
     setrlimit(RLIMIT_CPU, &cpu);
     if (!sanitized()) {
@@ -44,7 +44,6 @@ bool sanitized() {
     dup2(out, 1);
     dup2(err, 2);
     for (int fd = 3; fd < 1024; ++fd) close(fd);
-    char* const argv[] = {const_cast<char*>(limits.path.c_str()), const_cast<char*>("-"), nullptr};
     execv(limits.path.c_str(), argv);
     _exit(127);
 }
@@ -89,8 +88,13 @@ CheckerRun runChecker(const std::string& bytes, const CheckerLimits& limits) {
         close(in[1]);
         return run;
     }
+    // The checker's arguments are made before the fork: the child of a threaded process may not
+    // allocate.
+    std::string path = limits.path;
+    std::string fromInput = "-";
+    char* const argv[] = {path.data(), fromInput.data(), nullptr};
     const pid_t pid = fork();
-    if (pid == 0) becomeChecker(limits, in[0], out[1], err[1]);
+    if (pid == 0) becomeChecker(limits, argv, in[0], out[1], err[1]);
     close(in[0]);
     close(out[1]);
     close(err[1]);

@@ -121,8 +121,8 @@ static_assert(std::size(modeEventInfos) == modeEventCount && eachAtItsIndex(mode
 // A row: what the event does in the mode; a row from anyMode holds in every mode that has no row
 // of its own for the event. Every event a mode has no row for is ignored there (Stay).
 struct ModeRow {
-    ModeId from;
-    ModeEvent event;
+    ModeId from{};
+    ModeEvent event{};
     Transition transition;
 };
 inline constexpr ModeId anyMode = ModeId::Count;

@@ -60,8 +60,8 @@ std::vector<std::string> targetsOf(ModeId from, const Transition& t) {
         case Kind::Push:
         case Kind::GoTo:
         case Kind::Reset: return {nodeOf(t.to)};
-        case Kind::Quit: return {"quit"};
-        case Kind::Back: return {"quit"};  // from the first mode
+        case Kind::Quit:
+        case Kind::Back: return {"quit"};  // Back: from the first mode
         case Kind::Restart: {
             std::vector<std::string> restarted;
             for (const ModeInfo& info : modeInfos) {

@@ -78,7 +78,8 @@ private:
     std::string url_;
 };
 
-#define SKIP_WITHOUT_STORE(store) \
+// A macro: GTEST_SKIP returns from the test that uses it.
+#define SKIP_WITHOUT_STORE(store) /* NOLINT(cppcoreguidelines-macro-usage) */ \
     if ((store).url().empty()) GTEST_SKIP() << "no PostgreSQL cluster: VORTBALL_POSTGRES_URL is unset"
 
 // A game as a player's game sends it: its bytes and the end the rules give it.
@@ -121,6 +122,10 @@ public:
         }
     }
     ~BoardProcess() { stop(); }
+    BoardProcess(const BoardProcess&) = delete;
+    BoardProcess& operator=(const BoardProcess&) = delete;
+    BoardProcess(BoardProcess&&) = delete;
+    BoardProcess& operator=(BoardProcess&&) = delete;
 
     int port() const { return port_; }
     httplib::Client client() const {

@@ -45,7 +45,7 @@ TEST(PlayerNames, AreNormalisedAndJudgedByTheirCharacters) {
         const PlayerName got = playerName(c.asked);
         EXPECT_EQ(got.name, c.name);
         EXPECT_EQ(got.key, c.key);
-        EXPECT_EQ(got.problem.empty(), std::string(c.name) != "") << got.problem;
+        EXPECT_EQ(got.problem.empty(), !std::string(c.name).empty()) << got.problem;
     }
     EXPECT_NE(playerName(std::string(10000, 'a')).problem, "") << "a long name is refused before it is read";
 }

@@ -45,8 +45,8 @@ struct Client {
     }
     httplib::Result send(std::int64_t run, const std::string& bytes, int score, const std::string& state) const {
         return http().Post(
-            ("/v1/runs/" + std::to_string(run) + "/replay?score=" + std::to_string(score) + "&state=" + state).c_str(),
-            auth(), bytes, "application/octet-stream");
+            "/v1/runs/" + std::to_string(run) + "/replay?score=" + std::to_string(score) + "&state=" + state, auth(),
+            bytes, "application/octet-stream");
     }
 };
 
@@ -62,7 +62,7 @@ json decided(const Client& client, std::int64_t submission, double seconds = 60.
     const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     json state;
     while (std::chrono::steady_clock::now() < until) {
-        state = body(client.http().Get(("/v1/submissions/" + std::to_string(submission)).c_str()));
+        state = body(client.http().Get("/v1/submissions/" + std::to_string(submission)));
         if (state.value("state", "") != "queued") return state;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
@@ -120,12 +120,11 @@ TEST_P(BoardServer, AGamePlayedForARunIsCheckedRankedAndItsReplayServed) {
     const json standing = body(ann.http().Get("/v1/players/ann"));  // found regardless of case
     EXPECT_EQ(standing.value("rank", 0), 1) << standing.dump();
     const std::string sha = board["rows"][0]["replay"];
-    const httplib::Result replay = ann.http().Get(("/v1/replays/" + sha).c_str());
+    const httplib::Result replay = ann.http().Get("/v1/replays/" + sha);
     ASSERT_TRUE(replay);
     EXPECT_EQ(replay->body, game.bytes);
     EXPECT_EQ(replay->get_header_value("ETag"), "\"" + sha + "\"");
-    const httplib::Result unchanged =
-        ann.http().Get(("/v1/replays/" + sha).c_str(), {{"If-None-Match", "\"" + sha + "\""}});
+    const httplib::Result unchanged = ann.http().Get("/v1/replays/" + sha, {{"If-None-Match", "\"" + sha + "\""}});
     EXPECT_EQ(unchanged->status, 304);
     EXPECT_EQ(body(ann.http().Get("/healthz")).value("queued", -1), 0);
 

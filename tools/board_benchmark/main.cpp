@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -45,7 +46,7 @@ struct Options {
 double percentile(std::vector<double> samples, double p) {
     if (samples.empty()) return 0.0;
     std::sort(samples.begin(), samples.end());
-    return samples[static_cast<std::size_t>(p * static_cast<double>(samples.size() - 1) + 0.5)];
+    return samples[static_cast<std::size_t>(std::lround(p * static_cast<double>(samples.size() - 1)))];
 }
 
 double msSince(Clock::time_point start) {
@@ -124,6 +125,7 @@ void sustained(const Options& o, const std::vector<Prepared>& games) {
     std::atomic<std::size_t> next{0};
     const Clock::time_point start = Clock::now();
     std::vector<std::thread> senders;
+    senders.reserve(4);
     for (int t = 0; t < 4; ++t) {
         senders.emplace_back([&] {
             for (;;) {
@@ -134,9 +136,8 @@ void sustained(const Options& o, const std::vector<Prepared>& games) {
                 const Prepared& g = games[i];
                 const Clock::time_point sent = Clock::now();
                 const auto r =
-                    client(o.port).Post(("/v1/runs/" + std::to_string(g.run) +
-                                         "/replay?score=" + std::to_string(g.score) + "&state=" + g.state)
-                                            .c_str(),
+                    client(o.port).Post("/v1/runs/" + std::to_string(g.run) +
+                                            "/replay?score=" + std::to_string(g.score) + "&state=" + g.state,
                                         {{"Authorization", "Bearer " + g.token}}, g.bytes, "application/octet-stream");
                 const double ms = msSince(sent);
                 std::lock_guard<std::mutex> lock(mutex);
@@ -149,7 +150,7 @@ void sustained(const Options& o, const std::vector<Prepared>& games) {
     int verified = 0, refused = 0;
     for (std::int64_t id : submissions) {
         for (;;) {
-            const auto r = client(o.port).Get(("/v1/submissions/" + std::to_string(id)).c_str());
+            const auto r = client(o.port).Get("/v1/submissions/" + std::to_string(id));
             const std::string state = r ? json::parse(r->body, nullptr, false).value("state", "") : "";
             if (state == "verified") ++verified;
             if (state == "refused") ++refused;
@@ -211,7 +212,7 @@ void million(const Options& o) {
         board.push_back(msSince(t));
         if (!r || r->status != 200) std::fprintf(stderr, "board benchmark: the board failed\n");
         const Clock::time_point u = Clock::now();
-        const auto s = client(o.port).Get(("/v1/players/million%20" + std::to_string((i * 4999) % players)).c_str());
+        const auto s = client(o.port).Get("/v1/players/million%20" + std::to_string((i * 4999) % players));
         rank.push_back(msSince(u));
         if (!s || s->status != 200) std::fprintf(stderr, "board benchmark: a rank failed\n");
     }
@@ -223,22 +224,21 @@ void million(const Options& o) {
 
 // Hostile requests by the hundred, then the server's memory: resident now and at its peak.
 void hostile(const Options& o, const Prepared& game) {
-    const std::string big(200 * 1024, 'x');
+    const std::string big(std::size_t{200} * 1024, 'x');
     for (int i = 0; i < 300; ++i) {
         client(o.port).Post("/v1/players", json{{"name", std::string(900, 'n')}}.dump(), "application/json");
-        client(o.port).Post(("/v1/runs/" + std::to_string(game.run) + "/replay?score=0&state=0000000000000000").c_str(),
+        client(o.port).Post("/v1/runs/" + std::to_string(game.run) + "/replay?score=0&state=0000000000000000",
                             {{"Authorization", "Bearer " + game.token}}, big, "application/octet-stream");
         client(o.port).Post("/v1/runs", {{"Authorization", "Bearer " + std::string(64, 'f')}}, "", "text/plain");
-        client(o.port).Get(("/v1/players/" + std::string(200, 'q')).c_str());
+        client(o.port).Get("/v1/players/" + std::string(200, 'q'));
         client(o.port).Get("/v1/board?limit=100&after=99999999");
     }
     std::printf("  %-44s %8ld %8ld  (now, peak; after 1500 hostile requests)\n", "the server's resident memory (MB)",
                 residentKb(o.pid, "VmRSS:") / 1024, residentKb(o.pid, "VmHWM:") / 1024);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The benchmark; main reports what it throws.
+int run(int argc, char** argv) {
     Options o;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string option = argv[i];
@@ -267,4 +267,15 @@ int main(int argc, char** argv) {
     hostile(o, games.front());
     if (!o.database.empty()) million(o);
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "board benchmark: %s\n", e.what());
+        return 1;
+    }
 }

@@ -17,14 +17,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -37,7 +36,7 @@ struct Row {
 
 double percentile(std::vector<double> samples, double p) {
     std::sort(samples.begin(), samples.end());
-    const std::size_t at = static_cast<std::size_t>(p * static_cast<double>(samples.size() - 1) + 0.5);
+    const auto at = static_cast<std::size_t>(std::lround(p * static_cast<double>(samples.size() - 1)));
     return samples[at];
 }
 
@@ -48,8 +47,10 @@ double cpuMs(const rusage& usage) {
 
 // Runs the command to its end, its output thrown away; its wall time and processor time.
 bool runOnce(const std::vector<std::string>& command, double& wallMs, double& cpu) {
+    std::vector<std::string> words = command;  // posix_spawn takes them as char*
     std::vector<char*> argv;
-    for (const std::string& a : command) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.reserve(words.size() + 1);
+    for (std::string& a : words) argv.push_back(a.data());
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
