@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -15,17 +16,35 @@ glm::vec3 CollisionHull::toHullSpace(const glm::vec3& p) const {
     return toHullSpace(p, transform);
 }
 
+namespace {
+
+// The same bits, compared at once: a cached inverse serves only the very matrix it was made of.
+bool sameBits(const glm::mat4& a, const glm::mat4& b) {
+    return std::memcmp(&a, &b, sizeof(glm::mat4)) == 0;
+}
+
+}  // namespace
+
 const glm::mat4& CollisionHull::inverseOf(const glm::mat4& m, Inverse& cache) {
-    if (cache.of != m) {
+    if (!sameBits(cache.of, m)) {
         cache.of = m;
         cache.inverse = glm::inverse(m);
     }
     return cache.inverse;
 }
 
+const glm::mat4& CollisionHull::placementInverseOf(const glm::mat4& m) const {
+    for (const Inverse& kept : placementInverses_) {
+        if (sameBits(kept.of, m)) return kept.inverse;
+    }
+    Inverse& replaced = placementInverses_[placementNext_];
+    placementNext_ = 1 - placementNext_;
+    return inverseOf(m, replaced);
+}
+
 glm::vec3 CollisionHull::toHullSpace(const glm::vec3& p, const glm::mat4& placement) const {
     glm::vec3 a(inverseOf(rootTransform, rootInverse_) * glm::vec4(p, 1.0f));
-    return glm::vec3(inverseOf(placement, placementInverse_) * glm::vec4(a, 1.0f));
+    return glm::vec3(placementInverseOf(placement) * glm::vec4(a, 1.0f));
 }
 
 bool CollisionHull::contains(const glm::vec3& p, float margin) const {

@@ -38,8 +38,12 @@ private:
         glm::mat4 inverse{1.0f};
     };
     static const glm::mat4& inverseOf(const glm::mat4& m, Inverse& cache);
+    // A turning hull's path is tested between its placements at a step's start and end, so
+    // its last two placements are kept: each step then inverts one new matrix.
+    const glm::mat4& placementInverseOf(const glm::mat4& m) const;
     mutable Inverse rootInverse_;
-    mutable Inverse placementInverse_;
+    mutable Inverse placementInverses_[2];
+    mutable int placementNext_ = 0;
 };
 
 // The planes of a flat-shaded convex mesh, appended to planes: one per face direction (a
