@@ -18,8 +18,10 @@ glm::vec3 CollisionHull::toHullSpace(const glm::vec3& p) const {
 
 namespace {
 
-// The same bits, compared at once: a cached inverse serves only the very matrix it was made of.
+// A cached inverse serves only the very matrix it was made of: bits, not values, as -0 and 0 are
+// equal values whose inverses may differ in bits (and one compare is cheaper than sixteen).
 bool sameBits(const glm::mat4& a, const glm::mat4& b) {
+    // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison)
     return std::memcmp(&a, &b, sizeof(glm::mat4)) == 0;
 }
 
