@@ -93,7 +93,7 @@ void runMainLoop(ModeContext& context) {
     glfwSetWindowTitle(window, initialTitle(windowTitle).c_str());
 
     while (!glfwWindowShouldClose(window) && !context.modes.quitting()) {
-        heap.sample(GameClock::now());
+        heap.sample();
         if (context.modes.current().still()) {
             updatePad(context);
             if (context.modes.current().draw(context, 0.0f)) showFrame(context);

@@ -1,6 +1,8 @@
 // The live heap's log.
 #include "app/heap_log.h"
 
+#include "core/clock.h"
+
 #include <cstdlib>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -15,8 +17,10 @@ HeapLog::HeapLog() : file_(nullptr, &std::fclose) {
     if (path && *path) file_.reset(std::fopen(path, "a"));
 }
 
-void HeapLog::sample(double now) {
-    if (!file_ || now < next_) return;
+void HeapLog::sample() {
+    if (!file_) return;
+    const double now = GameClock::now();
+    if (now < next_) return;
     next_ = now + 5.0;
     std::fprintf(file_.get(), "%.1f %zu\n", now, liveHeapBytes());
     std::fflush(file_.get());

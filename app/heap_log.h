@@ -12,8 +12,9 @@ class HeapLog {
 public:
     // Opens the file VORTBALL_HEAP_LOG names; nothing is written without one.
     HeapLog();
-    // Every few seconds of the clock: "SECONDS BYTES" of the heap in use now.
-    void sample(double now);
+    // Every few seconds of the game clock: "SECONDS BYTES" of the heap in use now. Without a file
+    // it returns at once: it is called every frame.
+    void sample();
 
 private:
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file_;
