@@ -82,11 +82,17 @@ std::string startLine(const LaunchOptions& options) {
 
 CommandLineResult parseArguments(const std::vector<std::string>& arguments, LaunchOptions options) {
     CommandLineResult result{std::move(options), true, {}, false, {}};
+    bool serverGiven = false;
+    bool offline = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const Option* option = findOption(arguments[i]);
         if (!option) return failure(result.options, "unknown argument:" + arguments[i] + "\n");
+        serverGiven = serverGiven || arguments[i] == "--server";
+        offline = offline || arguments[i] == "--offline";
         if (!apply(*option, arguments, i, result)) return result;
     }
+    // A board named on the command line is played on this time, unless --offline says not.
+    if (serverGiven && !offline) result.options.online = true;
     if (result.options.check && result.options.replayPath.empty()) {
         return failure(result.options, "--check option requires --replay FILE!\n" + usageText());
     }

@@ -90,19 +90,29 @@ void runMainLoop(ModeContext& context) {
     GLFWwindow* window = context.window;
     context.stats = startFrameStats(GameClock::now());
     HeapLog heap;
+    std::uint64_t worldChanges = 0;
     glfwSetWindowTitle(window, initialTitle(windowTitle).c_str());
 
     while (!glfwWindowShouldClose(window) && !context.modes.quitting()) {
         heap.sample();
         if (context.modes.current().still()) {
             updatePad(context);
+            // What the world's board answered meanwhile shows in the menu.
+            const WorldLink* online = context.games ? context.games->world() : nullptr;
+            if (online && online->changes() != worldChanges) {
+                worldChanges = online->changes();
+                context.menus->wantFrames();
+            }
             if (context.modes.current().draw(context, 0.0f)) showFrame(context);
             // A menu settles within a frame or two of its input; then the loop sleeps, waking
-            // often enough for a pad's buttons, which the window system does not report.
+            // often enough for a pad's buttons, which the window system does not report, and for
+            // the board's answers, which arrive on threads of their own.
             if (context.menus->wantsFrames()) {
                 glfwPollEvents();
             } else if (context.padBefore) {
                 glfwWaitEventsTimeout(1.0 / 30.0);
+            } else if (online) {
+                glfwWaitEventsTimeout(0.1);
             } else {
                 glfwWaitEvents();
             }
@@ -139,7 +149,8 @@ int runGame(int argc, char** argv) {
     std::optional<PlayedGames> games;
     if (!launch.replay) {
         games.emplace(world, openScoreStore());
-        if (launch.ranked) games->playRanked(std::move(*launch.ranked));
+        if (launch.ranked) games->playRanked(*launch.ranked);
+        if (launch.world) games->goOnline(std::move(launch.world));
     }
     world.switches.muted = launchOptions.mute;
     {

@@ -36,6 +36,18 @@ TextDraw rightAligned(const std::string& text, float x, float y, float scale, co
     return {HudFont::Hud, text, x - measure(HudFont::Hud, text, scale).right, y, scale, colour};
 }
 
+// The text as it fits in maxWidth at the scale: cut at a character, with "..." after it.
+std::string fittedText(const std::string& text, float maxWidth, float scale, const MeasureText& measure) {
+    if (measure(HudFont::Hud, text, scale).right <= maxWidth) return text;
+    std::string cut = text;
+    while (!cut.empty() && measure(HudFont::Hud, cut + "...", scale).right > maxWidth) {
+        cut.pop_back();
+        while (!cut.empty() && (static_cast<unsigned char>(cut.back()) & 0xC0) == 0x80) cut.pop_back();
+        if (!cut.empty() && static_cast<unsigned char>(cut.back()) >= 0xC0) cut.pop_back();
+    }
+    return cut + "...";
+}
+
 // Under the result: how to go again, then the table (or why there is none); "NEW BEST!" goes
 // between the two big lines. Laid out for 1280 x 960 from the result's place, scaled by s.
 void addScores(std::vector<TextDraw>& draws, const GameOverScores& scores, float width, float height, float s,
@@ -49,6 +61,17 @@ void addScores(std::vector<TextDraw>& draws, const GameOverScores& scores, float
     }
     const float scale = 0.75f * s;
     const float firstRow = resultY - 120.0f * s;
+    // A ranked game's fate on the world's board goes over "GAME OVER!", clear of the menu beside
+    // it; a refusal's reason may be long, and is cut where the menu begins.
+    if (!scores.world.empty()) {
+        const float worldX = width * 0.2f;
+        const float worldY = height * 0.6f + 140.0f * s;
+        const float worldScale = 0.85f * s;
+        const std::string line = fittedText(scores.world, width * 0.7f - 12.0f * s - worldX, worldScale, measure);
+        draws.push_back({HudFont::Hud, line, worldX, worldY, worldScale, scores.worldBest ? hudGold : hudWhite});
+        if (scores.worldBest)
+            draws.push_back({HudFont::Hud, "NEW WORLD BEST!", worldX, worldY + 50.0f * s, worldScale, hudGold});
+    }
     if (scores.table == GameOverScores::Table::NotKept) {
         draws.push_back({HudFont::Hud, "Scores are not kept this time", x, firstRow, scale, hudWhite});
     } else if (scores.table == GameOverScores::Table::Waiting) {
@@ -127,6 +150,10 @@ std::vector<TextDraw> layoutHud(const KeySwitches& settings, const GameState& ga
             draws.push_back({HudFont::Hud,
                              "Ghost: " + std::to_string(overlay.ghostScore) + (overlay.ghostEnded ? ", done" : ""), x,
                              height / 20.0f, 0.9f * s, ghostBlue});
+        }
+        // A game played for the world's board says so over its score.
+        if (overlay.ranked) {
+            draws.push_back({HudFont::Hud, "RANKED", width / 30.0f, height / 20.0f + 60.0f * s, 0.8f * s, hudGold});
         }
         const std::string time = "Time left: " + timeLeftText(game.timeLeft);
         const float scale = 1.2f * s;

@@ -56,6 +56,8 @@ struct GameOverScores {
     std::string why;  // for Failed: "the disk is full", ...
     bool newBest = false;
     std::vector<ScoreRow> rows;  // the best first; this game's row last when it ranks lower
+    std::string world;           // a ranked game's fate on the world's board: "World rank 12 of 340", ...
+    bool worldBest = false;      // first on the world's board
 };
 
 // What the current mode puts on the overlay besides the game's own lines.
@@ -65,6 +67,7 @@ struct ModeOverlay {
     const GameState* game = nullptr;  // the game shown; a new game's lines when null
     int ghostScore = -1;              // a ghost's score beside the player's; -1: no ghost
     bool ghostEnded = false;          // the ghost's game is over
+    bool ranked = false;              // the game is played for the world's board
 };
 
 // The room a text takes in a font at a scale, with the pen at (0, 0).

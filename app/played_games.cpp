@@ -6,6 +6,7 @@
 #include "app/pad_source.h"
 #include "app/trace.h"
 #include "app/world.h"
+#include "online/world_queue.h"
 #include "core/launch_options.h"
 #include "core/data_folder.h"
 #include "files/kept_games.h"
@@ -38,16 +39,24 @@ PlayedGames::Game::Game(const RulesWorld& start, std::uint64_t seed, int number,
 PlayedGames::PlayedGames(World& world, std::unique_ptr<ScoreStore> store)
     : world_(world), rules_(rulesFingerprint(world.rules)), store_(std::move(store)) {}
 
-PlayedGames::~PlayedGames() {
-    if (sending_.joinable()) sending_.join();
+PlayedGames::~PlayedGames() = default;
+
+void PlayedGames::goOnline(std::unique_ptr<WorldLink> link) {
+    link_.reset();  // the board before, if any, first
+    link_ = std::move(link);
 }
 
 void PlayedGames::startNew(std::shared_ptr<const Replay> race) {
     const int number = current_ ? current_->number + 1 : 1;
     controls_.take();
-    current_.emplace(world_.rules, ranked_ ? ranked_->seed : freshSeed(), number, rules_);
+    // A run in hand makes the game ranked; without one it is a local game, started just the same.
+    if (!ranked_ && link_) {
+        if (const std::optional<WorldRun> run = link_->takeRun()) ranked_ = RankedGame{*run, link_->setup().url};
+    }
+    current_.emplace(world_.rules, ranked_ ? ranked_->run.seed : freshSeed(), number, rules_);
     current_->ranked = std::move(ranked_);
     ranked_.reset();
+    if (traceEnabled() && current_->ranked) std::cerr << "trace ranked run " << current_->ranked->run.run << std::endl;
     startGhost(std::move(race));
     padBefore_ = PadState{};
     controls_.setLookScale(1.0f);
@@ -121,21 +130,25 @@ void PlayedGames::endCurrent() {
     const bool written = store_ && store_->add(kept);
     if (written) kept.id = store_->lastId();
     scores_ = gameOverScoresOf(standingOf(store_.get(), kept, written, gameOverRows));
-    if (game.ranked) sendRanked(game);
+    if (game.ranked) submitRanked(game);
+    // The next game's run is asked for while this one ends.
+    if (link_) link_->wantRun();
 }
 
-void PlayedGames::sendRanked(const Game& game) {
-    // Off the frame: the board is asked on a thread of its own, and answers on the console.
-    if (sending_.joinable()) sending_.join();
-    const WorldGame ranked = *game.ranked;
+void PlayedGames::submitRanked(const Game& game) {
     const std::string replay = encodeReplay(game.recorder.replay());
     const int score = game.session.state().score;
     const std::string state = hashText(game.session.stateHash());
-    sending_ = std::thread([ranked, replay, score, state] {
-        const BoardClient board(ranked.url);
-        const std::string line = sendRankedGame(board, ranked.token, ranked.run, replay, score, state);
-        std::cout << line + "\n" << std::flush;
-    });
+    if (link_ && link_->setup().url == game.ranked->url) {
+        link_->submit(game.ranked->run.run, score, state, replay);
+        return;
+    }
+    // Gone offline, or to another board, meanwhile: it waits in the queue for its board.
+    const Queued queued = queueGame(worldQueueFolder(), {game.ranked->url, game.ranked->run.run, score, state, replay},
+                                    static_cast<std::int64_t>(std::time(nullptr)) * 1000);
+    std::cout << (queued.failure.empty() ? "World: not sent yet (no connection); it will be"
+                                         : "World: not sent: the game could not be queued: " + queued.failure)
+              << std::endl;
 }
 
 void PlayedGames::startGhost(std::shared_ptr<const Replay> race) {
@@ -181,11 +194,17 @@ void PlayedGames::show() {
 GameOverScores PlayedGames::scores() const {
     GameOverScores shown = scores_;
     shown.playAgain = true;
+    if (current_ && current_->kept && current_->ranked) {
+        const WorldVerdict verdict = link_ && link_->setup().url == current_->ranked->url
+                                         ? link_->verdict(current_->ranked->run.run)
+                                         : WorldVerdict{WorldVerdict::State::Waiting, 0, 0, false, ""};
+        shown.world = worldVerdictLine(verdict);
+        shown.worldBest = verdict.worldBest;
+    }
     return shown;
 }
 
 void PlayedGames::flush() {
-    if (sending_.joinable()) sending_.join();
     if (!store_ || store_->waiting() == 0) return;
     store_->setBusyTimeout(10000);
     const std::size_t waiting = store_->waiting();

@@ -11,12 +11,12 @@
 #include "input/flight_controls.h"
 #include "input/gamepad.h"
 #include "online/world_board.h"
+#include "online/world_link.h"
 
 #include <ctime>
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 
 class PadSource;
 struct World;
@@ -72,14 +72,24 @@ public:
     std::uint64_t rules() const { return rules_; }
     // The store, or null when scores are not kept this time.
     ScoreStore* store() const { return store_.get(); }
-    // The next game is played for the world's board, under the run's seed; at its end its replay
-    // is sent, and the board's verdict printed once it comes.
-    void playRanked(WorldGame ranked) { ranked_ = std::move(ranked); }
-    // At the program's end: games that waited for another game's write get a longer wait, and a
-    // ranked game's verdict is waited for.
+    // The next game is played for the world's board, under the run's seed (asked for before the
+    // window opened); at its end its replay goes into the queue for the board.
+    void playRanked(const WorldGame& ranked) { ranked_ = RankedGame{{ranked.run, ranked.seed}, ranked.url}; }
+    // Online: from now on a game that starts with a run in hand is played for the board, and the
+    // board can be read; offline: neither (the queue waits for the next time).
+    void goOnline(std::unique_ptr<WorldLink> link);
+    void goOffline() { link_.reset(); }
+    WorldLink* world() const { return link_.get(); }
+    // The current game is played for the world's board.
+    bool ranked() const { return current_ && current_->ranked.has_value(); }
+    // At the program's end: games that waited for another game's write get a longer wait.
     void flush();
 
 private:
+    struct RankedGame {
+        WorldRun run;
+        std::string url;  // the board it is played for
+    };
     struct Game {
         Game(const RulesWorld& start, std::uint64_t seed, int number, std::uint64_t rules);
         GameSession session;
@@ -88,12 +98,13 @@ private:
         ReplayRecorder recorder;
         std::tm startTime{};
         bool kept = false;
-        std::optional<WorldGame> ranked;  // played for the world's board
+        std::optional<RankedGame> ranked;  // played for the world's board
     };
 
     // Writes the game's replay; returns its path, or an empty one when it could not be written.
     std::string keepReplay(const Game& game) const;
-    void sendRanked(const Game& game);
+    // A ranked game's replay into the queue for its board.
+    void submitRanked(const Game& game);
     // The pad's part of a step's input: the shot, the thrust and the look.
     void addPad(PadSource& pad, const Game& game, StepInput& input);
 
@@ -110,8 +121,8 @@ private:
     PadState padBefore_;  // the pad as the last step saw it
     std::unique_ptr<ScoreStore> store_;
     GameOverScores scores_;
-    std::optional<WorldGame> ranked_;  // the next game's run
-    std::thread sending_;              // a ranked game's replay on its way to the board
+    std::optional<RankedGame> ranked_;  // the next game's run, asked for before the window opened
+    std::unique_ptr<WorldLink> link_;   // online: the world's board
 };
 
 // The pad's look stick as the launch options set it.

@@ -11,6 +11,7 @@
 #include "app/trace.h"
 #include "app/window_input.h"
 #include "app/world.h"
+#include "app/online_setup.h"
 #include "core/launch_options.h"
 #include "core/view_size.h"
 #include "files/kept_games.h"
@@ -90,14 +91,6 @@ void parseCommandLine(int argc, char** argv) {
 
 namespace {
 
-// The user's name, for a new player on the board.
-std::string userName() {
-    const char* user = std::getenv("USER");
-    if (user && *user) return user;
-    const passwd* entry = getpwuid(getuid());
-    return entry && entry->pw_name ? entry->pw_name : "player";
-}
-
 // --submit FILE: a recorded game sent to the world's board, checked here first for the end it
 // claims; the board's verdict in one line. 0 when the board answered, 1 when it was not sent.
 int submitRecordedGame(const std::string& path) {
@@ -150,6 +143,10 @@ Launch prepareLaunch(int argc, char** argv) {
         } else {
             std::cout << "World: not ranked: " << problem << std::endl;
         }
+    }
+    if (playsOnline(launchOptions) && launchOptions.replayPath.empty()) {
+        launch.world = std::make_unique<WorldLink>(
+            worldSetupFor(launchOptions, requireRulesWorld(launchOptions.mouseSensitivity)));
     }
     // A replay that cannot be played (damaged, or of other rules) is reported before any window
     // opens.

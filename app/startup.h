@@ -6,6 +6,7 @@
 #include "game/replay_format.h"
 #include "game/rules_world.h"
 #include "online/world_board.h"
+#include "online/world_link.h"
 
 #include <functional>
 #include <memory>
@@ -18,6 +19,9 @@ struct Launch {
     std::optional<int> exitStatus;    // all was done without a window: the process ends with it
     std::optional<Replay> replay;     // --replay FILE: the game to watch instead of a new one
     std::optional<WorldGame> ranked;  // --ranked: the first game is played for the world's board
+    // Online: the link to the board, started before the window opens, so that a run is in hand
+    // by the time the first game starts.
+    std::unique_ptr<WorldLink> world;
 };
 
 // Fills launchOptions from the settings file and the command line and prints the start line; on

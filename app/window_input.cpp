@@ -48,6 +48,11 @@ bool changesThePicture(int key) {
     return (key >= GLFW_KEY_F1 && key <= GLFW_KEY_F12) || key == launchOptions.soundKey;
 }
 
+void characterCallback(GLFWwindow* window, unsigned codepoint) {
+    ModeContext* context = contextOf(window);
+    if (context && context->menus && context->menus->typing()) context->menus->character(codepoint);
+}
+
 void refreshCallback(GLFWwindow* window) {
     if (ModeContext* context = contextOf(window)) context->requestRedraw();
 }
@@ -57,6 +62,7 @@ void refreshCallback(GLFWwindow* window) {
 void installWindowInput(GLFWwindow* window, ModeContext* context) {
     glfwSetWindowUserPointer(window, context);
     glfwSetKeyCallback(window, keyCallback);
+    glfwSetCharCallback(window, characterCallback);
     glfwSetCursorPosCallback(window, cursorCallback);
     glfwSetScrollCallback(window, wheelCallback);
     glfwSetCursorEnterCallback(window, enterCallback);
@@ -67,6 +73,13 @@ void installWindowInput(GLFWwindow* window, ModeContext* context) {
 
 void keyCallback(GLFWwindow* window, int key, int scancode, int action, int mods) {
     ModeContext* context = contextOf(window);
+    // While a text field has the keys, M is a letter and Backspace takes one back: none of the
+    // game's keys acts until the field lets go (Enter, Tab, Escape, or a click elsewhere).
+    if (context && context->menus && context->menus->typing()) {
+        context->menus->key(key, scancode, action, mods);
+        context->requestRedraw();
+        return;
+    }
     static const KeySwitches noSwitches;
     const KeySwitches& switches = context ? context->world->switches : noSwitches;
     const KeyOutcome outcome =

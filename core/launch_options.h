@@ -39,6 +39,8 @@ struct LaunchOptions {
     std::string replayPath{};  // --replay: a recorded game is played instead of a new one
     bool check = false;        // --check: the replay runs without a window and prints its end
     bool listScores = false;   // --scores: the kept games are listed instead of a game
+    bool online = false;       // games are played for the world's board (Settings -> Online)
+    std::string playerName{};  // the player's name on it; the user's name when empty
     std::string serverUrl{};   // --server: the world's board
     bool ranked = false;       // --ranked: the first game is played for the world's board
     std::string submitPath{};  // --submit: a recorded game is sent to the world's board instead of a game

@@ -131,6 +131,14 @@ std::string configHome() {
     return xdgFolder("XDG_CONFIG_HOME", ".config");
 }
 
+std::string cacheHome() {
+    return xdgFolder("XDG_CACHE_HOME", ".cache");
+}
+
+std::string gameCacheFolder() {
+    return cacheHome() + "/vortball";
+}
+
 std::string gameDataFolder() {
     return dataHome() + "/vortball";
 }

@@ -13,10 +13,15 @@ std::string dataHome();
 // $XDG_CONFIG_HOME, or ~/.config likewise.
 std::string configHome();
 
+// $XDG_CACHE_HOME likewise (~/.cache).
+std::string cacheHome();
+
 // The game's own folders below them, the one place their name is spelled: what the player keeps
-// (replays, scores) and what the player chooses (settings, gamepad mappings).
+// (replays, scores), what the player chooses (settings, gamepad mappings), and what can be
+// fetched again (the world's replays).
 std::string gameDataFolder();
 std::string gameConfigFolder();
+std::string gameCacheFolder();
 
 // Creates the folder and its missing parents; returns an empty string, or why it failed.
 std::string makeFolders(const std::string& path);

@@ -15,6 +15,7 @@
 #include <map>
 #include <iostream>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -37,6 +38,7 @@ struct MenuWidgets {
     std::string panelId;
     int panelItem = 0;
     bool panelAppearing = false;
+    std::string focusMoved;  // the panel whose focus moves to its kept item at its next draw
 };
 
 namespace {
@@ -54,6 +56,10 @@ void followFocus(int item) {
         // The window's first focus, which ImGui sets as the frame ends.
         ImGui::SetItemDefaultFocus();
         ImGui::GetCurrentContext()->NavDisableHighlight = false;
+    } else if (item == kept && w.focusMoved == w.panelId) {
+        ImGui::SetFocusID(ImGui::GetItemID(), ImGui::GetCurrentWindow());
+        ImGui::GetCurrentContext()->NavDisableHighlight = false;
+        w.focusMoved.clear();
     }
     if (ImGui::IsItemFocused()) w.focusedItem[w.panelId] = item;
 }
@@ -185,6 +191,15 @@ void MenuUi::scroll(double x, double y) {
 void MenuUi::cursorEnter(bool entered) {
     ImGui_ImplGlfw_CursorEnterCallback(window_, entered ? GLFW_TRUE : GLFW_FALSE);
     wantFrames();
+}
+
+void MenuUi::character(unsigned codepoint) {
+    ImGui_ImplGlfw_CharCallback(window_, codepoint);
+    wantFrames();
+}
+
+bool MenuUi::typing() const {
+    return ImGui::GetIO().WantTextInput;
 }
 
 void MenuUi::focus(bool focused) {
@@ -342,6 +357,11 @@ void setFocus(const char* id, int item) {
     widgets().focusedItem[id] = item;
 }
 
+void moveFocus(const char* id, int item) {
+    widgets().focusedItem[id] = item;
+    widgets().focusMoved = id;
+}
+
 void followItem(int item) {
     followFocus(item);
 }
@@ -401,6 +421,17 @@ bool sliderInt(const std::string& label, int& value, int low, int high, bool& re
     released = ImGui::IsItemDeactivatedAfterEdit();
     followFocus(widgets().panelItem++);
     return changed;
+}
+
+bool textField(const std::string& label, std::string& value, std::size_t maxBytes) {
+    ImGui::TextUnformatted(label.c_str());
+    ImGui::SetNextItemWidth(-FLT_MIN);
+    std::vector<char> buffer(maxBytes + 1, '\0');
+    value.copy(buffer.data(), std::min(value.size(), maxBytes));
+    if (ImGui::InputText(("##" + label).c_str(), buffer.data(), buffer.size())) value = buffer.data();
+    const bool finished = ImGui::IsItemDeactivatedAfterEdit();
+    followFocus(widgets().panelItem++);
+    return finished;
 }
 
 }  // namespace menu

@@ -34,6 +34,9 @@ public:
     void mouseButton(int button, int action, int mods);
     void scroll(double x, double y);
     void cursorEnter(bool entered);
+    void character(unsigned codepoint);
+    // A text field has the keys: they are its letters, not the game's keys.
+    bool typing() const;
     void focus(bool focused);
 
     // Frames still wanted after input, hover or a change: ImGui settles within two.
@@ -90,6 +93,8 @@ namespace menu {
 void beginPanel(const char* id, const MenuRect& rect, bool scroll = false);
 void endPanel();
 void setFocus(const char* id, int item);
+// The focus goes to the panel's item-th item at its next draw, though the panel shows already.
+void moveFocus(const char* id, int item);
 // An item drawn with ImGui itself takes part in the panel's focus, as the item-th of the
 // panel (the menu's own widgets count from 0 in their order).
 void followItem(int item);
@@ -106,5 +111,8 @@ bool toggle(const std::string& label, bool& on);
 // player let go of it (the value is final).
 bool slider(const std::string& label, float& value, float low, float high, const char* format, bool& released);
 bool sliderInt(const std::string& label, int& value, int low, int high, bool& released);
+// A line of text to edit, at most maxBytes long; returns whether the player finished an edit
+// (Enter, or the focus moved on), the value then final.
+bool textField(const std::string& label, std::string& value, std::size_t maxBytes);
 
 }  // namespace menu

@@ -3,6 +3,7 @@
 
 #include <curl/curl.h>
 
+#include <cerrno>
 #include <memory>
 #include <mutex>
 
@@ -25,6 +26,12 @@ std::size_t receive(char* data, std::size_t size, std::size_t count, void* user)
     return n;
 }
 
+int progress(void* user, curl_off_t /*downTotal*/, curl_off_t /*downNow*/, curl_off_t /*upTotal*/,
+             curl_off_t /*upNow*/) {
+    const auto* stop = static_cast<const std::atomic<bool>*>(user);
+    return stop && stop->load() ? 1 : 0;
+}
+
 void initialiseOnce() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -42,7 +49,42 @@ std::string hostOf(const std::string& url) {
     return rest.substr(0, rest.find(':'));
 }
 
+BoardAnswer::Failure failureOf(CURLcode code, int osError) {
+    using F = BoardAnswer::Failure;
+    switch (code) {
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_RESOLVE_PROXY: return F::NoNetwork;
+        case CURLE_COULDNT_CONNECT:
+            // Refused: the machine is there and nothing listens. Unreachable: no way to it.
+            return osError == ENETUNREACH || osError == EHOSTUNREACH || osError == ENETDOWN ? F::NoNetwork
+                                                                                            : F::NotAnswering;
+        case CURLE_OPERATION_TIMEDOUT: return F::TimedOut;
+        case CURLE_FILESIZE_EXCEEDED: return F::TooLarge;
+        case CURLE_GOT_NOTHING:
+        case CURLE_RECV_ERROR:
+        case CURLE_SEND_ERROR: return F::NotAnswering;
+        default: return F::Other;
+    }
+}
+
 }  // namespace
+
+std::string urlEscaped(const std::string& text) {
+    std::string escaped;
+    static const char hex[] = "0123456789ABCDEF";
+    for (unsigned char c : text) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+                           c == '_' || c == '.' || c == '~';
+        if (plain) {
+            escaped += static_cast<char>(c);
+        } else {
+            escaped += '%';
+            escaped += hex[c >> 4];
+            escaped += hex[c & 15];
+        }
+    }
+    return escaped;
+}
 
 bool loopbackAddress(const std::string& url) {
     const std::string host = hostOf(url);
@@ -77,11 +119,15 @@ BoardAnswer BoardClient::request(const std::string& path, const std::string* bod
                                  const std::string& token) const {
     BoardAnswer answer;
     answer.problem = addressProblem();
-    if (!answer.problem.empty()) return answer;
+    if (!answer.problem.empty()) {
+        answer.failure = BoardAnswer::Failure::Address;
+        return answer;
+    }
     initialiseOnce();
     std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
     if (!curl) {
         answer.problem = "no connection could be made";
+        answer.failure = BoardAnswer::Failure::Other;
         return answer;
     }
     CURL* c = curl.get();
@@ -105,6 +151,11 @@ BoardAnswer BoardClient::request(const std::string& path, const std::string* bod
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &received);
     curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers);
     curl_easy_setopt(c, CURLOPT_USERAGENT, "vortball");
+    if (stop_) {
+        curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, progress);
+        curl_easy_setopt(c, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(stop_));
+        curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    }
     if (body) {
         curl_easy_setopt(c, CURLOPT_POST, 1L);
         curl_easy_setopt(c, CURLOPT_POSTFIELDS, body->data());
@@ -113,11 +164,18 @@ BoardAnswer BoardClient::request(const std::string& path, const std::string* bod
     const CURLcode code = curl_easy_perform(c);
     if (received.tooLarge) {
         answer.problem = "the board's answer was larger than " + std::to_string(maxBytes_) + " bytes";
+        answer.failure = BoardAnswer::Failure::TooLarge;
         answer.body.clear();
         return answer;
     }
     if (code != CURLE_OK) {
         answer.problem = error[0] ? error : curl_easy_strerror(code);
+        long osError = 0;
+        curl_easy_getinfo(c, CURLINFO_OS_ERRNO, &osError);
+        answer.failure = failureOf(code, static_cast<int>(osError));
+        if (answer.failure == BoardAnswer::Failure::TooLarge) {
+            answer.problem = "the board's answer was larger than " + std::to_string(maxBytes_) + " bytes";
+        }
         answer.body.clear();
         return answer;
     }

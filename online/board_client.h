@@ -2,13 +2,25 @@
 // a time limit and a limit on what it reads, https:// required for any host but this machine's.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <string>
 
 struct BoardAnswer {
+    // Why there was no answer, as far as the player can act on it.
+    enum class Failure {
+        None,          // an answer (any status)
+        Address,       // not an address the game may use
+        NoNetwork,     // the board's name could not be looked up, or its network not reached
+        NotAnswering,  // nothing listens at the board's address: it is down
+        TimedOut,      // no whole answer within the time limit
+        TooLarge,      // an answer past the size limit
+        Other,
+    };
     int status = 0;       // the HTTP status; 0 when there was no answer
     std::string body;     // at most the limit
     std::string problem;  // why there was no answer ("could not connect to ...")
+    Failure failure = Failure::None;
 };
 
 class BoardClient {
@@ -24,6 +36,11 @@ public:
     BoardAnswer post(const std::string& path, const std::string& body, const std::string& contentType,
                      const std::string& token = "") const;
 
+    // A request in flight ends at once when the flag is set (the game is closing).
+    void stopWhen(const std::atomic<bool>* stop) { stop_ = stop; }
+    const std::string& url() const { return url_; }
+    double timeoutSeconds() const { return timeoutSeconds_; }
+
 private:
     BoardAnswer request(const std::string& path, const std::string* body, const std::string& contentType,
                         const std::string& token) const;
@@ -31,7 +48,11 @@ private:
     std::string url_;
     double timeoutSeconds_;
     std::size_t maxBytes_;
+    const std::atomic<bool>* stop_ = nullptr;
 };
+
+// A piece of a path as a URL may hold it ("Ann Lee" -> "Ann%20Lee").
+std::string urlEscaped(const std::string& text);
 
 // Whether the address names this machine (the loopback), where plain http may be used.
 bool loopbackAddress(const std::string& url);

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <sstream>
 #include <thread>
 
 using json = nlohmann::json;
@@ -26,6 +27,19 @@ std::string whyNot(const BoardAnswer& answer) {
 
 }  // namespace
 
+namespace {
+
+// ASCII letters folded, enough to tell whether a kept name is the one asked for; the board folds
+// every script.
+std::string caseFolded(std::string text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return text;
+}
+
+}  // namespace
+
 std::string tokenFilePath() {
     return gameConfigFolder() + "/online.token";
 }
@@ -41,31 +55,123 @@ std::string boardNameFor(const std::string& userName) {
     return name.substr(0, 20);
 }
 
-Joined joinBoard(const BoardClient& board, const std::string& userName) {
+std::vector<KeptToken> parseKeptTokens(const std::string& bytes) {
+    std::vector<KeptToken> tokens;
+    std::istringstream in(bytes);
+    std::string line;
+    while (std::getline(in, line)) {
+        KeptToken kept;
+        const std::size_t tab = line.find('\t');
+        kept.token = line.substr(0, tab);
+        if (tab != std::string::npos) {
+            const std::size_t second = line.find('\t', tab + 1);
+            kept.url = line.substr(tab + 1, second == std::string::npos ? std::string::npos : second - tab - 1);
+            if (second != std::string::npos) kept.name = line.substr(second + 1);
+        }
+        if (kept.token.size() == 64) tokens.push_back(std::move(kept));
+    }
+    return tokens;
+}
+
+namespace {
+
+std::vector<KeptToken> readKeptTokens() {
+    const FileRead kept = readFileWithin(tokenFilePath(), 64 * 1024);
+    return kept.problem.empty() ? parseKeptTokens(kept.bytes) : std::vector<KeptToken>{};
+}
+
+std::string writeKeptTokens(const std::vector<KeptToken>& tokens) {
+    std::string bytes;
+    for (const KeptToken& kept : tokens) bytes += kept.token + "\t" + kept.url + "\t" + kept.name + "\n";
+    const std::string failure = makeFolders(gameConfigFolder());
+    const std::string written = failure.empty() ? writeFileAtomically(tokenFilePath(), bytes, true) : failure;
+    return written.empty() ? "" : "the token could not be kept in " + tokenFilePath() + ": " + written;
+}
+
+std::string trimmedUrl(std::string url) {
+    while (!url.empty() && url.back() == '/') url.pop_back();
+    return url;
+}
+
+}  // namespace
+
+std::optional<KeptToken> keptTokenFor(const std::string& url) {
+    const std::string wanted = trimmedUrl(url);
+    std::optional<KeptToken> older;
+    for (const KeptToken& kept : readKeptTokens()) {
+        if (trimmedUrl(kept.url) == wanted) return kept;
+        if (kept.url.empty()) older = kept;
+    }
+    return older;
+}
+
+std::string keepToken(const KeptToken& kept) {
+    std::vector<KeptToken> tokens;
+    for (KeptToken& other : readKeptTokens()) {
+        // An older file's lone token was this board's, or no other's that is known.
+        if (!other.url.empty() && trimmedUrl(other.url) != trimmedUrl(kept.url)) tokens.push_back(std::move(other));
+    }
+    tokens.push_back({kept.token, trimmedUrl(kept.url), kept.name});
+    return writeKeptTokens(tokens);
+}
+
+void forgetToken(const std::string& url) {
+    std::vector<KeptToken> tokens;
+    for (KeptToken& other : readKeptTokens()) {
+        if (!other.url.empty() && trimmedUrl(other.url) != trimmedUrl(url)) tokens.push_back(std::move(other));
+    }
+    writeKeptTokens(tokens);
+}
+
+namespace {
+
+// Asks the board for a player of this name; the token is kept when it is made.
+Joined newPlayer(const BoardClient& board, const std::string& name, BoardAnswer& answer) {
     Joined joined;
-    const FileRead kept = readFileWithin(tokenFilePath(), 256);
-    if (kept.problem.empty() && kept.bytes.size() >= 64) {
-        joined.token = kept.bytes.substr(0, 64);
+    answer = board.post("/v1/players", json{{"name", name}}.dump(), "application/json");
+    if (answer.status != 201) {
+        const WorldProblem problem = joinProblemOf(answer, name);
+        joined.problem = problem.line.substr(std::string("World: ").size());
+        joined.trouble = problem.trouble;
         return joined;
     }
+    const json body = parsed(answer);
+    joined.token = body.is_object() ? body.value("token", std::string()) : std::string();
+    joined.name = body.is_object() ? body.value("name", name) : name;
+    if (joined.token.size() != 64) {
+        joined.token.clear();
+        joined.problem = "the board's answer made no sense";
+        joined.trouble = WorldTrouble::BadAnswer;
+        return joined;
+    }
+    joined.problem = keepToken({joined.token, board.url(), joined.name});
+    return joined;
+}
+
+}  // namespace
+
+Joined joinBoard(const BoardClient& board, const std::string& userName) {
+    if (std::optional<KeptToken> kept = keptTokenFor(board.url())) return {kept->token, kept->name, "", {}};
     const std::string base = boardNameFor(userName);
+    Joined joined;
     for (int attempt = 1; attempt <= 9; ++attempt) {
         const std::string name = attempt == 1 ? base : base + " " + std::to_string(attempt);
-        const BoardAnswer answer = board.post("/v1/players", json{{"name", name}}.dump(), "application/json");
-        if (answer.status == 409) continue;  // the name is taken: the next
-        if (answer.status != 201) {
-            joined.problem = whyNot(answer);
-            return joined;
-        }
-        joined.token = parsed(answer).value("token", std::string());
-        const std::string failure = makeFolders(gameConfigFolder());
-        const std::string written =
-            failure.empty() ? writeFileAtomically(tokenFilePath(), joined.token + "\n", true) : failure;
-        if (!written.empty()) joined.problem = "the token could not be kept in " + tokenFilePath() + ": " + written;
-        return joined;
+        BoardAnswer answer;
+        joined = newPlayer(board, name, answer);
+        if (answer.status != 409) return joined;  // the name is taken: the next
     }
     joined.problem = "every name like " + base + " is taken on the board";
     return joined;
+}
+
+Joined joinBoardAs(const BoardClient& board, const std::string& name) {
+    const std::optional<KeptToken> kept = keptTokenFor(board.url());
+    // The same player, as the board spells them (it takes names regardless of case).
+    if (kept && (kept->name.empty() || caseFolded(kept->name) == caseFolded(name))) {
+        return {kept->token, kept->name.empty() ? name : kept->name, "", {}};
+    }
+    BoardAnswer answer;
+    return newPlayer(board, name, answer);
 }
 
 RankedRun requestRun(const BoardClient& board, const std::string& token) {

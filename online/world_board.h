@@ -5,21 +5,44 @@
 #pragma once
 
 #include "online/board_client.h"
+#include "online/world_words.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 // $XDG_CONFIG_HOME/vortball/online.token
 std::string tokenFilePath();
 
 struct Joined {
     std::string token;
+    std::string name;
     std::string problem;  // empty when joined
+    WorldTrouble trouble = WorldTrouble::None;
 };
+
+// A player's token as this machine keeps it: one line a board, "TOKEN<tab>URL<tab>NAME" (an
+// older file holds a token alone, for whichever board).
+struct KeptToken {
+    std::string token;
+    std::string url;
+    std::string name;
+};
+std::vector<KeptToken> parseKeptTokens(const std::string& bytes);
+// This board's token, if one is kept.
+std::optional<KeptToken> keptTokenFor(const std::string& url);
+// Keeps the token as this board's, in place of any other; empty, or why it could not be kept.
+std::string keepToken(const KeptToken& kept);
+// This board's token is dropped (the board no longer knows it).
+void forgetToken(const std::string& url);
 
 // The token kept on this machine, or a new player on the board, named after the user (with a
 // number after it when the name is taken), whose token is kept from now on.
 Joined joinBoard(const BoardClient& board, const std::string& userName);
+// The player of this name on the board: the token kept for it, or a new player of that name
+// (a name taken or refused is the problem, in the board's words).
+Joined joinBoardAs(const BoardClient& board, const std::string& name);
 
 // The user's name as a board's name may be: what the system calls them, with the characters a
 // name may not hold made '_', cut to the longest a name may be.

@@ -446,7 +446,8 @@ void BoardServer::showBoard(const httplib::Request& req, httplib::Response& res)
                         {"name", row.name},
                         {"score", row.score},
                         {"date", isoTime(row.achievedMs)},
-                        {"replay", row.sha256}});
+                        {"replay", row.sha256},
+                        {"state", row.state}});
     }
     reply(res, 200, json{{"rows", list}});
 }
@@ -469,6 +470,7 @@ void BoardServer::showPlayer(const httplib::Request& req, httplib::Response& res
         body["score"] = standing->best->score;
         body["date"] = isoTime(standing->best->achievedMs);
         body["replay"] = standing->best->sha256;
+        body["state"] = standing->best->state;
     }
     reply(res, 200, body);
 }

@@ -189,7 +189,8 @@ std::optional<SubmissionState> submissionById(Database& db, std::int64_t id) {
 
 std::vector<BoardRow> boardPage(Database& db, std::int64_t limit, std::int64_t after) {
     const std::vector<DbRow> rows = db.query(
-        "SELECT p.name, b.score, b.achieved_ms, s.sha256 FROM best b JOIN players p ON p.id = b.player_id "
+        "SELECT p.name, b.score, b.achieved_ms, s.sha256, s.claimed_state "
+        "FROM best b JOIN players p ON p.id = b.player_id "
         "JOIN submissions s ON s.id = b.submission_id ORDER BY b.score DESC, b.achieved_ms, b.player_id "
         "LIMIT $1 OFFSET $2",
         {DbValue::of(limit), DbValue::of(after)});
@@ -197,14 +198,16 @@ std::vector<BoardRow> boardPage(Database& db, std::int64_t limit, std::int64_t a
     page.reserve(rows.size());
     std::int64_t rank = after;
     for (const DbRow& row : rows) {
-        page.push_back({++rank, text(row[0]), static_cast<int>(number(row[1])), number(row[2]), text(row[3])});
+        page.push_back(
+            {++rank, text(row[0]), static_cast<int>(number(row[1])), number(row[2]), text(row[3]), text(row[4])});
     }
     return page;
 }
 
 std::optional<PlayerStanding> playerStanding(Database& db, const std::string& nameKey) {
     const std::vector<DbRow> rows = db.query(
-        "SELECT p.name, p.id, b.score, b.achieved_ms, s.sha256 FROM players p LEFT JOIN best b ON b.player_id = p.id "
+        "SELECT p.name, p.id, b.score, b.achieved_ms, s.sha256, s.claimed_state "
+        "FROM players p LEFT JOIN best b ON b.player_id = p.id "
         "LEFT JOIN submissions s ON s.id = b.submission_id WHERE p.name_key = $1",
         {DbValue::of(nameKey)});
     if (rows.empty()) return std::nullopt;
@@ -215,8 +218,8 @@ std::optional<PlayerStanding> playerStanding(Database& db, const std::string& na
     const std::int64_t score = number(rows[0][2]), achieved = number(rows[0][3]), player = number(rows[0][1]);
     const std::vector<DbRow> above = db.query(std::string("SELECT count(*) FROM best b WHERE ") + betterThan,
                                               {DbValue::of(score), DbValue::of(achieved), DbValue::of(player)});
-    standing.best =
-        BoardRow{number(above[0][0]) + 1, standing.name, static_cast<int>(score), achieved, text(rows[0][4])};
+    standing.best = BoardRow{number(above[0][0]) + 1, standing.name,   static_cast<int>(score), achieved,
+                             text(rows[0][4]),        text(rows[0][5])};
     return standing;
 }
 

@@ -97,6 +97,7 @@ struct BoardRow {
     int score = 0;
     std::int64_t achievedMs = 0;
     std::string sha256;
+    std::string state;  // the end state's hash the game was verified to reach
 };
 
 // The board from the rank after `after`, at most limit rows.

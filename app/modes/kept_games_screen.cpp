@@ -1,22 +1,30 @@
 // The kept games: the score store's table, best first (rank, score, date, how the game ended),
 // scrolling through as many rows as the store holds while drawing only those in sight. A row
-// is chosen to watch its game; one whose replay is gone or damaged says so instead.
+// is chosen to watch its game; one whose replay is gone or damaged says so instead. A second
+// tab shows the world's board a page at a time, the player's own row marked (and shown however
+// far down); its rows are watched or raced once their replay is fetched and checked here.
 #include "app/modes/context.h"
 #include "app/modes/modes.h"
 #include "app/played_games.h"
+#include "app/trace.h"
 #include "app/world.h"
 #include "files/kept_games.h"
 #include "files/replay_files.h"
 #include "game/rules_fingerprint.h"
 #include "menu/menu_ui.h"
+#include "online/world_link.h"
 
 #include <imgui.h>
 
 #include <cfloat>
+#include <iostream>
 #include <map>
 #include <vector>
 
 namespace {
+
+// What the player asked of a world row whose replay is on its way.
+enum class Wanted { None, Watch, Race };
 
 class KeptGames : public MenuMode {
 public:
@@ -38,6 +46,8 @@ public:
         }
         // The best game has the focus, or Back when there is none.
         menu::setFocus("kept games", games_.empty() ? 0 : 1);
+        wanted_ = Wanted::None;
+        worldAsked_ = false;
         context.menus->wantFrames();
     }
     void uncover(ModeContext& context) override { context.menus->wantFrames(); }
@@ -72,12 +82,154 @@ private:
 
     void drawTable(ModeContext& context) {
         const MenuUi& menus = *context.menus;
+        // Left and Right go from one tab to the other, as the mouse does on their names.
+        const MenuNav& nav = menus.nav();
+        const bool switchTab = nav.left || nav.right;
+        if (switchTab) world_ = !world_;
         menu::beginPanel("kept games", screenRect(menus.width(), menus.height()), true);
         menu::title("Kept games");
         if (menu::button("Back")) context.chosen = ModeEvent::Back;
-        if (!notice_.empty()) menu::text(notice_);
-        if (!games_.empty()) drawRows(context);
+        if (ImGui::BeginTabBar("tabs")) {
+            if (ImGui::BeginTabItem("On this machine", nullptr,
+                                    switchTab && !world_ ? ImGuiTabItemFlags_SetSelected : 0)) {
+                world_ = false;
+                if (!notice_.empty()) menu::text(notice_);
+                if (!games_.empty()) drawRows(context);
+                ImGui::EndTabItem();
+            }
+            if (ImGui::BeginTabItem("World", nullptr, switchTab && world_ ? ImGuiTabItemFlags_SetSelected : 0)) {
+                world_ = true;
+                drawWorld(context);
+                ImGui::EndTabItem();
+            }
+            ImGui::EndTabBar();
+        }
         menu::endPanel();
+    }
+
+    // The world's board: the page in sight, the player's own row above it when it is elsewhere,
+    // and the pages around.
+    void drawWorld(ModeContext& context) {
+        WorldLink* link = context.games ? context.games->world() : nullptr;
+        if (!link) {
+            menu::text(context.games ? "Play online to see the world's board: Settings, Online"
+                                     : "The world's board shows while playing, not while watching a replay");
+            return;
+        }
+        if (!worldAsked_) {
+            worldAsked_ = true;
+            link->askAroundMine();
+        }
+        takeFetched(context, *link);
+        const WorldBoardView board = link->board();
+        // A page that arrives takes the focus to its first row's race: the world's best, at the top.
+        if (board.page != shownPage_) {
+            shownPage_ = board.page;
+            if (!board.rows.empty()) menu::moveFocus("kept games", 2);
+            if (traceEnabled()) {
+                std::cerr << "trace world rows=" << board.rows.size() << " after=" << board.after
+                          << " mine=" << (board.mine ? board.mine->rank : 0) << std::endl;
+            }
+        }
+        const std::string status = link->status();
+        if (!status.empty() && link->trouble() != WorldTrouble::None) menu::text(status, true);
+        if (!board.problem.empty()) menu::text(board.problem, true);
+        if (!fetchProblem_.empty()) menu::text(fetchProblem_, true);
+        if (board.mine) {
+            menu::text("You: rank " + std::to_string(board.mine->rank) + " of " + std::to_string(board.of) + ", " +
+                       std::to_string(board.mine->score) + " goals");
+        }
+        if (board.loading) menu::text("Loading\u2026", true);
+        drawPageButtons(*link, board);
+        if (board.rows.empty()) {
+            if (!board.loading && board.problem.empty()) menu::text("No games on the board yet", true);
+            return;
+        }
+        drawWorldRows(*link, board);
+    }
+
+    void drawPageButtons(WorldLink& link, const WorldBoardView& board) {
+        if (ImGui::SmallButton("Top")) link.askBoard(0);
+        ImGui::SameLine();
+        if (ImGui::SmallButton("Previous") && board.after > 0) {
+            link.askBoard(std::max<std::int64_t>(0, board.after - worldPageRows));
+        }
+        ImGui::SameLine();
+        if (ImGui::SmallButton("Next") && static_cast<int>(board.rows.size()) == worldPageRows) {
+            link.askBoard(board.after + worldPageRows);
+        }
+        ImGui::SameLine();
+        if (ImGui::SmallButton("Around me")) link.askAroundMine();
+    }
+
+    void drawWorldRows(WorldLink& link, const WorldBoardView& board) {
+        const ImGuiTableFlags flags = ImGuiTableFlags_RowBg | ImGuiTableFlags_SizingStretchProp;
+        if (!ImGui::BeginTable("world", 6, flags)) return;
+        ImGui::TableSetupColumn("Rank", ImGuiTableColumnFlags_WidthStretch, 0.8f);
+        ImGui::TableSetupColumn("Name", ImGuiTableColumnFlags_WidthStretch, 2.2f);
+        ImGui::TableSetupColumn("Score", ImGuiTableColumnFlags_WidthStretch, 0.8f);
+        ImGui::TableSetupColumn("Date", ImGuiTableColumnFlags_WidthStretch, 2.4f);
+        ImGui::TableSetupColumn("Watch", ImGuiTableColumnFlags_WidthStretch, 1.0f);
+        ImGui::TableSetupColumn("Race", ImGuiTableColumnFlags_WidthStretch, 1.0f);
+        ImGui::TableHeadersRow();
+        const WorldReplay fetching = link.replay();
+        int item = 1;  // Back is the first
+        for (const WorldRow& row : board.rows) {
+            ImGui::TableNextRow();
+            ImGui::PushID(static_cast<int>(row.rank));
+            const ImVec4 colour = row.mine ? ImVec4(1.0f, 0.7f, 0.1f, 1.0f) : ImVec4(0.99f, 0.99f, 0.99f, 1.0f);
+            ImGui::TableNextColumn();
+            ImGui::TextColored(colour, "%lld", static_cast<long long>(row.rank));
+            ImGui::TableNextColumn();
+            ImGui::TextColored(colour, "%s%s", row.name.c_str(), row.mine ? "  (you)" : "");
+            ImGui::TableNextColumn();
+            ImGui::TextColored(colour, "%d", row.score);
+            ImGui::TableNextColumn();
+            ImGui::TextColored(colour, "%s", row.date.c_str());
+            const bool loading = fetching.state == WorldReplay::State::Loading && fetching.sha == row.replay;
+            ImGui::TableNextColumn();
+            if (ImGui::SmallButton(loading && wanted_ == Wanted::Watch ? "..." : "watch"))
+                want(link, row, Wanted::Watch);
+            menu::followItem(item++);
+            ImGui::TableNextColumn();
+            if (ImGui::SmallButton(loading && wanted_ == Wanted::Race ? "..." : "race")) want(link, row, Wanted::Race);
+            menu::followItem(item++);
+            ImGui::PopID();
+        }
+        ImGui::EndTable();
+    }
+
+    // A row's replay is fetched and checked in the background; once it is ready, it is watched
+    // or raced as the player asked.
+    void want(WorldLink& link, const WorldRow& row, Wanted wanted) {
+        wanted_ = wanted;
+        wantedSha_ = row.replay;
+        fetchProblem_.clear();
+        link.fetchReplay(row);
+    }
+
+    void takeFetched(ModeContext& context, const WorldLink& link) {
+        if (wanted_ == Wanted::None) return;
+        const WorldReplay fetched = link.replay();
+        if (fetched.sha != wantedSha_ || fetched.state == WorldReplay::State::Loading) return;
+        const Wanted wanted = wanted_;
+        wanted_ = Wanted::None;
+        if (fetched.state != WorldReplay::State::Ready) {
+            fetchProblem_ = fetched.problem;
+            return;
+        }
+        ReplayReading reading = decodeReplay(fetched.replay);
+        if (!reading.replay) {
+            fetchProblem_ = "World: the replay was refused: " + reading.problem;
+            return;
+        }
+        auto replay = std::make_shared<const Replay>(std::move(*reading.replay));
+        if (wanted == Wanted::Race) {
+            context.games->endCurrent();
+            context.chosen = ModeChange(ModeEvent::Race, std::move(replay));
+        } else {
+            context.chosen = ModeChange(ModeEvent::Watch, std::move(replay));
+        }
     }
 
     void drawRows(ModeContext& context) {
@@ -133,7 +285,13 @@ private:
 
     std::vector<KeptGame> games_;
     std::map<std::int64_t, std::string> watchable_;
-    std::uint64_t rules_ = 0;  // the fingerprint of the rules the rows are watched under
+    bool world_ = false;           // the World tab shows
+    bool worldAsked_ = false;      // its first page was asked for since the screen opened
+    std::uint64_t shownPage_ = 0;  // the page in sight, by the link's count
+    Wanted wanted_ = Wanted::None;
+    std::string wantedSha_;     // the row whose replay is on its way
+    std::string fetchProblem_;  // why the last one could not be watched
+    std::uint64_t rules_ = 0;   // the fingerprint of the rules the rows are watched under
     std::string notice_;
 };
 

@@ -51,6 +51,7 @@ public:
     ModeOverlay overlay(const ModeContext& context) const override {
         ModeOverlay shown;
         shown.game = shownGame(context);
+        shown.ranked = context.games->ranked();
         context.games->ghostOverlay(shown);
         return shown;
     }

@@ -1,9 +1,11 @@
 // The settings: mouse sensitivity (the view turns as it changes), invert look, volume and sound,
-// vsync, full screen, the window's size and the full screen's refresh rate. A change applies at
+// vsync, full screen, the window's size and the full screen's refresh rate, the pad, the keys,
+// and playing online. A change applies at
 // once and goes into the settings file, whole or not at all, beside the lines the player wrote.
 #include "app/game_sound.h"
 #include "app/modes/context.h"
 #include "app/modes/modes.h"
+#include "app/online_setup.h"
 #include "app/played_games.h"
 #include "app/settings_change.h"
 #include "app/window_input.h"
@@ -25,6 +27,9 @@
 
 namespace {
 
+// The board a player runs on this machine (vortball-server's own address), offered first.
+constexpr const char* ownBoard = "http://127.0.0.1:7780";
+
 // How long after a change of sensitivity the view keeps turning to show it.
 constexpr double previewSeconds = 2.5;
 
@@ -36,6 +41,8 @@ public:
     void enter(ModeContext& context, const ModeChange& /*change*/) override {
         menu::setFocus("settings", 0);
         status_.clear();
+        name_ = boardPlayerName(launchOptions);
+        server_ = launchOptions.serverUrl.empty() ? ownBoard : launchOptions.serverUrl;
         previewUntil_ = -1.0;
         context.menus->wantFrames();
     }
@@ -130,10 +137,46 @@ private:
             status_ = saveChanged({findSetting("play", "ghost")});
         }
         if (menu::button("Keys")) context.chosen = ModeEvent::KeyChoice;
+        drawOnline(context);
 
         if (!status_.empty()) menu::text(status_, true);
         if (menu::button("Back")) context.chosen = ModeEvent::Back;
         menu::endPanel();
+    }
+
+    // Online: on or off, the player's name and the board's address, each kept in [online]. Turning
+    // it on (or changing either while on) joins the board as that player, in the background; what
+    // the board said shows under them.
+    void drawOnline(ModeContext& context) {
+        ImGui::Spacing();
+        menu::text("Online: the world's board", true);
+        bool online = launchOptions.online;
+        const bool switched = menu::toggle("Play online", online);
+        const bool named = menu::textField("Name on the board", name_, 24);
+        const bool addressed = menu::textField("Board's address", server_, 200);
+        if (!switched && !named && !addressed) {
+            drawOnlineStatus(context);
+            return;
+        }
+        setOption(&LaunchOptions::online, online);
+        setOption(&LaunchOptions::playerName, name_);
+        setOption(&LaunchOptions::serverUrl, server_);
+        status_ = saveChanged(
+            {findSetting("online", "enabled"), findSetting("online", "name"), findSetting("online", "server")});
+        if (!context.games) return;
+        if (playsOnline(launchOptions)) {
+            context.games->goOnline(std::make_unique<WorldLink>(worldSetupFor(launchOptions, context.world->rules)));
+        } else {
+            context.games->goOffline();
+        }
+        drawOnlineStatus(context);
+    }
+
+    static void drawOnlineStatus(ModeContext& context) {
+        const WorldLink* world = context.games ? context.games->world() : nullptr;
+        if (!world) return;
+        const std::string status = world->status();
+        menu::text(status.empty() ? "World: joining\u2026" : status, true);
     }
 
     // The pad's look stick: its speed, dead zone, curve and inversion, each kept in [gamepad].
@@ -200,6 +243,8 @@ private:
     }
 
     std::string status_;
+    std::string name_;    // as the player types it
+    std::string server_;  // likewise
     double previewUntil_ = -1.0;
 };
 

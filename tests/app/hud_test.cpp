@@ -218,6 +218,15 @@ TEST(HudLayout, FitsOnScreenWithoutCoveringItselfAtAnySize) {
     waiting.table = GameOverScores::Table::Waiting;
     GameOverScores busy = notKept;
     busy.table = GameOverScores::Table::Busy;
+    // A ranked game: first in the world over the widest table, and a refusal's long reason.
+    GameOverScores worldBest = keptTable(rows, true);
+    worldBest.world = "World rank 1 of 999999";
+    worldBest.worldBest = true;
+    GameOverScores refused = keptTable(rows, false);
+    refused.world =
+        "World: refused: the game ended with score 3, state 0123456789abcdef, not the claimed score 4, "
+        "state fedcba9876543210";
+    KeySwitches none;
     struct Screen {
         KeySwitches settings;
         GameState game;
@@ -233,10 +242,21 @@ TEST(HudLayout, FitsOnScreenWithoutCoveringItselfAtAnySize) {
                               {KeySwitches{}, over, busy, false},
                               {status, playing, {}, true},
                               {status, over, keptTable(rows, true), true},
-                              {help, playing, {}, true}};
+                              {help, playing, {}, true},
+                              {none, over, worldBest, false},
+                              {none, over, refused, false}};
+    // A ranked game says so beside the ghost's score and the help page.
+    ModeOverlay ranked;
+    ranked.ghostScore = 88;
+    ranked.ranked = true;
     for (const auto& [w, h] : sizes) {
+        std::vector<std::vector<TextDraw>> layouts;
         for (const auto& [settings, game, scores, paused] : screens) {
-            std::vector<TextDraw> draws = layoutHud(settings, game, 188, w, h, scores, paused);
+            layouts.push_back(layoutHud(settings, game, 188, w, h, scores, paused));
+        }
+        layouts.push_back(::layoutHud(help, playing, 188, w, h, measureWithGameFonts, ranked));
+        EXPECT_EQ(layouts.back()[layouts.back().size() - 2].text, "RANKED");
+        for (const std::vector<TextDraw>& draws : layouts) {
             for (size_t i = 0; i < draws.size(); ++i) {
                 ScreenBox a = inkOf(draws[i]);
                 SCOPED_TRACE(std::to_string(int(w)) + "x" + std::to_string(int(h)) + " " + draws[i].text);
@@ -273,8 +293,16 @@ TEST(HudLayout, MenusFitBesideTheHudAtAnySize) {
         const MenuRect gameOver = gameOverMenuRect(w, h, 5);
         EXPECT_TRUE(inside(gameOver));
         EXPECT_GE(gameOver.width, menuMetrics(w, h).fontPixels * 5.0f) << "room for its longest item";
-        for (const TextDraw& d : layoutHud(KeySwitches{}, overWith(88), 0, w, h, keptTable(rows, true))) {
-            EXPECT_FALSE(overlap(box(gameOver), inkOf(d))) << d.text;
+        // With a ranked game's fate over the result too: first in the world, or a long refusal.
+        GameOverScores best = keptTable(rows, true);
+        best.world = "World rank 1 of 999999";
+        best.worldBest = true;
+        GameOverScores refused = keptTable(rows, true);
+        refused.world = std::string("World: refused: ") + std::string(200, 'w');
+        for (const GameOverScores& scores : {keptTable(rows, true), best, refused}) {
+            for (const TextDraw& d : layoutHud(KeySwitches{}, overWith(88), 0, w, h, scores)) {
+                EXPECT_FALSE(overlap(box(gameOver), inkOf(d))) << d.text;
+            }
         }
         const MenuRect bar = replayBarRect(w, h);
         EXPECT_TRUE(inside(bar));

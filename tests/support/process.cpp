@@ -45,6 +45,7 @@ GameProcess::GameProcess(const std::string& executable, const std::vector<std::s
         // The player's own settings and files stay out of the tests, and the tests out of them.
         setenv("XDG_CONFIG_HOME", (base + "-config").c_str(), 1);
         setenv("XDG_DATA_HOME", (base + "-data").c_str(), 1);
+        setenv("XDG_CACHE_HOME", (base + "-cache").c_str(), 1);
         // Whatever sound card the machine has, the game finds none (OpenAL Soft's silent
         // output) unless the test chooses an output itself.
         setenv("ALSOFT_DRIVERS", "null", 1);
@@ -83,6 +84,7 @@ GameProcess::~GameProcess() {
     std::error_code ignored;
     std::filesystem::remove_all(base_ + "-config", ignored);
     std::filesystem::remove_all(base_ + "-data", ignored);
+    std::filesystem::remove_all(base_ + "-cache", ignored);
 }
 
 std::string GameProcess::standardOutput() const {
