@@ -85,23 +85,26 @@ private:
         // Left and Right go from one tab to the other, as the mouse does on their names.
         const MenuNav& nav = menus.nav();
         const bool switchTab = nav.left || nav.right;
-        if (switchTab) world_ = !world_;
+        const bool showWorld = switchTab ? !world_ : world_;
         menu::beginPanel("kept games", screenRect(menus.width(), menus.height()), true);
         menu::title("Kept games");
         if (menu::button("Back")) context.chosen = ModeEvent::Back;
         if (ImGui::BeginTabBar("tabs")) {
-            if (ImGui::BeginTabItem("On this machine", nullptr,
-                                    switchTab && !world_ ? ImGuiTabItemFlags_SetSelected : 0)) {
-                world_ = false;
+            const auto chosen = [&](bool world) {
+                return switchTab && showWorld == world ? ImGuiTabItemFlags_SetSelected : 0;
+            };
+            if (ImGui::BeginTabItem("On this machine", nullptr, chosen(false))) {
+                if (!switchTab) world_ = false;
                 if (!notice_.empty()) menu::text(notice_);
                 if (!games_.empty()) drawRows(context);
                 ImGui::EndTabItem();
             }
-            if (ImGui::BeginTabItem("World", nullptr, switchTab && world_ ? ImGuiTabItemFlags_SetSelected : 0)) {
-                world_ = true;
+            if (ImGui::BeginTabItem("World", nullptr, chosen(true))) {
+                if (!switchTab) world_ = true;
                 drawWorld(context);
                 ImGui::EndTabItem();
             }
+            if (switchTab) world_ = showWorld;
             ImGui::EndTabBar();
         }
         menu::endPanel();

@@ -60,7 +60,7 @@ TEST_F(WorldGame, ARankedGameIsRankedListedOnTheWorldTabAndItsGhostRaced) {
     EXPECT_TRUE(queuedGames(queue().string()).empty()) << "answered for: out of the queue";
 
     // Kept games (the third item), then its World tab: the one row, the player's own.
-    ASSERT_EQ(xdotoolKey(window, "Down Down Return"), 0);
+    ASSERT_EQ(xdotoolKey(window, "Down Down space"), 0);
     ASSERT_TRUE(waitUntil([&] { return mode() == "KeptGames"; }, 60.0)) << mode();
     ASSERT_EQ(xdotoolKey(window, "Right"), 0);
     ASSERT_TRUE(traced("trace world rows=1 after=0 mine=1")) << game->standardError().substr(0, 3000);
