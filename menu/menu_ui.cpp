@@ -39,6 +39,7 @@ struct MenuWidgets {
     int panelItem = 0;
     bool panelAppearing = false;
     std::string focusMoved;  // the panel whose focus moves to its kept item at its next draw
+    bool activate = false;   // the frame's navigation chooses the focused item
 };
 
 namespace {
@@ -238,6 +239,7 @@ void MenuUi::beginFrame(int width, int height, const MenuNav& nav) {
     width_ = static_cast<float>(width);
     height_ = static_cast<float>(height);
     nav_ = nav;
+    widgets_->activate = nav.activate;
     metrics_ = menuMetrics(width_, height_);
     widgets_->itemHeight = metrics_.itemHeight;
     ImGuiStyle& style = ImGui::GetStyle();
@@ -430,6 +432,8 @@ bool textField(const std::string& label, std::string& value, std::size_t maxByte
     value.copy(buffer.data(), std::min(value.size(), maxBytes));
     if (ImGui::InputText(("##" + label).c_str(), buffer.data(), buffer.size())) value = buffer.data();
     const bool finished = ImGui::IsItemDeactivatedAfterEdit();
+    // Enter or Space on the field starts the typing, as a click does.
+    if (widgets().activate && ImGui::IsItemFocused() && !ImGui::IsItemActive()) ImGui::SetKeyboardFocusHere(-1);
     followFocus(widgets().panelItem++);
     return finished;
 }
