@@ -6,6 +6,9 @@
 #include "online/world_queue.h"
 
 #include <nlohmann/json.hpp>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -26,8 +29,9 @@ std::int64_t millisecondsNow() {
 }
 
 bool hexDigits(const std::string& text, std::size_t length) {
-    return text.size() == length &&
-           std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+    return text.size() == length && std::all_of(text.begin(), text.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+           });
 }
 
 // A row as the board sends it; none when it is not one.
@@ -106,6 +110,9 @@ public:
 
 private:
     void loop() {
+        // Below the frame: checking a fetched replay plays a whole game, and on a machine whose
+        // cores also draw the picture it must not take their time from the frame.
+        setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
         std::unique_lock<std::mutex> lock(mutex_);
         while (!stop_) {
             if (!jobs_.empty()) {
@@ -178,7 +185,8 @@ void WorldLink::wantRun() {
 
 void WorldLink::submit(std::int64_t run, int score, const std::string& state, std::string replay) {
     // Written here, before anything is sent: a game that ends as the program closes is not lost.
-    const Queued queued = queueGame(setup_.queueFolder, {setup_.url, run, score, state, std::move(replay)}, millisecondsNow());
+    const Queued queued =
+        queueGame(setup_.queueFolder, {setup_.url, run, score, state, std::move(replay)}, millisecondsNow());
     {
         std::lock_guard<std::mutex> lock(mutex_);
         WorldVerdict& verdict = verdicts_[run];
@@ -415,7 +423,8 @@ void WorldLink::pollVerdicts() {
                 verdict.line = worldVerdictLine(verdict);
             } else {
                 verdict.state = WorldVerdict::State::Refused;
-                verdict.line = "World: refused: " + shownText(body.value("reason", std::string("no reason given")), 160);
+                verdict.line =
+                    "World: refused: " + shownText(body.value("reason", std::string("no reason given")), 160);
             }
             awaited_.erase(run);
             std::cout << verdict.line << (verdict.worldBest ? " (NEW WORLD BEST!)" : "") << std::endl;

@@ -6,6 +6,7 @@
 #include "audio_row.h"
 #include "levers.h"
 #include "ghost_row.h"
+#include "online_row.h"
 #include "menu_row.h"
 #include "particle_row.h"
 #include "timing.h"
@@ -427,6 +428,7 @@ int main(int argc, char** argv) {
     runAudioRow(*world, framesRun, timeStep, median(frameWall));
     runMenuRows(window, framesRun, median(frameWall));
     runGhostRow(*world, framesRun, 1.0f / 20.0f, median(frameWall));
+    runOnlineRow(*world, window, framesRun, timeStep);
     printWorkCounts(*world, timeStep, game);
     if (viewFrames > 0) {
         ViewFrames views;
