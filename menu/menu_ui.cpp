@@ -60,6 +60,7 @@ void followFocus(int item) {
     } else if (item == kept && w.focusMoved == w.panelId) {
         ImGui::SetFocusID(ImGui::GetItemID(), ImGui::GetCurrentWindow());
         ImGui::GetCurrentContext()->NavDisableHighlight = false;
+        ImGui::SetScrollHereY(0.5f);  // and in sight
         w.focusMoved.clear();
     }
     if (ImGui::IsItemFocused()) w.focusedItem[w.panelId] = item;

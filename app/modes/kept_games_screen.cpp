@@ -125,10 +125,11 @@ private:
         }
         takeFetched(context, *link);
         const WorldBoardView board = link->board();
-        // A page that arrives takes the focus to its first row's race: the world's best, at the top.
+        // A page that arrives takes the focus to the race of the player's own row, in sight, or of
+        // its first row: the world's best, on the top page.
         if (board.page != shownPage_) {
             shownPage_ = board.page;
-            if (!board.rows.empty()) menu::moveFocus("kept games", 2);
+            if (!board.rows.empty()) menu::moveFocus("kept games", raceItem(board));
             if (traceEnabled()) {
                 std::cerr << "trace world rows=" << board.rows.size() << " after=" << board.after
                           << " mine=" << (board.mine ? board.mine->rank : 0) << std::endl;
@@ -149,6 +150,14 @@ private:
             return;
         }
         drawWorldRows(*link, board);
+    }
+
+    // The focus item of a row's race: Back, then each row's watch and race.
+    static int raceItem(const WorldBoardView& board) {
+        for (std::size_t row = 0; row < board.rows.size(); ++row) {
+            if (board.rows[row].mine) return 2 + 2 * static_cast<int>(row);
+        }
+        return 2;
     }
 
     void drawPageButtons(WorldLink& link, const WorldBoardView& board) {
