@@ -35,6 +35,12 @@ WorldSetup worldSetupFor(const LaunchOptions& options, const RulesWorld& rules) 
     setup.url = options.serverUrl;
     while (!setup.url.empty() && setup.url.back() == '/') setup.url.pop_back();
     setup.name = boardPlayerName(options);
+    // A player made before a name was chosen (by --ranked, under the user's name or the next free
+    // one) stays that player.
+    if (options.playerName.empty()) {
+        const std::optional<KeptToken> kept = keptTokenFor(setup.url);
+        if (kept && !kept->name.empty()) setup.name = kept->name;
+    }
     setup.version = vortballVersion;
     const std::uint64_t fingerprint = rulesFingerprint(rules);
     setup.rules = hashText(fingerprint);

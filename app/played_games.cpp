@@ -198,7 +198,7 @@ GameOverScores PlayedGames::scores() const {
         const WorldVerdict verdict = link_ && link_->setup().url == current_->ranked->url
                                          ? link_->verdict(current_->ranked->run.run)
                                          : WorldVerdict{WorldVerdict::State::Waiting, 0, 0, false, ""};
-        shown.world = worldVerdictLine(verdict);
+        shown.world = verdict.line.empty() ? worldVerdictLine(verdict) : verdict.line;
         shown.worldBest = verdict.worldBest;
     }
     return shown;

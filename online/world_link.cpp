@@ -79,14 +79,16 @@ std::int64_t pageAround(std::int64_t rank, int pageRows) {
 class WorldLink::Worker {
 public:
     explicit Worker(std::function<void()> tick = {}) : tick_(std::move(tick)), thread_([this] { loop(); }) {}
-    ~Worker() {
+    ~Worker() { stop(); }
+    // The request in flight ends at once, the job in hand runs to its end, no other starts.
+    void stop() {
         {
             std::lock_guard<std::mutex> lock(mutex_);
             stop_ = true;
         }
         stopping_.store(true);
         wake_.notify_all();
-        thread_.join();
+        if (thread_.joinable()) thread_.join();
     }
     Worker(const Worker&) = delete;
     Worker& operator=(const Worker&) = delete;
@@ -159,8 +161,9 @@ WorldLink::WorldLink(WorldSetup setup) : setup_(std::move(setup)) {
 }
 
 WorldLink::~WorldLink() {
-    games_.reset();
-    browse_.reset();
+    // Both stopped before either goes: a job ending on one may still ask the other.
+    games_->stop();
+    browse_->stop();
 }
 
 std::optional<WorldRun> WorldLink::takeRun() {
@@ -223,6 +226,8 @@ WorldTrouble WorldLink::trouble() const {
 }
 
 void WorldLink::tell(const WorldProblem& problem) {
+    // A request ended by the game closing is no trouble of the board's.
+    if (games_->stopping()->load() || browse_->stopping()->load()) return;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         trouble_ = problem.trouble;
@@ -358,7 +363,7 @@ void WorldLink::sendQueue() {
         } else if (problem.passing || problem.trouble == WorldTrouble::TokenUnknown) {
             // Kept in the queue, in its place: the ones after it wait too.
             verdict.state = WorldVerdict::State::Waiting;
-            verdict.line = worldVerdictLine(verdict);
+            verdict.line = problem.passing ? worldVerdictLine(verdict) : problem.line;
             waiting = true;
         } else {
             claim->keepAside(problem.line);

@@ -3,10 +3,12 @@
 // the queue; and servers that answer with garbage, slowly, with 100 MB, or another version,
 // which change nothing but one line.
 #include "online/world_link.h"
+#include "files/user_files.h"
 #include "online/world_queue.h"
 #include "tests/server/board_fixture.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <nlohmann/json.hpp>
 
 #include <atomic>
@@ -174,6 +176,29 @@ TEST_F(WorldLinkTest, TwoGamesSharingTheQueueSendEachGameOnce) {
     for (std::int64_t run : {one.run, two.run, three.run}) {
         EXPECT_EQ(loggedRequests(server.log(), "/v1/runs/" + std::to_string(run) + "/replay"), 1) << run;
     }
+}
+
+TEST_F(WorldLinkTest, ANameTakenOnTheBoardSaysSoAndTheTokenStaysThePlayersOwn) {
+    BoardProcess server(store_.url());
+    ASSERT_NE(server.port(), 0);
+    {
+        WorldLink ann(setup(url(server.port())));
+        runOf(ann);
+    }
+    const std::string tokens = (folder_ / "config" / "vortball" / "online.token").string();
+    struct stat info {};
+    ASSERT_EQ(stat(tokens.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    // Another machine's player (another token file) asks for the same name in other letters' case.
+    setenv("XDG_CONFIG_HOME", (folder_ / "other").c_str(), 1);
+    WorldLink other(setup(url(server.port()), "ANN"));
+    ASSERT_TRUE(eventually([&] { return !other.status().empty(); })) << other.status();
+    EXPECT_EQ(other.status(), "World: the name \"ANN\" is taken; choose another in Settings");
+    EXPECT_EQ(other.trouble(), WorldTrouble::NameTaken);
+    EXPECT_FALSE(other.takeRun());
+    // The board's log never shows a token.
+    const FileRead kept = readFileWithin(tokens, 4096);
+    EXPECT_EQ(server.log().find(kept.bytes.substr(0, 64)), std::string::npos);
 }
 
 // A server that is not a good board: each answer as the test makes it.
