@@ -50,7 +50,7 @@ WorldSetup worldSetupFor(const LaunchOptions& options, const RulesWorld& rules) 
     setup.checkReplay = [rules, fingerprint](const std::string& bytes, int score, const std::string& state) {
         const ReplayReading decoded = decodeReplay(bytes);
         if (!decoded.replay) return decoded.problem;
-        const std::string otherRules = rulesProblem(*decoded.replay, fingerprint);
+        std::string otherRules = rulesProblem(*decoded.replay, fingerprint);
         if (!otherRules.empty()) return otherRules;
         const ReplayVerdict verdict = checkReplay(rules, *decoded.replay);
         if (verdict.score != score || hashText(verdict.stateHash) != state) {

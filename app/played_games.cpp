@@ -46,7 +46,7 @@ void PlayedGames::goOnline(std::unique_ptr<WorldLink> link) {
     link_ = std::move(link);
 }
 
-void PlayedGames::startNew(std::shared_ptr<const Replay> race) {
+void PlayedGames::startNew(const std::shared_ptr<const Replay>& race) {
     const int number = current_ ? current_->number + 1 : 1;
     controls_.take();
     // A run in hand makes the game ranked; without one it is a local game, started just the same.
@@ -57,7 +57,7 @@ void PlayedGames::startNew(std::shared_ptr<const Replay> race) {
     current_->ranked = std::move(ranked_);
     ranked_.reset();
     if (traceEnabled() && current_->ranked) std::cerr << "trace ranked run " << current_->ranked->run.run << std::endl;
-    startGhost(std::move(race));
+    startGhost(race);
     padBefore_ = PadState{};
     controls_.setLookScale(1.0f);
     showGame(current_->session.world(), current_->session.state(), world_);
@@ -151,7 +151,7 @@ void PlayedGames::submitRanked(const Game& game) {
               << std::endl;
 }
 
-void PlayedGames::startGhost(std::shared_ptr<const Replay> race) {
+void PlayedGames::startGhost(const std::shared_ptr<const Replay>& race) {
     ghost_.reset();
     world_.ghost.clear();
     std::optional<Replay> replay;

@@ -40,7 +40,7 @@ public:
     // A new game in the window: the world as set up, a new countdown, seed and replay, racing
     // the given game's ghost (else the best kept game's, when ghosts are on); the scene shows it
     // at once. Fireworks in the air fly on; input gathered for the last game is dropped.
-    void startNew(std::shared_ptr<const Replay> race = nullptr);
+    void startNew(const std::shared_ptr<const Replay>& race = nullptr);
     // One frame of the current game: the frame's steps, each with the controls' input and the
     // pad's (none without one), recorded, the ghost in lockstep; what hears them is the caller's.
     PlayedFrame playFrame(PadSource* pad, double frameSeconds);
@@ -109,7 +109,7 @@ private:
     void addPad(PadSource& pad, const Game& game, StepInput& input);
 
     // The ghost of the new game: the race chosen, or the best kept game's when ghosts are on.
-    void startGhost(std::shared_ptr<const Replay> race);
+    void startGhost(const std::shared_ptr<const Replay>& race);
 
     World& world_;
     std::uint64_t rules_;

@@ -153,7 +153,7 @@ BoardAnswer BoardClient::request(const std::string& path, const std::string* bod
     curl_easy_setopt(c, CURLOPT_USERAGENT, "vortball");
     if (stop_) {
         curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, progress);
-        curl_easy_setopt(c, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(stop_));
+        curl_easy_setopt(c, CURLOPT_XFERINFODATA, stop_);
         curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
     }
     if (body) {

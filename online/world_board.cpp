@@ -76,7 +76,7 @@ std::vector<KeptToken> parseKeptTokens(const std::string& bytes) {
 namespace {
 
 std::vector<KeptToken> readKeptTokens() {
-    const FileRead kept = readFileWithin(tokenFilePath(), 64 * 1024);
+    const FileRead kept = readFileWithin(tokenFilePath(), std::size_t{64} * 1024);
     return kept.problem.empty() ? parseKeptTokens(kept.bytes) : std::vector<KeptToken>{};
 }
 

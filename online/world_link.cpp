@@ -19,6 +19,11 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
+// The most the board may send: any answer but a replay, and a replay (the board's own bound is
+// 162 kB).
+constexpr std::size_t answerBytes = std::size_t{64} << 10;
+constexpr std::size_t replayBytes = std::size_t{256} << 10;
+
 json parsed(const BoardAnswer& answer) {
     return json::parse(answer.body, nullptr, false);
 }
@@ -247,7 +252,7 @@ bool WorldLink::ensureJoined() {
         // A name refused, another version, a player forgotten: only the player can mend it.
         if (trouble_ != WorldTrouble::None && !passingTrouble(trouble_)) return false;
     }
-    BoardClient board(setup_.url, setup_.timeoutSeconds, 64 * 1024);
+    BoardClient board(setup_.url, setup_.timeoutSeconds, answerBytes);
     board.stopWhen(games_->stopping());
     if (!versionChecked_) {
         ++inFlight_;
@@ -289,7 +294,7 @@ void WorldLink::askRun() {
         if (trouble() != WorldTrouble::None && passingTrouble(trouble())) retryLater();
         return;
     }
-    BoardClient board(setup_.url, setup_.timeoutSeconds, 64 * 1024);
+    BoardClient board(setup_.url, setup_.timeoutSeconds, answerBytes);
     board.stopWhen(games_->stopping());
     std::string token;
     {
@@ -333,7 +338,7 @@ void WorldLink::sendQueue() {
         std::lock_guard<std::mutex> lock(mutex_);
         token = token_;
     }
-    BoardClient board(setup_.url, setup_.timeoutSeconds, 64 * 1024);
+    BoardClient board(setup_.url, setup_.timeoutSeconds, answerBytes);
     board.stopWhen(games_->stopping());
     bool waiting = !joined;
     for (const std::string& path : paths) {
@@ -407,7 +412,7 @@ void WorldLink::pollVerdicts() {
         awaited = awaited_;
     }
     if (awaited.empty()) return;
-    BoardClient board(setup_.url, setup_.timeoutSeconds, 64 * 1024);
+    BoardClient board(setup_.url, setup_.timeoutSeconds, answerBytes);
     board.stopWhen(games_->stopping());
     for (const auto& [run, submission] : awaited) {
         ++inFlight_;
@@ -447,7 +452,7 @@ void WorldLink::askBoard(std::int64_t after) {
     }
     changed();
     browse_->post([this, after] {
-        BoardClient board(setup_.url, setup_.timeoutSeconds, 256 * 1024);
+        BoardClient board(setup_.url, setup_.timeoutSeconds, replayBytes);
         board.stopWhen(browse_->stopping());
         std::string name;
         {
@@ -498,7 +503,7 @@ void WorldLink::askAroundMine() {
     }
     changed();
     browse_->post([this] {
-        BoardClient board(setup_.url, setup_.timeoutSeconds, 64 * 1024);
+        BoardClient board(setup_.url, setup_.timeoutSeconds, answerBytes);
         board.stopWhen(browse_->stopping());
         std::string name;
         {
@@ -531,11 +536,11 @@ void WorldLink::fetchReplay(const WorldRow& row) {
             fetched.problem = "World: the board's row names no replay";
         } else {
             const std::string cached = setup_.cacheFolder + "/" + row.replay + ".vbreplay";
-            FileRead read = readFileWithin(cached, 256 * 1024);
+            FileRead read = readFileWithin(cached, replayBytes);
             std::string bytes = read.problem.empty() ? read.bytes : std::string();
             const bool fromCache = !bytes.empty();
             if (!fromCache) {
-                BoardClient board(setup_.url, setup_.timeoutSeconds, 256 * 1024);
+                BoardClient board(setup_.url, setup_.timeoutSeconds, replayBytes);
                 board.stopWhen(browse_->stopping());
                 ++inFlight_;
                 const BoardAnswer answer = board.get("/v1/replays/" + row.replay);

@@ -20,10 +20,10 @@
 #include <vector>
 
 struct WorldSetup {
-    std::string url;       // the board's address
-    std::string name;      // the player's name on it
-    std::string version;   // this game's version
-    std::string rules;     // its rules' fingerprint, 16 hexadecimal digits
+    std::string url;      // the board's address
+    std::string name;     // the player's name on it
+    std::string version;  // this game's version
+    std::string rules;    // its rules' fingerprint, 16 hexadecimal digits
     std::string queueFolder;
     std::string cacheFolder;
     double timeoutSeconds = 10.0;

@@ -14,11 +14,11 @@
 std::string worldQueueFolder();
 
 struct QueuedGame {
-    std::string url;      // the board it was played for
+    std::string url;  // the board it was played for
     std::int64_t run = 0;
     int score = 0;
-    std::string state;    // the end state's hash, 16 hexadecimal digits
-    std::string replay;   // the replay's bytes
+    std::string state;   // the end state's hash, 16 hexadecimal digits
+    std::string replay;  // the replay's bytes
 };
 
 // The file's bytes, and a game read back from them (none when they are not a queued game's).

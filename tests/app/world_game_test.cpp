@@ -28,8 +28,8 @@ protected:
     std::filesystem::path queue() const { return home_ / "data" / "vortball" / "world-queue"; }
 
     void startOn(const BoardProcess& board, std::vector<std::string> more = {}) {
-        std::vector<std::string> arguments = {"-w", "640", "-h", "480", "--server",
-                                              "http://127.0.0.1:" + std::to_string(board.port())};
+        std::vector<std::string> arguments = {"-w",  "640",      "-h",
+                                              "480", "--server", "http://127.0.0.1:" + std::to_string(board.port())};
         arguments.insert(arguments.end(), more.begin(), more.end());
         ASSERT_NO_FATAL_FAILURE(startGame(arguments, playerFolders()));
     }

@@ -31,11 +31,11 @@ BoardAnswer answered(int status, const std::string& body) {
 
 TEST(WorldWords, EachTroubleIsOneLineNamedForWhatItIs) {
     struct Case {
-        const char* what;
+        const char* what = nullptr;
         BoardAnswer answer;
-        WorldTrouble trouble;
-        const char* line;
-        bool passing;
+        WorldTrouble trouble = WorldTrouble::None;
+        const char* line = nullptr;
+        bool passing = false;
     };
     const Case cases[] = {
         {"no network", failed(F::NoNetwork, "Could not resolve host: board.example.org"), WorldTrouble::NoNetwork,
@@ -60,9 +60,8 @@ TEST(WorldWords, EachTroubleIsOneLineNamedForWhatItIs) {
          "World: the board is full: it takes no new players", false},
         {"a refusal", answered(409, R"({"reason":"the run has its replay already"})"), WorldTrouble::Refused,
          "World: refused: the run has its replay already", false},
-        {"a reason with control bytes",
-         answered(403, "{\"reason\":\"the run is \\u001b[31manother\\u0007 player's\"}"), WorldTrouble::Refused,
-         "World: refused: the run is \\x1B[31manother\\x07 player's", false},
+        {"a reason with control bytes", answered(403, "{\"reason\":\"the run is \\u001b[31manother\\u0007 player's\"}"),
+         WorldTrouble::Refused, "World: refused: the run is \\x1B[31manother\\x07 player's", false},
     };
     for (const Case& c : cases) {
         const WorldProblem problem = problemOf(c.answer, 201);
@@ -83,15 +82,14 @@ TEST(WorldWords, ANameTakenOrRefusedAndAnotherVersionSayWhich) {
     EXPECT_EQ(joinProblemOf(answered(507, "{}"), "Ann").trouble, WorldTrouble::BoardFull);
 
     const std::string rules = "00112233aabbccdd";
-    EXPECT_EQ(versionProblemOf(answered(200, R"({"version":"2.1.0","rules":"00112233aabbccdd"})"), "2.1.0", rules)
-                  .trouble,
-              WorldTrouble::None);
-    EXPECT_EQ(versionProblemOf(answered(200, R"({"version":"2.0.0","rules":"00112233aabbccdd"})"), "2.1.0", rules)
-                  .line,
+    EXPECT_EQ(
+        versionProblemOf(answered(200, R"({"version":"2.1.0","rules":"00112233aabbccdd"})"), "2.1.0", rules).trouble,
+        WorldTrouble::None);
+    EXPECT_EQ(versionProblemOf(answered(200, R"({"version":"2.0.0","rules":"00112233aabbccdd"})"), "2.1.0", rules).line,
               "World: the board plays version 2.0.0; this game is 2.1.0");
-    EXPECT_EQ(versionProblemOf(answered(200, R"({"version":"2.1.0","rules":"ffffffffffffffff"})"), "2.1.0", rules)
-                  .trouble,
-              WorldTrouble::OtherVersion);
+    EXPECT_EQ(
+        versionProblemOf(answered(200, R"({"version":"2.1.0","rules":"ffffffffffffffff"})"), "2.1.0", rules).trouble,
+        WorldTrouble::OtherVersion);
     EXPECT_EQ(versionProblemOf(answered(200, "not json"), "2.1.0", rules).trouble, WorldTrouble::BadAnswer);
 }
 
@@ -121,9 +119,9 @@ TEST(WorldBoardPage, APlayersRowIsInTheMiddleOfItsPage) {
 class WorldFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("vortball-online-" + std::to_string(getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder_ =
+            std::filesystem::temp_directory_path() / ("vortball-online-" + std::to_string(getpid()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_);
         setenv("XDG_CONFIG_HOME", (folder_ / "config").c_str(), 1);
@@ -169,8 +167,8 @@ TEST_F(WorldFiles, ADamagedQueuedGameIsKeptAsideAndTheRestStillGo) {
     ASSERT_EQ(queueGame(queue(), game(2), 2000).failure, "");
     std::vector<std::string> paths = queuedGames(queue());
     const std::string whole = encodeQueuedGame(game(1));
-    for (const std::string& bytes : {whole.substr(0, whole.size() - 2), std::string("not a queued game"),
-                                     whole.substr(0, 30)}) {
+    for (const std::string& bytes :
+         {whole.substr(0, whole.size() - 2), std::string("not a queued game"), whole.substr(0, 30)}) {
         EXPECT_FALSE(decodeQueuedGame(bytes));
     }
     std::ofstream(paths[0], std::ios::trunc) << whole.substr(0, whole.size() - 2);

@@ -39,9 +39,9 @@ int loggedRequests(const std::string& log, const std::string& request) {
 class WorldLinkTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("vortball-link-" + std::to_string(getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder_ =
+            std::filesystem::temp_directory_path() / ("vortball-link-" + std::to_string(getpid()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_);
         setenv("XDG_CONFIG_HOME", (folder_ / "config").c_str(), 1);
@@ -167,11 +167,13 @@ TEST_F(WorldLinkTest, TwoGamesSharingTheQueueSendEachGameOnce) {
     submit(first, one);
     submit(second, two);
     submit(first, three);
-    for (auto [link, run] : {std::make_pair(&first, one.run), std::make_pair(&second, two.run),
-                             std::make_pair(&first, three.run)}) {
-        ASSERT_TRUE(eventually([&] { return queuedGames(link->setup().queueFolder).empty() && decided(*link, run); }))
-            << link->verdict(run).line;
-        EXPECT_EQ(link->verdict(run).state, WorldVerdict::State::Ranked);
+    for (const auto& sent :
+         {std::make_pair(&first, one.run), std::make_pair(&second, two.run), std::make_pair(&first, three.run)}) {
+        const WorldLink& link = *sent.first;
+        const std::int64_t run = sent.second;
+        ASSERT_TRUE(eventually([&] { return queuedGames(link.setup().queueFolder).empty() && decided(link, run); }))
+            << link.verdict(run).line;
+        EXPECT_EQ(link.verdict(run).state, WorldVerdict::State::Ranked);
     }
     for (std::int64_t run : {one.run, two.run, three.run}) {
         EXPECT_EQ(loggedRequests(server.log(), "/v1/runs/" + std::to_string(run) + "/replay"), 1) << run;
@@ -204,7 +206,7 @@ TEST_F(WorldLinkTest, ANameTakenOnTheBoardSaysSoAndTheTokenStaysThePlayersOwn) {
 // A server that is not a good board: each answer as the test makes it.
 class BadServer {
 public:
-    explicit BadServer(std::function<void(const httplib::Request&, httplib::Response&)> answer) {
+    explicit BadServer(const std::function<void(const httplib::Request&, httplib::Response&)>& answer) {
         server_.set_payload_max_length(1 << 20);
         server_.Get(".*", answer);
         server_.Post(".*", answer);
@@ -227,9 +229,8 @@ private:
 
 TEST_F(WorldLinkTest, AServerAnsweringBadlyChangesNothingButOneLine) {
     static const RulesWorld world = dataRulesWorld();
-    const std::string health = json{{"status", "ok"}, {"version", vortballVersion},
-                                    {"rules", hashText(rulesFingerprint(world))}}
-                                   .dump();
+    const std::string health =
+        json{{"status", "ok"}, {"version", vortballVersion}, {"rules", hashText(rulesFingerprint(world))}}.dump();
     const std::string hundredMegabytes(100u << 20, 'x');
     std::atomic<bool> released{false};
     struct Case {
