@@ -12,14 +12,15 @@ ReplayPlayback::ReplayPlayback(const RulesWorld& start, Replay replay) : start_(
 
 int ReplayPlayback::advance(double frameSeconds, GameEvents& events, const std::function<void()>& eachStep) {
     if (!playing_) return 0;
-    return runFrameSteps(
-        *session_, clock_, frameSeconds * speed(),
-        [this, &eachStep] {
-            if (eachStep) eachStep();
-            const std::size_t next = static_cast<std::size_t>(session_->steps());
-            return next < replay_.steps.size() ? replay_.steps[next] : StepInput{};
-        },
-        events);
+    const long left = lastStep() - step();
+    const int steps = static_cast<int>(std::min<long>(clock_.stepsFor(frameSeconds * speed()), left));
+    for (int i = 0; i < steps; ++i) {
+        if (eachStep) eachStep();
+        session_->step(replay_.steps[static_cast<std::size_t>(session_->steps())], events);
+    }
+    // A replay shows what was played and no more: at its end it holds, as a paused game does.
+    if (step() >= lastStep()) playing_ = false;
+    return steps;
 }
 
 void ReplayPlayback::seek(long step) {

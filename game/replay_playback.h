@@ -21,9 +21,10 @@ public:
     // The replay on a copy of the world as set up, turned with the replay's own sensitivity.
     ReplayPlayback(const RulesWorld& start, Replay replay);
 
-    // One frame of frameSeconds, at the speed, unless held; returns the steps run. After the
-    // recorded steps the world runs on with no input, as after a game's end.
-    // eachStep runs after every step (a ghost keeps in step with it).
+    // One frame of frameSeconds, at the speed, unless held; returns the steps run. The recorded
+    // steps are all there is: at the last one the playback holds (world and countdown stand
+    // still) until it is sought back and played on. eachStep runs before every step (a ghost
+    // keeps in step with it).
     int advance(double frameSeconds, GameEvents& events, const std::function<void()>& eachStep = {});
     // Runs the game again from its start up to the step (clamped to the recording), keeping no events.
     void seek(long step);

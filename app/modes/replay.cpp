@@ -1,8 +1,9 @@
 // Watching a replay: the recorded game stepped by its own input, seed and sensitivity, heard and
 // shown like a game, with its controls along the bottom: play and hold (Space), speed from 1/4
 // to 4 times (Up and Down), back to the start (Home), and a time bar to seek with the mouse or
-// the arrow keys (5 s a press). Seeking runs the steps again from the start. The viewer's F6 is
-// a firework of its own that leaves the replayed game's random sequence untouched.
+// the arrow keys (5 s a press). Seeking runs the steps again from the start. At the game's end
+// it holds, the world and the countdown standing where the game ended. The viewer's F6 is a
+// firework of its own that leaves the replayed game's random sequence untouched.
 #include "game/fireworks.h"
 #include "game/ghost.h"
 #include "app/event_listeners.h"
@@ -74,6 +75,11 @@ public:
         playback_->advance(timing.deltaTime, events, [this] {
             if (ghost_) ghost_->step();
         });
+        // Held at the game's end: the still picture is drawn once more, as it stands now.
+        if (!playback_->playing()) {
+            context.requestRedraw();
+            context.menus->wantFrames();
+        }
         if (ghost_) {
             context.world->ghost = ghostShown_ ? ghostInstances(*ghost_) : std::vector<GhostInstance>{};
             context.sound->ghostGoals(ghost_->takeGoalPlaces(), playback_->session().time());

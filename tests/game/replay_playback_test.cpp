@@ -1,10 +1,12 @@
 // Watching a replay: seeking runs the game again from its start and lands on the state a game
-// stepped straight there has, to the bit; speed, hold and the controls' arithmetic.
+// stepped straight there has, to the bit; speed, hold, holding at the game's end, and the
+// controls' arithmetic.
 #include "game/replay_playback.h"
 #include "tests/support/rules_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -67,6 +69,34 @@ TEST(ReplayPlayback, HeldItRunsNothingAndItsSpeedStaysInItsList) {
     EXPECT_EQ(playback.speedIndex(), 0);
     for (int i = 0; i < 9; ++i) playback.faster();
     EXPECT_EQ(playback.speed(), 4.0);
+}
+
+// A game left early: its replay holds where the game ended, at any speed, however long it is
+// played on (a frame that crosses the end stops at it); sought back, it plays on again.
+TEST(ReplayPlayback, AtTheGamesEndItHoldsWhereTheGameEnded) {
+    const RulesWorld world = dataRulesWorld();
+    Replay leftEarly = corpusGame();
+    const long end = 7L * stepsPerSecond + 5;  // not a whole number of any speed's frames
+    leftEarly.steps.resize(static_cast<std::size_t>(end));
+    const std::string ended = steppedStraight(world, leftEarly, {end})[0];
+    for (int speed = 0; speed < static_cast<int>(replaySpeeds.size()); ++speed) {
+        SCOPED_TRACE(speedText(replaySpeeds[static_cast<std::size_t>(speed)]));
+        ReplayPlayback playback(world, leftEarly);
+        playback.setSpeed(speed);
+        GameEvents events;
+        long ran = 0;
+        for (int frame = 0; frame < 30 * 60; ++frame) ran += playback.advance(1.0 / 30.0, events);
+        EXPECT_EQ(ran, end);
+        EXPECT_EQ(playback.step(), end);
+        EXPECT_EQ(hashText(playback.session().stateHash()), ended) << "world and countdown stood still";
+        EXPECT_FALSE(playback.playing()) << "held";
+        playback.setPlaying(true);
+        EXPECT_EQ(playback.advance(1.0, events), 0) << "nothing after the end";
+        EXPECT_FALSE(playback.playing());
+        playback.seek(end - 100);
+        playback.setPlaying(true);
+        EXPECT_EQ(playback.advance(0.05, events), std::lround(12 * playback.speed()));
+    }
 }
 
 TEST(ReplayControls, SeekingByKeysClockAndSpeedTexts) {
