@@ -1,6 +1,7 @@
 // A frame's rendering steps.
 #include "app/frame.h"
 
+#include "app/ghost_look.h"
 #include "app/hud.h"
 #include "app/world.h"
 #include "core/view_size.h"
@@ -40,7 +41,10 @@ void renderFrame(World& world, float deltaTime, const FrameHooks& hooks, const M
     if (world.ghostPass && !world.ghost.empty()) {
         PassScope timing(renderer.passTimer, RenderPass::Ghost);
         std::shared_ptr<Camera> camera = Camera::activeCamera();
-        world.ghostPass->draw(world.ghost, camera ? camera->viewMatrix() : renderer.view, renderer.projection);
+        const glm::mat4 view = camera ? camera->viewMatrix() : renderer.view;
+        // Faded by its nearness to the eye the picture is seen from.
+        const glm::vec3 eye(glm::inverse(view)[3]);
+        world.ghostPass->draw(ghostSeenFrom(world.ghost, eye), view, renderer.projection);
     }
     {
         PassScope timing(renderer.passTimer, RenderPass::Overlay);

@@ -3,6 +3,7 @@
 
 #include "game/game_rules.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -41,4 +42,17 @@ std::vector<GhostInstance> ghostInstances(const Ghost& ghost) {
         }
     }
     return out;
+}
+
+float ghostNearFade(float surfaceDistance) {
+    const float t = std::clamp((surfaceDistance - ghostFadeNear) / (ghostFadeFar - ghostFadeNear), 0.0f, 1.0f);
+    return t * t * (3.0f - 2.0f * t);
+}
+
+std::vector<GhostInstance> ghostSeenFrom(std::vector<GhostInstance> instances, const glm::vec3& eye) {
+    for (GhostInstance& instance : instances) {
+        const float surface = glm::distance(glm::vec3(instance.centreRadius), eye) - instance.centreRadius.w;
+        instance.colour.a *= ghostNearFade(surface);
+    }
+    return instances;
 }

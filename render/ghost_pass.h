@@ -24,7 +24,8 @@ public:
     GhostPass(const GhostPass&) = delete;
     GhostPass& operator=(const GhostPass&) = delete;
 
-    // Draws the instances into the bound target; GL's state is as it was afterwards.
+    // Draws the instances into the bound target, each as opaque as its colour says (the fade
+    // near the eye is decided before, by ghostSeenFrom); GL's state is as it was afterwards.
     void draw(const std::vector<GhostInstance>& instances, const glm::mat4& view, const glm::mat4& projection);
 
 private:

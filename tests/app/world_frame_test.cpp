@@ -14,6 +14,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
+#include <cstdlib>
 #include <iterator>
 
 namespace {
@@ -117,6 +118,30 @@ TEST_F(WorldFrame, StartViewShowsTheStadiumUnderABlueSky) {
     }
     EXPECT_GT(blueTop, width / 4 * 3 / 4);
     EXPECT_LT(luminance(image.at(width / 2, 10)), luminance(image.at(width / 2, height - 3)));
+}
+
+// A ghost passing close to the eye would fill the middle of the view: the frame fades it by its
+// nearness to the eye it is seen from, out of sight just before the eye, at most half shown three
+// units off, whole far off.
+TEST_F(WorldFrame, AGhostFadesOutNearTheEye) {
+    look({15, 15, 0}, {15, 15, 10});
+    frame();  // the frame before, drawn the same way
+    const Image without = frame();
+    // How much the middle pixel changes with a ghost's sphere of this opacity straight ahead, its
+    // surface this far from the eye.
+    const auto change = [&](float surface, float opacity) {
+        world->ghost = {{glm::vec4(15.0f, 15.0f, 1.0f + surface, 1.0f), glm::vec4(1.0f, 0.1f, 0.1f, opacity)}};
+        const Image with = frame();
+        world->ghost.clear();
+        const unsigned char* a = with.at(width / 2, height / 2);
+        const unsigned char* b = without.at(width / 2, height / 2);
+        return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
+    };
+    EXPECT_EQ(change(0.5f, 1.0f), 0);
+    EXPECT_GT(change(20.0f, 1.0f), 60);
+    // The picture's colours are not linear in the opacity; the same sphere of half the opacity,
+    // far off, is what half shown looks like.
+    EXPECT_LT(change(3.0f, 1.0f), change(20.0f, 0.5f));
 }
 
 TEST_F(WorldFrame, ObstacleCastsItsShadowOnThePitch) {

@@ -38,10 +38,12 @@ void runGhostRow(World& world, int frames, float frameSeconds, double frameMedia
     Ghost ghost(world.rules, scriptedGame(frames * stepsPerFrame + 1));
     std::vector<double> steps, drawing;
     setCameraMatrices(*world.renderer);
+    const glm::vec3 eye(glm::inverse(world.renderer->view)[3]);
     for (int frame = 0; frame < frames; ++frame) {
         WallClock::time_point start = WallClock::now();
         for (int i = 0; i < stepsPerFrame; ++i) ghost.step();
-        const std::vector<GhostInstance> instances = ghostInstances(ghost);
+        // As the frame draws them: faded near the eye.
+        const std::vector<GhostInstance> instances = ghostSeenFrom(ghostInstances(ghost), eye);
         steps.push_back(millisecondsSince(start));
         glFinish();
         start = WallClock::now();
