@@ -1,8 +1,11 @@
-// The help screen: how to play and every key. The F1 page over the game stays as it is.
+// The help screen: how to play and every key, opened at its top; Up and Down scroll it. The F1
+// page over the game stays as it is.
 #include "app/modes/context.h"
 #include "app/modes/modes.h"
+#include "input/gamepad.h"
 #include "menu/menu_ui.h"
 
+#include <GLFW/glfw3.h>
 #include <imgui.h>
 
 namespace {
@@ -42,6 +45,7 @@ public:
     bool still() const override { return true; }
     void enter(ModeContext& context, const ModeChange& /*change*/) override {
         menu::setFocus("help", 0);
+        scrollSteps_ = 0;
         context.menus->wantFrames();
     }
 
@@ -49,10 +53,30 @@ public:
         return drawMenuOverStillWorld(context, ModeOverlay{}, 0.7f, [&] { drawPage(context); });
     }
 
+    // Back is the page's one item, so the focus has nowhere to move: Up and Down (the D-pad's
+    // too) scroll the page, as the wheel does.
+    bool key(ModeContext& context, int key, int scancode, int action, int mods) override {
+        if (action == GLFW_PRESS || action == GLFW_REPEAT) {
+            if (key == GLFW_KEY_UP) --scrollSteps_;
+            if (key == GLFW_KEY_DOWN) ++scrollSteps_;
+        }
+        return MenuMode::key(context, key, scancode, action, mods);
+    }
+    void pad(ModeContext& context, const PadState& now, const PadState& before) override {
+        const PadMenu moves = padMenu(now, before);
+        scrollSteps_ += (moves.down ? 1 : 0) - (moves.up ? 1 : 0);
+        MenuMode::pad(context, now, before);
+    }
+
 private:
-    static void drawPage(ModeContext& context) {
+    void drawPage(ModeContext& context) {
         const MenuUi& menus = *context.menus;
         menu::beginPanel("help", screenRect(menus.width(), menus.height()), true);
+        if (scrollSteps_ != 0) {
+            ImGui::SetScrollY(ImGui::GetScrollY() +
+                              static_cast<float>(scrollSteps_) * 3.0f * ImGui::GetTextLineHeightWithSpacing());
+            scrollSteps_ = 0;
+        }
         menu::title("How to play");
         menu::text(howToPlay);
         ImGui::Spacing();
@@ -70,8 +94,13 @@ private:
         }
         ImGui::Spacing();
         if (menu::button("Back")) context.chosen = ModeEvent::Back;
+        // The page opens at its top, its title in sight: ImGui scrolls a panel to the item it
+        // first focuses, and Back is at the page's end.
+        if (ImGui::IsWindowAppearing()) ImGui::SetScrollY(0.0f);
         menu::endPanel();
     }
+
+    int scrollSteps_ = 0;  // three lines each, down from where the page stands
 };
 
 }  // namespace

@@ -1,13 +1,16 @@
-// The menus with real input: the keys walk every screen and back, a setting chosen in the menu
-// is in the file and in the next game, and a replay's controls seek to the game's very state.
+// The menus with real input: the keys walk every screen and back, the help page opens at its top,
+// a setting chosen in the menu is in the file and in the next game, and a replay's controls seek
+// to the game's very state.
 #include "game/replay_playback.h"
 #include "app/world.h"
 #include "files/replay_files.h"
 #include "tests/support/game_window.h"
+#include "tests/support/png_file.h"
 #include "tests/support/rules_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -28,6 +31,34 @@ protected:
     bool keysLeadTo(const std::string& keys, const std::string& expected) {
         EXPECT_EQ(xdotoolKey(window, keys), 0);
         return waitUntil([&] { return mode() == expected; }, 60.0);
+    }
+    // What the window shows once the keys before it have acted, as F12 saves it: a screenshot is
+    // of the frame after its key, and the second of two of a frame drawn after the first (a
+    // menu's scroll asked for in one frame shows in the next).
+    PngFile settledPicture() {
+        const std::string saved = "Screenshot saved: ";
+        const auto shots = [&] {
+            const std::string out = game->standardOutput();
+            std::size_t n = 0;
+            for (std::size_t at = out.find(saved); at != std::string::npos; at = out.find(saved, at + 1)) ++n;
+            return n;
+        };
+        for (int shot = 0; shot < 2; ++shot) {
+            const std::size_t before = shots();
+            EXPECT_EQ(xdotoolKey(window, "F12"), 0);
+            EXPECT_TRUE(waitUntil([&] { return shots() > before; }, 60.0)) << game->standardOutput();
+        }
+        PngFile png;
+        const std::string out = game->standardOutput();
+        for (std::size_t at = out.find(saved); at != std::string::npos; at = out.find(saved, at + 1)) {
+            const std::size_t start = at + saved.size();
+            const std::string path = out.substr(start, out.find('\n', start) - start);
+            if (std::filesystem::exists(path)) {
+                EXPECT_TRUE(readPngFile(path, png)) << path;  // the last one is kept
+                std::filesystem::remove(path);
+            }
+        }
+        return png;
     }
     void startTraced(const std::vector<std::string>& arguments, const std::vector<std::string>& env = {}) {
         std::vector<std::string> all = {"VORTBALL_TRACE=1"};
@@ -66,6 +97,39 @@ TEST_F(Menus, TheKeysWalkEveryScreenAndBack) {
     ASSERT_EQ(xdotoolKey(window, "Escape"), 0);
     ASSERT_TRUE(game->waitForExit(60.0));
     EXPECT_EQ(game->exitStatus(), 0);
+}
+
+// The help page opens at its top, its title in sight, though its one item (Back, which has the
+// focus) is at its end; Down and Up scroll it, and Enter still chooses Back.
+TEST_F(Menus, TheHelpPageOpensAtItsTopAndTheArrowsScrollIt) {
+    ASSERT_NO_FATAL_FAILURE(startTraced({"-w", "640", "-h", "480"}));
+    ASSERT_TRUE(keysLeadTo("p", "Paused"));
+    ASSERT_TRUE(keysLeadTo("Down Down Down Down Return", "Help"));
+    const PngFile opened = settledPicture();
+    ASSERT_EQ(xdotoolKey(window, "Down Down Down Down Down Down Down Down"), 0);
+    const PngFile end = settledPicture();
+    ASSERT_EQ(xdotoolKey(window, "Up Up Up Up Up Up Up Up"), 0);
+    const PngFile top = settledPicture();
+    ASSERT_EQ(opened.rgb.size(), 640u * 480u * 3u);
+    ASSERT_EQ(end.rgb.size(), opened.rgb.size());
+    ASSERT_EQ(top.rgb.size(), opened.rgb.size());
+    const auto differing = [&](const PngFile& a, const PngFile& b) {
+        int n = 0;
+        for (std::size_t i = 0; i < a.rgb.size(); i += 3) {
+            n += std::abs(a.rgb[i] - b.rgb[i]) + std::abs(a.rgb[i + 1] - b.rgb[i + 1]) +
+                     std::abs(a.rgb[i + 2] - b.rgb[i + 2]) >
+                 60;
+        }
+        return n;
+    };
+    EXPECT_GT(differing(opened, end), 3000) << "it opened scrolled to its end";
+    EXPECT_LT(differing(opened, top), 20) << "scrolled back up, it is as it opened";
+    ASSERT_TRUE(keysLeadTo("Return", "Paused"));
+    ASSERT_EQ(xdotoolKey(window, "Escape"), 0);
+    ASSERT_TRUE(game->waitForExit(60.0));
+    EXPECT_EQ(game->exitStatus(), 0);
+    std::error_code notEmpty;
+    std::filesystem::remove(std::filesystem::path(VORTBALL_RUN_DIR) / "screenshots", notEmpty);
 }
 
 TEST_F(Menus, ASettingChosenInTheMenuIsKeptInTheFileAndTheNextGame) {
