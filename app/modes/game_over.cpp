@@ -1,7 +1,7 @@
 // The game over: time is up and the result shows; the world runs on, a ball in flight may still
 // score, then the game is kept and its table shows under the result. Its menu, beside the result:
-// play again (Enter, as ever, wherever the focus is), watch this game, the kept games, the
-// settings, quit.
+// play again, watch this game, the kept games, the settings, quit; Enter chooses the focused one,
+// as in every menu, and the focus starts on Play again.
 #include "app/modes/context.h"
 #include "app/modes/modes.h"
 #include "app/played_games.h"
@@ -9,6 +9,8 @@
 #include "menu/menu_ui.h"
 
 #include <GLFW/glfw3.h>
+#include <imgui.h>
+#include <imgui_internal.h>
 
 namespace {
 
@@ -28,11 +30,12 @@ public:
     ModeId id() const override { return ModeId::GameOver; }
 
     // The menu takes the mouse: the player no longer looks around.
-    void enter(ModeContext& context, const ModeChange& /*change*/) override {
-        menu::setFocus("game over", 0);
-        uncover(context);
-    }
+    void enter(ModeContext& context, const ModeChange& /*change*/) override { uncover(context); }
+    // Back from a screen over it too, the focus is on Play again: the result's "Press Enter to
+    // play again" holds whenever the menu shows.
     void uncover(ModeContext& context) override {
+        menu::setFocus("game over", 0);
+        focusPlayAgain_ = true;
         glfwSetInputMode(context.window, GLFW_CURSOR, GLFW_CURSOR_NORMAL);
         context.menus->wantFrames();
     }
@@ -54,11 +57,6 @@ public:
         return {false, context.games->scores(), shownGame(context)};
     }
 
-    bool key(ModeContext& context, int key, int scancode, int action, int mods) override {
-        // Enter plays again, as it always has, wherever the menu's focus is; Space chooses.
-        if (key == GLFW_KEY_ENTER || key == GLFW_KEY_KP_ENTER) return false;
-        return MenuMode::key(context, key, scancode, action, mods);
-    }
     void click(ModeContext& context, int button, int action) override {
         MenuMode::click(context, button, action);
         // Off the menu, a click is what it was in play: recorded until the game is kept.
@@ -76,6 +74,14 @@ private:
         menu::beginPanel("game over", gameOverMenuRect(menus.width(), menus.height(), std::size(items)));
         for (const Item& item : items) {
             if (menu::button(item.label)) context.chosen = item.event;
+            // ImGui gives a panel back the item it had last (Watch, after watching), and a
+            // screen left at once may not even have hidden it: the focus is put on Play again
+            // in the menu's first frame, which no key moves in.
+            if (focusPlayAgain_ && &item == &items[0]) {
+                ImGui::SetFocusID(ImGui::GetItemID(), ImGui::GetCurrentWindow());
+                ImGui::GetCurrentContext()->NavDisableHighlight = false;
+                focusPlayAgain_ = false;
+            }
         }
         menu::endPanel();
         // Watching needs the game's whole replay: the game is kept first.
@@ -84,6 +90,8 @@ private:
             context.chosen->game = std::make_shared<const Replay>(context.games->currentReplay());
         }
     }
+
+    bool focusPlayAgain_ = false;  // the menu shows anew: its focus goes to Play again
 };
 
 }  // namespace

@@ -26,7 +26,7 @@ const KeyLine keys[] = {
     {"W / S", "fly forward / back (they speed you up; the air slows you down)"},
     {"A / D", "hold to stop speeding up"},
     {"P", "pause, and the pause menu"},
-    {"Enter", "play again once a game is over"},
+    {"Enter", "choose in a menu (once a game is over, its menu starts on Play again)"},
     {"M", "sound off and on"},
     {"F1", "the help page over the game"},
     {"F3 / F4 / F5", "wireframe / texture filtering / mipmaps"},

@@ -25,7 +25,7 @@ enum class ModeEvent : std::uint8_t {
     Pause,          // P
     FocusLost,      // the window lost the focus it had
     Click,          // a left click that is on no menu
-    PlayAgain,      // Enter on the game over, or its menu's item
+    PlayAgain,      // the game over menu's Play again (Enter, where its focus starts)
     TimeUp,         // the game's countdown ran out
     Escape,         // Escape: back one screen, or the program's end where play would end it
     Back,           // Backspace: back one screen

@@ -1,7 +1,8 @@
 // The HUD and the function keys on the real game with real keys: F1 shows and hides the help
 // page, every function key prints its line, and after the countdown the result and the table of
-// kept games show, F12 saves exactly what the window shows, Enter plays again, and the games are
-// kept with their replays in the player's data folder.
+// kept games show, F12 saves exactly what the window shows, Enter chooses in the game-over menu
+// (Play again unless the player moved on), and the games are kept with their replays in the
+// player's data folder.
 #include "tests/support/game_window.h"
 #include "tests/support/png_file.h"
 
@@ -129,20 +130,25 @@ TEST_F(HudGame, AfterTheCountdownTheResultShowsTheGameIsKeptAndEnterPlaysAgain) 
     }
     EXPECT_GT(close, png.rgb.size() / 3 * 99 / 100);
 
-    // The game-over menu, beside the result: "Watch this game" plays the game just kept; going
-    // back from it returns to the game over, where Enter still plays again.
+    // The game-over menu, beside the result: "Watch this game" plays the game just kept, chosen
+    // with Space or Enter as in any menu; going back from it returns to the game over, its focus
+    // on Play again, where Enter plays again.
     const auto inMode = [&](const std::string& mode) {
         const std::string err = game->standardError();
         const size_t at = err.rfind("trace mode ");
         return at != std::string::npos && err.compare(at, 11 + mode.size() + 1, "trace mode " + mode + "\n") == 0;
     };
-    ASSERT_EQ(xdotoolKey(window, "Down space"), 0);
-    ASSERT_TRUE(waitUntil([&] { return inMode("Replay"); }, 60.0));
-    ASSERT_EQ(xdotoolKey(window, "Escape"), 0);
-    ASSERT_TRUE(waitUntil([&] { return inMode("GameOver"); }, 60.0));
+    for (const char* keys : {"Down space", "Down Return"}) {
+        SCOPED_TRACE(keys);
+        ASSERT_EQ(xdotoolKey(window, keys), 0);
+        ASSERT_TRUE(waitUntil([&] { return inMode("Replay"); }, 60.0));
+        ASSERT_EQ(xdotoolKey(window, "Escape"), 0);
+        ASSERT_TRUE(waitUntil([&] { return inMode("GameOver"); }, 60.0));
+    }
 
     // Enter: a new game in the same window, from score 0 and the full 40 seconds.
     ASSERT_EQ(xdotoolKey(window, "Return"), 0);
+    ASSERT_TRUE(waitUntil([&] { return inMode("Playing"); }, 60.0));
     EXPECT_TRUE(waitForTitle(
         [](const std::string& t) { return std::regex_search(t, std::regex(R"(score: 0  time left: (40|3\d) )")); },
         60.0))
