@@ -167,7 +167,14 @@ TEST_F(SoundInGame, PausedTheSoundHoldsAndPlaysOn) {
     ASSERT_TRUE(waitForFrame([](const TraceFrame& f) { return f.particles > 0; }));
     ASSERT_EQ(xdotoolKey(window, "p"), 0);
     ASSERT_TRUE(waitForOutput("Game paused\n"));
-    std::this_thread::sleep_for(std::chrono::seconds(3));  // how long the pause lasts is no matter
+    // How long the pause lasts is no matter, as long as the silence it holds can be told from
+    // the frames around it: on a loaded machine a frame may take more than a second.
+    double slowest = 0.0;
+    const std::vector<TraceFrame> before = allFrames();
+    for (std::size_t i = before.size() > 4 ? before.size() - 4 : 1; i < before.size(); ++i) {
+        slowest = std::max(slowest, before[i].audio - before[i - 1].audio);
+    }
+    std::this_thread::sleep_for(std::chrono::duration<double>(std::max(3.0, 4.0 * slowest + 1.5)));
     ASSERT_EQ(xdotoolKey(window, "p"), 0);
     ASSERT_TRUE(waitForOutput("Game resumed\n"));
     ASSERT_TRUE(waitUntil([&] { return allFrames().size() > 3 && allFrames().back().audio > 0.0; }, 60.0));

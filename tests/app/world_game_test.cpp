@@ -92,6 +92,8 @@ TEST_F(WorldGame, AServerStoppedMidGameLosesNothing) {
     ASSERT_NO_FATAL_FAILURE(startOn(back));
     ASSERT_TRUE(waitForOutput("World rank 1 of 1", 120.0)) << game->standardOutput();
     EXPECT_TRUE(queuedGames(queue().string()).empty());
+    // The board may answer before the window shows: Escape once the game has drawn a frame.
+    ASSERT_TRUE(traced("trace frame="));
     endWithEscape();
 }
 
