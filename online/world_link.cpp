@@ -83,7 +83,10 @@ std::int64_t pageAround(std::int64_t rank, int pageRows) {
 // A thread taking jobs in order, and a tick when one is due.
 class WorldLink::Worker {
 public:
-    explicit Worker(std::function<void()> tick = {}) : tick_(std::move(tick)), thread_([this] { loop(); }) {}
+    // idle: the thread runs at the lowest priority (but is never starved: a replay's check or a
+    // page still ends on a machine that is busy throughout); else just below the frame's.
+    explicit Worker(std::function<void()> tick = {}, bool idle = false)
+        : tick_(std::move(tick)), idle_(idle), thread_([this] { loop(); }) {}
     ~Worker() { stop(); }
     // The request in flight ends at once, the job in hand runs to its end, no other starts.
     void stop() {
@@ -117,9 +120,10 @@ public:
 
 private:
     void loop() {
-        // Below the frame: checking a fetched replay plays a whole game, and on a machine whose
-        // cores also draw the picture it must not take their time from the frame.
-        setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
+        // Below the frame: on a machine whose cores also draw the picture, the link's work must
+        // not take their time from it. Checking a fetched replay plays a whole game: that comes
+        // last of all (the menus leave the cores idle anyway).
+        setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), idle_ ? 19 : 10);
         std::unique_lock<std::mutex> lock(mutex_);
         while (!stop_) {
             if (!jobs_.empty()) {
@@ -142,6 +146,7 @@ private:
     }
 
     std::function<void()> tick_;
+    bool idle_;
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<std::function<void()>> jobs_;
@@ -157,7 +162,7 @@ WorldLink::WorldLink(WorldSetup setup) : setup_(std::move(setup)) {
         sendQueue();
         pollVerdicts();
     });
-    browse_ = std::make_unique<Worker>();
+    browse_ = std::make_unique<Worker>(std::function<void()>{}, true);
     // At the start: joined, a run asked for ahead, and what waits in the queue sent.
     games_->post([this] {
         askRun();

@@ -125,19 +125,22 @@ void runOnlineRow(World& world, GLFWwindow* window, int frames, float timeStep) 
     setup.cacheFolder = (folder / "cache").string();
     WorldLink link(setup);
 
-    std::vector<double> offline, online;
+    // Three kinds of frame in turns of ten: offline, requests in flight (pages, runs, a game
+    // sent), and the same with a replay fetched and checked in each turn.
+    std::vector<double> offline, online, checking;
     std::vector<int> inFlight;
     long fetched = 0;
-    for (int frame = 0; frame < 2 * frames && !glfwWindowShouldClose(window); ++frame) {
-        // Turns of ten frames each, the link kept busy in every second turn.
-        const bool busy = (frame / 10) % 2 == 1;
+    for (int frame = 0; frame < 3 * frames && !glfwWindowShouldClose(window); ++frame) {
+        const int turn = (frame / 10) % 3;
+        const bool busy = turn != 0;
         const WallClock::time_point start = WallClock::now();
         if (busy) {
             // What the frame asks of the link, as the menus and the game over do; none of it waits.
             const WorldBoardView page = link.board();
             if (!page.loading) link.askBoard(0);
             // A replay fetched and checked every busy turn: far more often than a player asks.
-            if (frame % 20 == 10 && link.replay().state != WorldReplay::State::Loading && !page.rows.empty()) {
+            if (turn == 2 && frame % 10 == 0 && link.replay().state != WorldReplay::State::Loading &&
+                !page.rows.empty()) {
                 WorldRow row = page.rows.front();
                 char sha[65];
                 std::snprintf(sha, sizeof sha, "%064ld", ++fetched);  // a new one each time: none cached
@@ -151,8 +154,8 @@ void runOnlineRow(World& world, GLFWwindow* window, int frames, float timeStep) 
         renderFrame(world, timeStep);
         glfwSwapBuffers(window);
         glFinish();
-        (busy ? online : offline).push_back(millisecondsSince(start));
-        if (busy) inFlight.push_back(link.inFlight());
+        (turn == 0 ? offline : turn == 1 ? online : checking).push_back(millisecondsSince(start));
+        if (turn == 1) inFlight.push_back(link.inFlight());
     }
     double meanInFlight = 0.0;
     for (int n : inFlight) meanInFlight += n;
@@ -161,9 +164,13 @@ void runOnlineRow(World& world, GLFWwindow* window, int frames, float timeStep) 
                 offline.size());
     std::printf("  offline                           %8.2f %8.2f\n", median(offline), percentile(offline, 0.95));
     std::printf(
-        "  requests in flight                %8.2f %8.2f   (%.2f in flight a frame on average; %ld replays\n"
-        "                                                      fetched and checked, every answer 20 ms late)\n",
-        median(online), percentile(online, 0.95), meanInFlight, fetched);
+        "  requests in flight                %8.2f %8.2f   (%.2f in flight a frame on average, every\n"
+        "                                                      answer 20 ms late)\n",
+        median(online), percentile(online, 0.95), meanInFlight);
+    std::printf(
+        "  and a replay fetched and checked  %8.2f %8.2f   (%ld replays, one a turn: a whole game played\n"
+        "                                                      at the lowest priority)\n",
+        median(checking), percentile(checking, 0.95), fetched);
     std::printf("  p95 with requests / without       %8.2f   (goal: at most 1, no frame over its usual p95)\n",
                 percentile(online, 0.95) / percentile(offline, 0.95));
     std::filesystem::remove_all(folder);
