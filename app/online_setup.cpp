@@ -32,8 +32,7 @@ bool playsOnline(const LaunchOptions& options) {
 
 WorldSetup worldSetupFor(const LaunchOptions& options, const RulesWorld& rules) {
     WorldSetup setup;
-    setup.url = options.serverUrl;
-    while (!setup.url.empty() && setup.url.back() == '/') setup.url.pop_back();
+    setup.url = boardUrl(options.serverUrl);
     setup.name = boardPlayerName(options);
     // A player made before a name was chosen (by --ranked, under the user's name or the next free
     // one) stays that player.

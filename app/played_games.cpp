@@ -146,7 +146,7 @@ void PlayedGames::submitRanked(const Game& game) {
     // Gone offline, or to another board, meanwhile: it waits in the queue for its board.
     const Queued queued = queueGame(worldQueueFolder(), {game.ranked->url, game.ranked->run.run, score, state, replay},
                                     static_cast<std::int64_t>(std::time(nullptr)) * 1000);
-    std::cout << (queued.failure.empty() ? "World: not sent yet (no connection); it will be"
+    std::cout << (queued.failure.empty() ? worldVerdictLine({WorldVerdict::State::Waiting, 0, 0, false, ""})
                                          : "World: not sent: the game could not be queued: " + queued.failure)
               << std::endl;
 }

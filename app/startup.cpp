@@ -21,8 +21,6 @@
 #include <GLFW/glfw3.h>
 
 #include <malloc.h>
-#include <pwd.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <iostream>

@@ -69,6 +69,11 @@ BoardAnswer::Failure failureOf(CURLcode code, int osError) {
 
 }  // namespace
 
+std::string boardUrl(std::string url) {
+    while (!url.empty() && url.back() == '/') url.pop_back();
+    return url;
+}
+
 std::string urlEscaped(const std::string& text) {
     std::string escaped;
     static const char hex[] = "0123456789ABCDEF";
@@ -92,9 +97,7 @@ bool loopbackAddress(const std::string& url) {
 }
 
 BoardClient::BoardClient(std::string url, double timeoutSeconds, std::size_t maxBytes)
-    : url_(std::move(url)), timeoutSeconds_(timeoutSeconds), maxBytes_(maxBytes) {
-    while (!url_.empty() && url_.back() == '/') url_.pop_back();
-}
+    : url_(boardUrl(std::move(url))), timeoutSeconds_(timeoutSeconds), maxBytes_(maxBytes) {}
 
 std::string BoardClient::addressProblem() const {
     if (url_.rfind("https://", 0) == 0 && !hostOf(url_).empty()) return "";
@@ -162,20 +165,16 @@ BoardAnswer BoardClient::request(const std::string& path, const std::string* bod
         curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body->size()));
     }
     const CURLcode code = curl_easy_perform(c);
-    if (received.tooLarge) {
-        answer.problem = "the board's answer was larger than " + std::to_string(maxBytes_) + " bytes";
-        answer.failure = BoardAnswer::Failure::TooLarge;
-        answer.body.clear();
-        return answer;
-    }
-    if (code != CURLE_OK) {
-        answer.problem = error[0] ? error : curl_easy_strerror(code);
+    if (received.tooLarge || code != CURLE_OK) {
         long osError = 0;
         curl_easy_getinfo(c, CURLINFO_OS_ERRNO, &osError);
-        answer.failure = failureOf(code, static_cast<int>(osError));
-        if (answer.failure == BoardAnswer::Failure::TooLarge) {
-            answer.problem = "the board's answer was larger than " + std::to_string(maxBytes_) + " bytes";
-        }
+        // Past the limit as it arrived (our write callback), or by the length it announced (libcurl's).
+        answer.failure =
+            received.tooLarge ? BoardAnswer::Failure::TooLarge : failureOf(code, static_cast<int>(osError));
+        answer.problem = answer.failure == BoardAnswer::Failure::TooLarge
+                             ? "the board's answer was larger than " + std::to_string(maxBytes_) + " bytes"
+                         : error[0] ? error
+                                    : curl_easy_strerror(code);
         answer.body.clear();
         return answer;
     }

@@ -38,8 +38,8 @@ public:
 
     // A request in flight ends at once when the flag is set (the game is closing).
     void stopWhen(const std::atomic<bool>* stop) { stop_ = stop; }
+    // The board's address as boardUrl gives it.
     const std::string& url() const { return url_; }
-    double timeoutSeconds() const { return timeoutSeconds_; }
 
 private:
     BoardAnswer request(const std::string& path, const std::string* body, const std::string& contentType,
@@ -50,6 +50,10 @@ private:
     std::size_t maxBytes_;
     const std::atomic<bool>* stop_ = nullptr;
 };
+
+// A board's address in the one form the game keeps and compares it in: without the slashes
+// after it ("http://127.0.0.1:7780/" and "http://127.0.0.1:7780" are one board).
+std::string boardUrl(std::string url);
 
 // A piece of a path as a URL may hold it ("Ann Lee" -> "Ann%20Lee").
 std::string urlEscaped(const std::string& text);

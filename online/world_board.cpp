@@ -20,14 +20,9 @@ json parsed(const BoardAnswer& answer) {
 // What went wrong with a request, in the words the board gave, or those of the connection.
 std::string whyNot(const BoardAnswer& answer) {
     if (answer.status == 0) return answer.problem;
-    const json body = parsed(answer);
-    if (body.is_object() && body.contains("reason") && body["reason"].is_string()) return body["reason"];
-    return "the board answered " + std::to_string(answer.status);
+    const std::string reason = boardReason(answer);
+    return reason.empty() ? "the board answered " + std::to_string(answer.status) : reason;
 }
-
-}  // namespace
-
-namespace {
 
 // ASCII letters folded, enough to tell whether a kept name is the one asked for; the board folds
 // every script.
@@ -88,18 +83,13 @@ std::string writeKeptTokens(const std::vector<KeptToken>& tokens) {
     return written.empty() ? "" : "the token could not be kept in " + tokenFilePath() + ": " + written;
 }
 
-std::string trimmedUrl(std::string url) {
-    while (!url.empty() && url.back() == '/') url.pop_back();
-    return url;
-}
-
 }  // namespace
 
 std::optional<KeptToken> keptTokenFor(const std::string& url) {
-    const std::string wanted = trimmedUrl(url);
+    const std::string wanted = boardUrl(url);
     std::optional<KeptToken> older;
     for (const KeptToken& kept : readKeptTokens()) {
-        if (trimmedUrl(kept.url) == wanted) return kept;
+        if (boardUrl(kept.url) == wanted) return kept;
         if (kept.url.empty()) older = kept;
     }
     return older;
@@ -109,16 +99,16 @@ std::string keepToken(const KeptToken& kept) {
     std::vector<KeptToken> tokens;
     for (KeptToken& other : readKeptTokens()) {
         // An older file's lone token was this board's, or no other's that is known.
-        if (!other.url.empty() && trimmedUrl(other.url) != trimmedUrl(kept.url)) tokens.push_back(std::move(other));
+        if (!other.url.empty() && boardUrl(other.url) != boardUrl(kept.url)) tokens.push_back(std::move(other));
     }
-    tokens.push_back({kept.token, trimmedUrl(kept.url), kept.name});
+    tokens.push_back({kept.token, boardUrl(kept.url), kept.name});
     return writeKeptTokens(tokens);
 }
 
 void forgetToken(const std::string& url) {
     std::vector<KeptToken> tokens;
     for (KeptToken& other : readKeptTokens()) {
-        if (!other.url.empty() && trimmedUrl(other.url) != trimmedUrl(url)) tokens.push_back(std::move(other));
+        if (!other.url.empty() && boardUrl(other.url) != boardUrl(url)) tokens.push_back(std::move(other));
     }
     writeKeptTokens(tokens);
 }
@@ -203,7 +193,7 @@ RankedRun runForSeed(const BoardClient& board, const std::string& token, std::ui
 WorldGame prepareRankedGame(const std::string& url, const std::string& userName, std::string& problem) {
     const BoardClient board(url);
     WorldGame game;
-    game.url = url;
+    game.url = board.url();
     problem = board.addressProblem();
     if (!problem.empty()) return game;
     const Joined joined = joinBoard(board, userName);

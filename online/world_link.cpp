@@ -203,13 +203,10 @@ void WorldLink::submit(std::int64_t run, int score, const std::string& state, st
     {
         std::lock_guard<std::mutex> lock(mutex_);
         WorldVerdict& verdict = verdicts_[run];
-        if (queued.failure.empty()) {
-            verdict.state = WorldVerdict::State::Checking;
-        } else {
-            verdict.state = WorldVerdict::State::Refused;
-            verdict.line = "World: not sent: the game could not be queued in " + queued.path + ": " + queued.failure;
-        }
-        verdict.line = verdict.state == WorldVerdict::State::Refused ? verdict.line : worldVerdictLine(verdict);
+        verdict.state = queued.failure.empty() ? WorldVerdict::State::Checking : WorldVerdict::State::Refused;
+        verdict.line = queued.failure.empty()
+                           ? worldVerdictLine(verdict)
+                           : "World: not sent: the game could not be queued in " + queued.path + ": " + queued.failure;
     }
     changed();
     if (!queued.failure.empty()) {
@@ -235,6 +232,17 @@ WorldTrouble WorldLink::trouble() const {
     return trouble_;
 }
 
+BoardClient WorldLink::client(const Worker& worker, std::size_t maxBytes) const {
+    BoardClient board(setup_.url, setup_.timeoutSeconds, maxBytes);
+    board.stopWhen(worker.stopping());
+    return board;
+}
+
+std::string WorldLink::playerName() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return name_.empty() ? setup_.name : name_;
+}
+
 void WorldLink::tell(const WorldProblem& problem) {
     // A request ended by the game closing is no trouble of the board's.
     if (games_->stopping()->load() || browse_->stopping()->load()) return;
@@ -257,8 +265,7 @@ bool WorldLink::ensureJoined() {
         // A name refused, another version, a player forgotten: only the player can mend it.
         if (trouble_ != WorldTrouble::None && !passingTrouble(trouble_)) return false;
     }
-    BoardClient board(setup_.url, setup_.timeoutSeconds, answerBytes);
-    board.stopWhen(games_->stopping());
+    const BoardClient board = client(*games_, answerBytes);
     if (!versionChecked_) {
         ++inFlight_;
         const WorldProblem version = versionProblemOf(board.get("/healthz"), setup_.version, setup_.rules);
@@ -299,8 +306,7 @@ void WorldLink::askRun() {
         if (trouble() != WorldTrouble::None && passingTrouble(trouble())) retryLater();
         return;
     }
-    BoardClient board(setup_.url, setup_.timeoutSeconds, answerBytes);
-    board.stopWhen(games_->stopping());
+    const BoardClient board = client(*games_, answerBytes);
     std::string token;
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -343,8 +349,7 @@ void WorldLink::sendQueue() {
         std::lock_guard<std::mutex> lock(mutex_);
         token = token_;
     }
-    BoardClient board(setup_.url, setup_.timeoutSeconds, answerBytes);
-    board.stopWhen(games_->stopping());
+    const BoardClient board = client(*games_, answerBytes);
     bool waiting = !joined;
     for (const std::string& path : paths) {
         if (waiting) break;
@@ -417,8 +422,7 @@ void WorldLink::pollVerdicts() {
         awaited = awaited_;
     }
     if (awaited.empty()) return;
-    BoardClient board(setup_.url, setup_.timeoutSeconds, answerBytes);
-    board.stopWhen(games_->stopping());
+    const BoardClient board = client(*games_, answerBytes);
     for (const auto& [run, submission] : awaited) {
         ++inFlight_;
         const BoardAnswer answer = board.get("/v1/submissions/" + std::to_string(submission));
@@ -451,26 +455,31 @@ void WorldLink::pollVerdicts() {
 }
 
 void WorldLink::askBoard(std::int64_t after) {
+    readBoard(std::max<std::int64_t>(0, after));
+}
+
+void WorldLink::askAroundMine() {
+    readBoard(std::nullopt);
+}
+
+void WorldLink::readBoard(std::optional<std::int64_t> after) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         board_.loading = true;
     }
     changed();
     browse_->post([this, after] {
-        BoardClient board(setup_.url, setup_.timeoutSeconds, replayBytes);
-        board.stopWhen(browse_->stopping());
-        std::string name;
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            name = name_.empty() ? setup_.name : name_;
-        }
+        const BoardClient board = client(*browse_, replayBytes);
+        // The player's standing first: it places the page around them when none is named.
         ++inFlight_;
-        const BoardAnswer page = board.get("/v1/board?limit=" + std::to_string(worldPageRows) +
-                                           "&after=" + std::to_string(std::max<std::int64_t>(0, after)));
-        const BoardAnswer player = board.get("/v1/players/" + urlEscaped(name));
-        --inFlight_;
+        const BoardAnswer player = board.get("/v1/players/" + urlEscaped(playerName()));
+        const json standing = parsed(player);
+        const bool ranked = player.status == 200 && standing.is_object() && standing.contains("rank");
         WorldBoardView view;
-        view.after = after;
+        view.after = after ? *after : ranked ? pageAround(standing.value("rank", std::int64_t{0})) : 0;
+        const BoardAnswer page =
+            board.get("/v1/board?limit=" + std::to_string(worldPageRows) + "&after=" + std::to_string(view.after));
+        --inFlight_;
         const WorldProblem problem = problemOf(page, 200);
         const json rows = parsed(page);
         if (problem.trouble != WorldTrouble::None) {
@@ -482,10 +491,9 @@ void WorldLink::askBoard(std::int64_t after) {
         } else {
             view.problem = "World: the board's answer made no sense";
         }
-        const json standing = parsed(player);
         if (player.status == 200 && standing.is_object()) {
             view.of = standing.value("of", std::int64_t{0});
-            if (standing.contains("rank")) {
+            if (ranked) {
                 view.mine = rowOf(standing);
                 if (view.mine) view.mine->mine = true;
             }
@@ -498,28 +506,6 @@ void WorldLink::askBoard(std::int64_t after) {
             board_ = std::move(view);
         }
         changed();
-    });
-}
-
-void WorldLink::askAroundMine() {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        board_.loading = true;
-    }
-    changed();
-    browse_->post([this] {
-        BoardClient board(setup_.url, setup_.timeoutSeconds, answerBytes);
-        board.stopWhen(browse_->stopping());
-        std::string name;
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            name = name_.empty() ? setup_.name : name_;
-        }
-        ++inFlight_;
-        const json standing = parsed(board.get("/v1/players/" + urlEscaped(name)));
-        --inFlight_;
-        const std::int64_t rank = standing.is_object() ? standing.value("rank", std::int64_t{0}) : 0;
-        askBoard(rank > 0 ? pageAround(rank) : 0);
     });
 }
 
@@ -545,8 +531,7 @@ void WorldLink::fetchReplay(const WorldRow& row) {
             std::string bytes = read.problem.empty() ? read.bytes : std::string();
             const bool fromCache = !bytes.empty();
             if (!fromCache) {
-                BoardClient board(setup_.url, setup_.timeoutSeconds, replayBytes);
-                board.stopWhen(browse_->stopping());
+                const BoardClient board = client(*browse_, replayBytes);
                 ++inFlight_;
                 const BoardAnswer answer = board.get("/v1/replays/" + row.replay);
                 --inFlight_;

@@ -134,6 +134,12 @@ private:
     void sendQueue();
     void pollVerdicts();
     void askRun();
+    // On the page and replay worker: the board's page after the rank, or around the player's own.
+    void readBoard(std::optional<std::int64_t> after);
+    // A request of the worker's, ended at once when the worker stops.
+    BoardClient client(const Worker& worker, std::size_t maxBytes) const;
+    // The player's name as the board spells it once joined.
+    std::string playerName() const;
     // The games' worker tries again after a while, longer each time the board stays away.
     void retryLater();
     // Says the trouble once on the console and keeps it for the menus.

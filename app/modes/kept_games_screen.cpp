@@ -184,7 +184,6 @@ private:
         ImGui::TableSetupColumn("Watch", ImGuiTableColumnFlags_WidthStretch, 1.0f);
         ImGui::TableSetupColumn("Race", ImGuiTableColumnFlags_WidthStretch, 1.0f);
         ImGui::TableHeadersRow();
-        const WorldReplay fetching = link.replay();
         int item = 1;  // Back is the first
         for (const WorldRow& row : board.rows) {
             ImGui::TableNextRow();
@@ -198,7 +197,8 @@ private:
             ImGui::TextColored(colour, "%d", row.score);
             ImGui::TableNextColumn();
             ImGui::TextColored(colour, "%s", row.date.c_str());
-            const bool loading = fetching.state == WorldReplay::State::Loading && fetching.sha == row.replay;
+            // On its way until takeFetched has it: what this screen asked for, not a copy of the link's.
+            const bool loading = wanted_ != Wanted::None && row.replay == wantedSha_;
             ImGui::TableNextColumn();
             if (ImGui::SmallButton(loading && wanted_ == Wanted::Watch ? "..." : "watch"))
                 want(link, row, Wanted::Watch);

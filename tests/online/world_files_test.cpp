@@ -4,6 +4,7 @@
 #include "online/world_link.h"
 #include "online/world_queue.h"
 #include "online/world_words.h"
+#include "tests/online/player_folder.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -116,22 +117,10 @@ TEST(WorldBoardPage, APlayersRowIsInTheMiddleOfItsPage) {
     }
 }
 
-class WorldFiles : public ::testing::Test {
+class WorldFiles : public PlayerFolderTest {
 protected:
-    void SetUp() override {
-        folder_ =
-            std::filesystem::temp_directory_path() / ("vortball-online-" + std::to_string(getpid()) + "-" +
-                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
-        setenv("XDG_CONFIG_HOME", (folder_ / "config").c_str(), 1);
-    }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
-
     std::string queue() const { return (folder_ / "queue").string(); }
     static QueuedGame game(std::int64_t run) { return {"http://127.0.0.1:7780", run, 3, "0123456789abcdef", "replay"}; }
-
-    std::filesystem::path folder_;
 };
 
 TEST_F(WorldFiles, QueuedGamesComeBackWholeOldestFirstAndOneSenderAtATime) {

@@ -5,6 +5,7 @@
 #include "online/world_link.h"
 #include "files/user_files.h"
 #include "online/world_queue.h"
+#include "tests/online/player_folder.h"
 #include "tests/server/board_fixture.h"
 
 #include <gtest/gtest.h>
@@ -36,18 +37,8 @@ int loggedRequests(const std::string& log, const std::string& request) {
     return count;
 }
 
-class WorldLinkTest : public ::testing::Test {
+class WorldLinkTest : public PlayerFolderTest {
 protected:
-    void SetUp() override {
-        folder_ =
-            std::filesystem::temp_directory_path() / ("vortball-link-" + std::to_string(getpid()) + "-" +
-                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
-        setenv("XDG_CONFIG_HOME", (folder_ / "config").c_str(), 1);
-    }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
-
     WorldSetup setup(const std::string& url, const std::string& name = "Ann") const {
         static const RulesWorld world = dataRulesWorld();
         WorldSetup made;
@@ -89,7 +80,6 @@ protected:
         return state == WorldVerdict::State::Ranked || state == WorldVerdict::State::Refused;
     }
 
-    std::filesystem::path folder_;
     TestStore store_{StoreKind::Sqlite};
 };
 
