@@ -192,6 +192,13 @@ sample() {
     send windowfocus "$window"
 }
 
+# The seconds left in the game, as the window's title last showed them (40 before it shows them).
+time_left() {
+    local left
+    left=$(xdotool getwindowname "$window" 2>/dev/null | sed -n 's/.*time left: \(-\{0,1\}[0-9]*\).*/\1/p')
+    echo "${left:-40}"
+}
+
 pause() {  # $1..$2 hundredths of a second
     sleep "$(printf '0.%02d' $(($1 + RANDOM % ($2 - $1 + 1))))"
 }
@@ -223,8 +230,12 @@ while [ $SECONDS -lt $end ] && running && [ $hung -eq 0 ]; do
         send keyup "$key"
         holds=$((holds + 1))
     elif [ $roll -lt 65 ]; then
-        send click 1
-        clicks=$((clicks + 1))
+        # The game-over menu shows at the countdown's end, before the game is kept and its line
+        # printed: a click there could choose Quit. The last seconds of a game get no clicks.
+        if [ "$(time_left)" -gt 3 ]; then
+            send click 1
+            clicks=$((clicks + 1))
+        fi
     elif [ $roll -lt 85 ]; then
         send key "F$((1 + RANDOM % 9))"
         fkeys=$((fkeys + 1))

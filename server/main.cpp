@@ -30,7 +30,7 @@ const char* const usage =
     "  --workers N             games checked at once (default: the processor's cores)\n"
     "  --token-rate N          requests a second per token (default 10)\n"
     "  --address-rate N        requests a second per address (default 200; a proxy is one address)\n"
-    "  --checker PATH          the checker to run (default: vortball-check beside the server)\n"
+    "  --checker PATH          the checker to run (default: vortball-check beside the server, else the installed one)\n"
     "  --lease-seconds N       how long a worker holds a game before another may take it (60)\n"
     "  --help, --version\n"
     "\n"
@@ -93,13 +93,21 @@ std::string databaseFromLaunchFolder(const std::string& url) {
     return std::filesystem::absolute(path).string();
 }
 
+// The checker beside the server (a build tree), else where an install puts it.
+std::string defaultChecker() {
+    const std::filesystem::path here = std::filesystem::canonical("/proc/self/exe").parent_path();
+    const std::filesystem::path beside = here / "vortball-check";
+    if (std::filesystem::exists(beside)) return beside.string();
+    return (here / VORTBALL_CHECKER_FROM_SERVER).lexically_normal().string();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     BoardSettings settings;
     settings.workers = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     settings.database = dataHome() + "/vortball-server/board.sqlite";
-    settings.checker.path = (std::filesystem::canonical("/proc/self/exe").parent_path() / "vortball-check").string();
+    settings.checker.path = defaultChecker();
     parse(argc, argv, settings);
     settings.database = databaseFromLaunchFolder(settings.database);
     settings.checker.path = std::filesystem::absolute(settings.checker.path).string();

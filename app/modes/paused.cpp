@@ -14,6 +14,7 @@
 
 #include <GLFW/glfw3.h>
 
+#include <cstdio>
 #include <iostream>
 #include <vector>
 
@@ -34,8 +35,8 @@ public:
         glfwSetInputMode(context.window, GLFW_CURSOR, GLFW_CURSOR_NORMAL);
         context.requestRedraw();
         context.menus->wantFrames();
-        say(true);
         context.sound->pauseAll();
+        say(true, context.sound->clock());
     }
 
     void leave(ModeContext& context) override {
@@ -44,8 +45,8 @@ public:
             context.games->controls().resetLook();
             context.games->controls().dropLookAndShot();
         }
-        say(false);
         context.sound->resumeAll();
+        say(false, context.sound->clock());
         // The time spent paused is no game time: the next frame's time starts now.
         context.stats.lastFrameTime = GameClock::now();
     }
@@ -112,9 +113,14 @@ private:
         menu::endPanel();
     }
 
-    static void say(bool paused) {
+    // The trace says when on the sound device's clock the sound was held and let go: what was
+    // heard in between is measured against the moment itself, not guessed from frames around it.
+    static void say(bool paused, double audioClock) {
         std::cout << (paused ? "Game paused" : "Game resumed") << std::endl;
-        if (traceEnabled()) std::cerr << (paused ? "trace pause" : "trace resume") << std::endl;
+        if (!traceEnabled()) return;
+        char line[64];
+        std::snprintf(line, sizeof line, "trace %s audio=%.4f", paused ? "pause" : "resume", audioClock);
+        std::cerr << line << std::endl;
     }
 };
 

@@ -24,8 +24,8 @@ protected:
         Trace trace;
         std::istringstream lines(game->standardError());
         for (std::string line; std::getline(lines, line);) {
-            if (line == "trace pause") trace.paused = true;
-            if (line == "trace resume") trace.resumed = true;
+            if (line.rfind("trace pause", 0) == 0) trace.paused = true;
+            if (line.rfind("trace resume", 0) == 0) trace.resumed = true;
             std::optional<TraceFrame> frame = parseTraceLine(line);
             if (!frame) continue;
             (trace.resumed  ? trace.afterResume

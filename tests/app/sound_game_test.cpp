@@ -69,6 +69,16 @@ protected:
         return frames;
     }
 
+    // The device's time on the first trace line that starts with the prefix.
+    std::optional<double> tracedAudio(const std::string& prefix) const {
+        std::istringstream err(game->standardError());
+        std::string line;
+        while (std::getline(err, line)) {
+            if (line.rfind(prefix, 0) == 0) return std::stod(line.substr(prefix.size()));
+        }
+        return std::nullopt;
+    }
+
     std::string folder, wav, conf;
     std::unique_ptr<TraceReader> trace;
 };
@@ -167,14 +177,8 @@ TEST_F(SoundInGame, PausedTheSoundHoldsAndPlaysOn) {
     ASSERT_TRUE(waitForFrame([](const TraceFrame& f) { return f.particles > 0; }));
     ASSERT_EQ(xdotoolKey(window, "p"), 0);
     ASSERT_TRUE(waitForOutput("Game paused\n"));
-    // How long the pause lasts is no matter, as long as the silence it holds can be told from
-    // the frames around it: on a loaded machine a frame may take more than a second.
-    double slowest = 0.0;
-    const std::vector<TraceFrame> before = allFrames();
-    for (std::size_t i = before.size() > 4 ? before.size() - 4 : 1; i < before.size(); ++i) {
-        slowest = std::max(slowest, before[i].audio - before[i - 1].audio);
-    }
-    std::this_thread::sleep_for(std::chrono::duration<double>(std::max(3.0, 4.0 * slowest + 1.5)));
+    // Long enough a pause to hear the silence it holds; the trace says when it began and ended.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
     ASSERT_EQ(xdotoolKey(window, "p"), 0);
     ASSERT_TRUE(waitForOutput("Game resumed\n"));
     ASSERT_TRUE(waitUntil([&] { return allFrames().size() > 3 && allFrames().back().audio > 0.0; }, 60.0));
@@ -184,28 +188,20 @@ TEST_F(SoundInGame, PausedTheSoundHoldsAndPlaysOn) {
 
     std::optional<Recording> played = readRecording(wav);
     ASSERT_TRUE(played);
-    // The pause is the longest gap between two frames on the device's clock.
-    const std::vector<TraceFrame> frames = allFrames();
-    std::size_t after = 1;
-    for (std::size_t i = 1; i < frames.size(); ++i) {
-        if (frames[i].audio - frames[i - 1].audio > frames[after].audio - frames[after - 1].audio) after = i;
-    }
-    const double pausedAt = frames[after - 1].audio, resumedAt = frames[after].audio;
-    // The last frame before the pause is still drawn, and P is seen in the next frame's events:
-    // the silence starts within two frames of it.
-    double frame = 0.0;
-    for (std::size_t j = (after > 3 ? after - 3 : 1); j < after; ++j) {
-        frame = std::max(frame, frames[j].audio - frames[j - 1].audio);
-    }
-    const double holdFrom = pausedAt + 2.0 * frame + 0.2;
-    ASSERT_GT(resumedAt - 0.1 - holdFrom, 0.5) << "too short a pause to measure, frames of " << frame << " s";
+    // The game traces when, on the device's clock, it held the sound and let it go again; a
+    // fifth of a second after the hold covers what the mixer had already written.
+    const std::optional<double> pausedAt = tracedAudio("trace pause audio=");
+    const std::optional<double> resumedAt = tracedAudio("trace resume audio=");
+    ASSERT_TRUE(pausedAt && resumedAt) << game->standardError();
+    const double holdFrom = *pausedAt + 0.2;
+    ASSERT_GT(*resumedAt - 0.1 - holdFrom, 0.5) << "too short a pause to measure";
     float peak = 0.0f;
     const std::size_t from = static_cast<std::size_t>(holdFrom * played->rate);
-    const std::size_t to = static_cast<std::size_t>((resumedAt - 0.1) * played->rate);
+    const std::size_t to = static_cast<std::size_t>((*resumedAt - 0.1) * played->rate);
     for (std::size_t i = from; i < to && i < played->mono.size(); ++i)
         peak = std::max(peak, std::fabs(played->mono[i]));
-    EXPECT_EQ(peak, 0.0f) << "sound while paused, " << holdFrom << " s to " << resumedAt << " s";
-    EXPECT_GT(levelDb(*played, resumedAt + 0.2, resumedAt + 1.2), -60.0) << "no sound after the pause";
+    EXPECT_EQ(peak, 0.0f) << "sound while paused, " << holdFrom << " s to " << *resumedAt << " s";
+    EXPECT_GT(levelDb(*played, *resumedAt + 0.2, *resumedAt + 1.2), -60.0) << "no sound after the pause";
 }
 
 TEST_F(SoundInGame, MutedTheWholeRecordingIsSilent) {

@@ -58,7 +58,7 @@ TEST_F(ScratchFolder, InstalledGameStartsFromTmp) {
     for (const fs::path& file :
          {data / "vortball-data.txt", data / "Shaders/blinn_fragment.frag", data / "_3D/vortballStadium/stadium_9.dae",
           data / "myTex/flare8.png", data / "_Fonts/KingthingsWillow.ttf",
-          prefix / CMAKE_INSTALL_MANDIR / "man6/vortball.6",
+          prefix / CMAKE_INSTALL_MANDIR / "man6/vortball.6.gz",
           prefix / CMAKE_INSTALL_DATADIR / "metainfo/org.vortball.academy.metainfo.xml"}) {
         EXPECT_TRUE(fs::is_regular_file(file)) << file;
     }

@@ -1,7 +1,5 @@
-// The checker for servers: it links none of the window's libraries, finds the game's data from
-// anywhere, gives the recorded games the lines the game gives them, with or without the
-// processor's FMA and AVX2 variants of the maths functions, and refuses what it cannot check in
-// one line.
+// The checker for servers: it links none of the window's libraries and refuses what it cannot
+// check in one line (the corpus's lines, from any folder, are corpus_test.cpp's).
 #include "game/replay_recorder.h"
 #include "game/rules_fingerprint.h"
 #include "game/simulation.h"
@@ -49,27 +47,6 @@ TEST(Checker, LinksNoneOfTheWindowsLibraries) {
     EXPECT_EQ(fileBytes(VORTBALL_CHECK_EXECUTABLE).find("_ZN5ImGui"), std::string::npos) << "ImGui is linked in";
     // The game itself does link them: the test looks where it should.
     EXPECT_NE(sharedLibraries(VORTBALL_EXECUTABLE).find("libglfw"), std::string::npos);
-}
-
-TEST(Checker, GivesTheCorpusItsLinesFromAnyFolderWithOrWithoutTheFmaVariants) {
-    const std::string elsewhere = std::filesystem::temp_directory_path().string();
-    for (const char* environment : {"GLIBC_TUNABLES=", withoutFmaVariants}) {
-        for (const RecordedGame& game : recordedGames) {
-            SCOPED_TRACE(std::string(game.file) + " " + environment);
-            const ProcessResult check =
-                runProcess(VORTBALL_CHECK_EXECUTABLE, {corpusPath(game.file)}, elsewhere, 60.0, {environment});
-            ASSERT_TRUE(check.exited);
-            EXPECT_EQ(check.exitStatus, 0) << check.err;
-            EXPECT_EQ(check.out, game.line);
-            EXPECT_EQ(check.err, "");
-        }
-    }
-    // A server hands it the bytes on its standard input.
-    const ProcessResult piped = runProcess(
-        "/bin/sh",
-        {"-c", std::string("exec \"$0\" - < \"$1\""), VORTBALL_CHECK_EXECUTABLE, corpusPath(recordedGames[0].file)},
-        elsewhere, 60.0);
-    EXPECT_EQ(piped.out, recordedGames[0].line) << piped.err;
 }
 
 TEST(Checker, RefusesWhatItCannotCheckInOneLine) {

@@ -82,7 +82,8 @@ TEST(SettingsFile, EachBadLineWarnsOnceByNumberAndTheRestIsUsed) {
 }
 
 TEST(SettingsFile, MissingFileIsNoErrorAndAFolderIsAWarning) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "vortball-settings-test";
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("vortball-settings-test-" + std::to_string(getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir / "folder.conf");
     SettingsRead missing = readSettingsFile((dir / "none.conf").string());

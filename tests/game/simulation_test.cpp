@@ -260,20 +260,4 @@ TEST(FixedStep, AReplayOfAGameEndsWhereTheGameEnded) {
     std::filesystem::remove(path);
 }
 
-// Games played with real input before the game's modes became states, kept with the line their
-// check printed then: every later build must replay them to the same score and end state, also
-// on a processor without FMA and AVX2 (the checker's test runs them through the checker too).
-TEST(FixedStep, TheCorpusOfRecordedGamesChecksToTheLinesItGaveWhenRecorded) {
-    for (const char* environment : {"GLIBC_TUNABLES=", withoutFmaVariants}) {
-        for (const RecordedGame& game : recordedGames) {
-            SCOPED_TRACE(std::string(game.file) + " " + environment);
-            const ProcessResult check =
-                runGameProcess({"--replay", corpusPath(game.file), "--check"}, 120.0, {"DISPLAY=", environment});
-            ASSERT_TRUE(check.exited);
-            EXPECT_EQ(check.exitStatus, 0) << check.err;
-            EXPECT_EQ(check.out, game.line);
-        }
-    }
-}
-
 }  // namespace

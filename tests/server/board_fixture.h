@@ -1,7 +1,7 @@
 // What the board's tests share: a store of each kind made for the test (an SQLite file in a
 // temporary folder; a database of its own in the throwaway PostgreSQL cluster ./test.sh starts,
-// whose URL VORTBALL_POSTGRES_URL names), games played under a run's seed, and the real server
-// started on a free port.
+// whose URL VORTBALL_POSTGRES_URL names, or in a cluster of the test's own), games played under a
+// run's seed, and the real server started on a free port.
 #pragma once
 
 #include "check/check_replay.h"
@@ -17,10 +17,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <string>
 #include <thread>
@@ -33,10 +35,17 @@ inline const char* storeName(StoreKind kind) {
     return kind == StoreKind::Sqlite ? "SQLite" : "PostgreSQL";
 }
 
-// A store made for one test and removed after it.
+// The throwaway cluster's URL, empty when ./test.sh started none.
+inline std::string sharedClusterUrl() {
+    const char* url = std::getenv("VORTBALL_POSTGRES_URL");
+    return url ? url : "";
+}
+
+// A store made for one test and removed after it; a PostgreSQL store in the shared cluster or in
+// the cluster whose admin URL is given.
 class TestStore {
 public:
-    explicit TestStore(StoreKind kind) : kind_(kind) {
+    explicit TestStore(StoreKind kind, const std::string& clusterUrl = sharedClusterUrl()) : kind_(kind) {
         static int made = 0;
         const std::string name = "vortball_test_" + std::to_string(getpid()) + "_" + std::to_string(++made);
         if (kind == StoreKind::Sqlite) {
@@ -45,9 +54,8 @@ public:
             url_ = (folder_ / "board.sqlite").string();
             return;
         }
-        const char* admin = std::getenv("VORTBALL_POSTGRES_URL");
-        if (!admin || !*admin) return;
-        admin_ = admin;
+        if (clusterUrl.empty()) return;
+        admin_ = clusterUrl;
         openDatabase(admin_)->script("CREATE DATABASE " + name);
         database_ = name;
         // The admin URL names the "postgres" database; the test's is the same cluster's.
@@ -75,6 +83,51 @@ private:
     std::filesystem::path folder_;
     std::string admin_;
     std::string database_;
+    std::string url_;
+};
+
+// A PostgreSQL cluster of one test's own (scripts/postgres.sh), for a test that takes its store
+// down: the cluster the other tests share, in this program and in others running meanwhile,
+// stays up. None where no shared cluster was started either.
+class OwnCluster {
+public:
+    OwnCluster() {
+        if (sharedClusterUrl().empty()) return;
+        std::string pattern = (std::filesystem::temp_directory_path() / "vortball-own-pg.XXXXXX").string();
+        if (!mkdtemp(pattern.data())) return;
+        folder_ = pattern;
+        const std::optional<std::string> out = script("start");
+        if (out && out->rfind("postgresql://", 0) == 0) url_ = out->substr(0, out->find('\n'));
+    }
+    ~OwnCluster() {
+        if (folder_.empty()) return;
+        if (!url_.empty()) script("stop");
+        std::filesystem::remove_all(folder_);
+    }
+    OwnCluster(const OwnCluster&) = delete;
+    OwnCluster& operator=(const OwnCluster&) = delete;
+    OwnCluster(OwnCluster&&) = delete;
+    OwnCluster& operator=(OwnCluster&&) = delete;
+
+    // Its admin URL; empty when it could not start.
+    const std::string& url() const { return url_; }
+    // The outage and its end: "stop" and "resume".
+    bool run(const std::string& command) const { return script(command).has_value(); }
+
+private:
+    // What the script printed, or none when it failed.
+    std::optional<std::string> script(const std::string& command) const {
+        const std::string line =
+            std::string(VORTBALL_SOURCE_DIR) + "/scripts/postgres.sh " + command + " '" + folder_.string() + "'";
+        FILE* pipe = popen(line.c_str(), "r");
+        if (!pipe) return std::nullopt;
+        std::string out;
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
+        if (pclose(pipe) != 0) return std::nullopt;
+        return out;
+    }
+    std::filesystem::path folder_;
     std::string url_;
 };
 

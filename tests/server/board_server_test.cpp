@@ -430,10 +430,12 @@ INSTANTIATE_TEST_SUITE_P(Stores, BoardServer, ::testing::Values(StoreKind::Sqlit
 // store that does not answer (503), the server stays up, and every game sent is decided once the
 // store is back.
 TEST(BoardServerPostgres, TheStoreStoppedAndStartedAgainMidLoadLosesNothing) {
-    TestStore store(StoreKind::Postgres);
-    SKIP_WITHOUT_STORE(store);
-    const char* cluster = std::getenv("VORTBALL_POSTGRES_DIR");
-    if (!cluster || !*cluster) GTEST_SKIP() << "no PostgreSQL cluster: VORTBALL_POSTGRES_DIR is unset";
+    const OwnCluster cluster;
+    TestStore store(StoreKind::Postgres, cluster.url());
+    if (sharedClusterUrl().empty()) {
+        SKIP_WITHOUT_STORE(store);
+    }
+    ASSERT_FALSE(store.url().empty()) << "the test's own cluster did not start";
     BoardProcess server(store.url(), {"--workers", "2", "--token-rate", "1000"});
     ASSERT_GT(server.port(), 0) << server.log();
     const Client ann = join(server.port(), "Ann");
@@ -441,12 +443,10 @@ TEST(BoardServerPostgres, TheStoreStoppedAndStartedAgainMidLoadLosesNothing) {
     int unavailable = 0;
     for (int game = 0; game < 12; ++game) {
         if (game == 4) {
-            ASSERT_EQ(std::system((std::string(VORTBALL_SOURCE_DIR) + "/scripts/postgres.sh stop " + cluster).c_str()),
-                      0);
+            ASSERT_TRUE(cluster.run("stop"));
         }
         if (game == 8) {
-            ASSERT_EQ(
-                std::system((std::string(VORTBALL_SOURCE_DIR) + "/scripts/postgres.sh resume " + cluster).c_str()), 0);
+            ASSERT_TRUE(cluster.run("resume"));
         }
         const httplib::Result r = ann.http().Post("/v1/runs", ann.auth(), "", "application/json");
         ASSERT_TRUE(r) << "the server stopped answering";

@@ -1,5 +1,6 @@
 add_executable(vortball_skip_probe ${CMAKE_CURRENT_LIST_DIR}/skip_probe.cpp)
 target_link_libraries(vortball_skip_probe PRIVATE vortball_test_main)
+set_target_properties(vortball_skip_probe PROPERTIES EXCLUDE_FROM_ALL TRUE)
 vortball_test(support_unit_tests unit ${CMAKE_CURRENT_LIST_DIR}/test_main_test.cpp)
 target_compile_definitions(support_unit_tests PRIVATE VORTBALL_SKIP_PROBE="$<TARGET_FILE:vortball_skip_probe>")
 add_dependencies(support_unit_tests vortball_skip_probe)

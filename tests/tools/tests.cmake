@@ -14,5 +14,5 @@ if(NOT VORTBALL_SANITIZE)
   target_compile_definitions(tools_collision_probe_tests PRIVATE
     VORTBALL_PROBE="$<TARGET_FILE:vortball_collision_probe>")
   add_dependencies(tools_collision_probe_tests vortball_collision_probe)
-  set_tests_properties(tools_collision_probe_tests PROPERTIES TIMEOUT 900)
+  vortball_test_timeout(tools_collision_probe_tests 900)
 endif()
