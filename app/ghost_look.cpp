@@ -30,15 +30,21 @@ std::vector<GhostInstance> ghostInstances(const Ghost& ghost) {
     // Its ball, a little smaller than the real one's drawing.
     out.push_back(
         {glm::vec4(ballPosition(world, session.state().ballHeld), 0.5f), glm::vec4(ghostGold, 0.4f * presence)});
-    // The ring of a goal flashes: beads around its rim (rings face along x), pulsing as they fade.
+    // The ring of a goal flashes: beads around its rim, where it stands now, pulsing as they fade.
     for (const Ghost::Flash& flash : ghost.flashes()) {
         const float t = static_cast<float>(session.steps() - flash.step) / static_cast<float>(ghostFlashSteps);
         const float pulse = 0.5f + 0.5f * std::cos(t * 6.28318531f * 4.0f);
-        const glm::vec3 centre = world.rings[static_cast<std::size_t>(flash.ring)];
+        const GoalRing& ring = world.rings[static_cast<std::size_t>(flash.ring)];
+        const RingPose pose = ringPoseAt(ring, session.time());
+        // Two directions across the opening.
+        const glm::vec3 side = std::fabs(pose.facing.y) < 0.9f ? glm::normalize(glm::cross(pose.facing, {0, 1, 0}))
+                                                               : glm::vec3(1.0f, 0.0f, 0.0f);
+        const glm::vec3 up = glm::cross(side, pose.facing);
         for (int bead = 0; bead < 24; ++bead) {
             const float a = 6.28318531f * static_cast<float>(bead) / 24.0f;
-            out.push_back({glm::vec4(centre + goalRadius * glm::vec3(0.0f, std::cos(a), std::sin(a)), 0.18f),
-                           glm::vec4(ghostGold, (1.0f - t) * (0.3f + 0.5f * pulse))});
+            const glm::vec3 rim = ring.radius * (std::cos(a) * up + std::sin(a) * side);
+            out.push_back(
+                {glm::vec4(pose.centre + rim, 0.18f), glm::vec4(ghostGold, (1.0f - t) * (0.3f + 0.5f * pulse))});
         }
     }
     return out;

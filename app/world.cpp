@@ -71,7 +71,7 @@ std::shared_ptr<GeometryObject> requireObstacle(ObstacleParts& parts) {
 
 ObstaclePose poseOf(const ObstacleParts& parts) {
     ObstaclePose pose;
-    for (std::size_t i = 0; i < parts.size(); ++i) pose[i] = parts[i]->transform;
+    for (const auto& part : parts) pose.push_back(part->transform);
     return pose;
 }
 

@@ -1,6 +1,7 @@
 // vortball-check: a recorded game checked without a display, for servers: its rules run on the
 // world data, and its end said in the line the game's --check prints.
 #include "check/check_replay.h"
+#include "check/level_library.h"
 #include "check/world_data.h"
 #include "core/data_folder.h"
 #include "core/version.h"
@@ -55,15 +56,17 @@ int main(int argc, char** argv) {
         return 1;
     }
     enterDataFolder();
+    // The course's levels as this build ships them; a level file that is not sound is simply not
+    // one of them.
+    std::vector<std::string> unsound;
+    const LevelLibrary library = LevelLibrary::load("", unsound);
     std::string problem;
-    const std::optional<RulesWorld> world = loadRulesWorld(reading.replay->mouseSensitivity, problem);
+    const std::optional<RulesWorld> world = replayWorld(library, *reading.replay, problem);
     if (!world) {
-        std::cerr << problem << std::endl;
-        return 1;
-    }
-    const std::string rules = rulesProblem(*reading.replay, rulesFingerprint(*world));
-    if (!rules.empty()) {
-        std::cerr << replayProblemLine(standardInput ? "standard input" : path, rules) << std::endl;
+        // The world data's own trouble is said as it is; the replay's, after its name.
+        const bool dataProblem = problem.rfind("ERROR", 0) == 0;
+        std::cerr << (dataProblem ? problem : replayProblemLine(standardInput ? "standard input" : path, problem))
+                  << std::endl;
         return 1;
     }
     std::cout << verdictLine(checkReplay(*world, *reading.replay)) << std::endl;

@@ -72,6 +72,7 @@ bool readObstaclePose(const aiNode* root, ObstaclePose& pose) {
     const aiNode* a = childAt(root, 0);
     const aiNode* b = childAt(root, 1);
     const aiNode* parts[] = {a, childAt(a, 0), childAt(a, 1), b, childAt(b, 0), childAt(b, 1)};
+    pose.resize(obstacleHullCount);
     for (std::size_t i = 0; i < pose.size(); ++i) {
         if (!parts[i]) return false;
         pose[i] = toGlm(parts[i]->mTransformation);

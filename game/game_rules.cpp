@@ -40,13 +40,14 @@ void collideWithHulls(Contact& c) {
     CameraMotion& camera = c.world.camera;
     glm::mat4& ball = c.world.ball;
     const std::vector<CollisionHull>& hulls = c.world.hulls;
-    const std::size_t firstObstacleHull = hulls.size() >= obstacleHullCount ? hulls.size() - obstacleHullCount : 0;
+    const std::size_t parts = c.world.obstacle.size();
+    const std::size_t firstObstacleHull = hulls.size() >= parts ? hulls.size() - parts : 0;
     // Each hit applies its response again: two hits reverse the player twice.
     for (std::size_t i = 0; i < hulls.size(); ++i) {
         const CollisionHull& hull = hulls[i];
         const bool windmill = i >= firstObstacleHull;
-        const glm::mat4* before = windmill && c.memory.obstacleAtMoveStart
-                                      ? &(*c.memory.obstacleAtMoveStart)[i - firstObstacleHull]
+        const glm::mat4* before = windmill && i - firstObstacleHull < c.memory.obstacleAtMoveStart.size()
+                                      ? &c.memory.obstacleAtMoveStart[i - firstObstacleHull]
                                       : nullptr;
         glm::vec3 entry(0.0f);
         if (hull.contains(c.cameraPosition, playerHullMargin) ||
@@ -91,8 +92,8 @@ void respawnBall(RulesWorld& world, GameState& state, GameRandom& random, long s
     const float r1 = random.unit();
     const float r2 = random.unit();
     const float r3 = random.unit();
-    const glm::vec3 offset = (glm::vec3(r1, r2, r3) - 0.5f) * respawnSpread;
-    world.ball = translation(ballSpawnPoint + offset);
+    const glm::vec3 offset = (glm::vec3(r1, r2, r3) - 0.5f) * world.level.respawnSpread;
+    world.ball = translation(world.level.ballSpawn + offset);
     state.ballInFlight = false;
     events.push_back(GameEvent::respawn(step, ballPosition(world, state.ballHeld)));
 }
@@ -107,12 +108,26 @@ void launch(GameRandom& random, long step, GameEvents& events) {
     events.push_back(GameEvent::firework(step, fireworkLaunch(random.unit())));
 }
 
-void scoreGoals(const std::vector<glm::vec3>& rings, const glm::vec3& ballPosition, const glm::vec3& prevBallPosition,
+// A goal through the ring, as the level counts it: through any ring; through the next ring in
+// order only; toward a number of goals whose last ends the game. A level timed to its goals
+// counts none once its game is over (its last goal, or its time run out).
+void scoreGoals(const RulesWorld& world, double t, const glm::vec3& ballPosition, const glm::vec3& prevBallPosition,
                 GameState& state, GameRandom& random, long step, GameEvents& events) {
-    for (int ring : goalsCrossed(rings, ballPosition, prevBallPosition)) {
+    const LevelRules& level = world.level;
+    for (int ring : goalsCrossed(world.rings, t, ballPosition, prevBallPosition)) {
+        if (level.scoring == Scoring::TimeToGoals && state.gameOver) return;
+        if (level.scoring == Scoring::InOrder) {
+            if (ring != state.nextRing) continue;
+            state.nextRing = (state.nextRing + 1) % static_cast<int>(world.rings.size());
+        }
         state.score += 1;
         events.push_back(GameEvent::goal(step, ring, state.score, ballPosition));
         launch(random, step, events);
+        if (level.scoring == Scoring::TimeToGoals && state.score >= level.goalsToFinish && !state.gameOver) {
+            state.finishedAtStep = step;
+            state.gameOver = true;
+            events.push_back(GameEvent::gameOver(step, state.score));
+        }
     }
 }
 
@@ -143,43 +158,72 @@ void applyInput(RulesWorld& world, GameState& state, GameRandom& random, const S
 
 }  // namespace
 
-ObstaclePose placeObstacle(const ObstaclePose& start, double t) {
+ObstaclePose placeObstacle(const ObstaclePose& start, const std::vector<WindmillTurn>& windmills, double t) {
+    ObstaclePose pose;
+    placeObstacle(pose, start, windmills, t);
+    return pose;
+}
+
+void placeObstacle(ObstaclePose& pose, const ObstaclePose& start, const std::vector<WindmillTurn>& windmills,
+                   double t) {
     // From the start and the time, not a product of thousands of small turns that would drift;
     // the angle is reduced in double so it keeps its precision however long the game runs.
     const double fullTurn = 6.283185307179586;
     const glm::vec3 axis(0.0f, 0.0f, 1.0f);
-    ObstaclePose pose;
+    pose.resize(start.size());
     for (std::size_t i = 0; i < pose.size(); ++i) {
-        const bool hub = i == 0 || i == 3;
-        const double rate = hub ? hubTurnRate : bladeTurnRate;
+        const std::size_t windmill = i / partsPerWindmill;
+        const WindmillTurn turn = windmill < windmills.size() ? windmills[windmill] : WindmillTurn{};
+        const bool hub = i % partsPerWindmill == 0;
+        const double rate = hub ? turn.hub : turn.blades;
         const float angle = static_cast<float>(std::fmod(rate * t, fullTurn));
         pose[i] = glm::rotate(start[i], angle, axis);
     }
-    return pose;
 }
 
 void followObstacle(std::vector<CollisionHull>& hulls, const ObstaclePose& pose) {
-    if (hulls.size() < obstacleHullCount) return;
-    const glm::mat4& a = pose[0];
-    const glm::mat4& b = pose[3];
-    const glm::mat4 placed[obstacleHullCount] = {a, a * pose[1], a * pose[2], b, b * pose[4], b * pose[5]};
-    const std::size_t first = hulls.size() - obstacleHullCount;
-    for (std::size_t i = 0; i < obstacleHullCount; ++i) hulls[first + i].transform = placed[i];
+    if (pose.empty() || hulls.size() < pose.size()) return;
+    const std::size_t first = hulls.size() - pose.size();
+    for (std::size_t w = 0; w + partsPerWindmill <= pose.size(); w += partsPerWindmill) {
+        const glm::mat4& hub = pose[w];
+        hulls[first + w].transform = hub;
+        hulls[first + w + 1].transform = hub * pose[w + 1];
+        hulls[first + w + 2].transform = hub * pose[w + 2];
+    }
 }
 
-std::vector<int> goalsCrossed(const std::vector<glm::vec3>& rings, const glm::vec3& current,
-                              const glm::vec3& previous) {
-    std::vector<int> crossedRings;
-    int index = -1;
-    for (const glm::vec3& p : rings) {
-        ++index;
+bool crossesRing(const RingPose& ring, float radius, const glm::vec3& current, const glm::vec3& previous) {
+    const glm::vec3& p = ring.centre;
+    const glm::vec3& n = ring.facing;
+    // Rings facing along x, as Classic's all do, by the arithmetic the game always used: a
+    // replay of any game ends in the same bits.
+    if (n.y == 0.0f && n.z == 0.0f && (n.x == 1.0f || n.x == -1.0f)) {
         const bool crossed = (current.x < p.x && p.x <= previous.x) || (previous.x < p.x && p.x <= current.x);
-        if (!crossed) continue;
+        if (!crossed) return false;
         // Crossing the plane means the path has length, so the direction exists.
         const glm::vec3 u = glm::normalize(current - previous);
-        if (std::fabs(u.x) < parallelLimit) continue;
+        if (std::fabs(u.x) < parallelLimit) return false;
         const float t = (p.x - current.x) / u.x;
-        if (glm::distance(current + t * u, p) < goalRadius) crossedRings.push_back(index);
+        return glm::distance(current + t * u, p) < radius;
+    }
+    const float before = glm::dot(previous - p, n);
+    const float now = glm::dot(current - p, n);
+    const bool crossed = (now < 0.0f && 0.0f <= before) || (before < 0.0f && 0.0f <= now);
+    if (!crossed) return false;
+    const glm::vec3 u = glm::normalize(current - previous);
+    const float along = glm::dot(u, n);
+    if (std::fabs(along) < parallelLimit) return false;
+    const float t = -now / along;
+    return glm::distance(current + t * u, p) < radius;
+}
+
+std::vector<int> goalsCrossed(const std::vector<GoalRing>& rings, double t, const glm::vec3& current,
+                              const glm::vec3& previous) {
+    std::vector<int> crossedRings;
+    for (std::size_t i = 0; i < rings.size(); ++i) {
+        const GoalRing& ring = rings[i];
+        const RingPose pose = ring.moves() ? ringPoseAt(ring, t) : RingPose{ring.centre, ring.facing};
+        if (crossesRing(pose, ring.radius, current, previous)) crossedRings.push_back(static_cast<int>(i));
     }
     return crossedRings;
 }
@@ -206,7 +250,7 @@ void gameStep(RulesWorld& world, GameState& state, StepMemory& memory, GameRando
     const double now = stepTime(step);
 
     // The countdown, also after the end: the game is over once time is below zero.
-    state.timeLeft = gameSeconds - now;
+    state.timeLeft = world.level.timeLimit - now;
     if (state.timeLeft < 0.0 && !state.gameOver) {
         state.gameOver = true;
         events.push_back(GameEvent::gameOver(step, state.score));
@@ -217,13 +261,13 @@ void gameStep(RulesWorld& world, GameState& state, StepMemory& memory, GameRando
     // The obstacle stands as it did when the samples below were taken, at the end of the last
     // step: a blade and a ball are compared at one moment, not a step apart. Where it stood
     // when the last moves began is kept for their paths.
-    if (world.hulls.size() >= obstacleHullCount) {
-        std::array<glm::mat4, obstacleHullCount> placed;
-        for (std::size_t i = 0; i < obstacleHullCount; ++i)
-            placed[i] = world.hulls[world.hulls.size() - obstacleHullCount + i].transform;
-        memory.obstacleAtMoveStart = placed;
+    const std::size_t parts = world.obstacle.size();
+    if (parts > 0 && world.hulls.size() >= parts) {
+        memory.obstacleAtMoveStart.resize(parts);
+        for (std::size_t i = 0; i < parts; ++i)
+            memory.obstacleAtMoveStart[i] = world.hulls[world.hulls.size() - parts + i].transform;
     }
-    world.obstacle = placeObstacle(world.obstacleStart, stepTime(step - 1));
+    placeObstacle(world.obstacle, world.obstacleStart, world.windmills, stepTime(step - 1));
     followObstacle(world.hulls, world.obstacle);
 
     // Both samples hold for the whole step, even after something has moved.
@@ -246,7 +290,7 @@ void gameStep(RulesWorld& world, GameState& state, StepMemory& memory, GameRando
             memory.ballMoveStart = ballPosition(world, state.ballHeld);
             moveBall(world.ball, state);
             if (flewSincePrevious) {
-                scoreGoals(world.rings, ballSample, memory.prevBallPosition, state, random, step, events);
+                scoreGoals(world, stepTime(step - 1), ballSample, memory.prevBallPosition, state, random, step, events);
             }
         }
     }

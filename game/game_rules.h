@@ -11,7 +11,6 @@
 
 #include <glm/glm.hpp>
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -31,11 +30,7 @@ inline constexpr float catchDistance = 5.0f;  // the ball is caught nearer than 
 inline constexpr glm::vec3 carryOffset{-1.5f, 1.5f, 5.0f};
 inline constexpr float shotSpeed = 50.0f;  // the shot leaves this much faster than the player flies
 inline constexpr double flightTime = 3.0;  // seconds from the shot to the respawn
-inline constexpr float respawnSpread = 25.0f;
-inline constexpr float goalRadius = 1.25f;
 inline constexpr float parallelLimit = 0.001f;
-inline constexpr float hubTurnRate = 0.5f;    // rad/s, A and B
-inline constexpr float bladeTurnRate = 1.0f;  // rad/s, A0, A1, B0, B1
 
 // What one step hands to the next besides the game state.
 struct StepMemory {
@@ -45,8 +40,9 @@ struct StepMemory {
     // tested against the hulls too, so nothing passes through a thin part within one step.
     std::optional<glm::vec3> ballMoveStart;
     std::optional<glm::vec3> playerMoveStart;
-    // The obstacle hulls' transforms when those moves began: the blades turn meanwhile.
-    std::optional<std::array<glm::mat4, obstacleHullCount>> obstacleAtMoveStart;
+    // The obstacle hulls' transforms when those moves began: the blades turn meanwhile. Empty
+    // before the first step.
+    std::vector<glm::mat4> obstacleAtMoveStart;
 };
 
 // The game's time after the given number of steps, in seconds.
@@ -60,15 +56,22 @@ inline double stepTime(long steps) {
 void gameStep(RulesWorld& world, GameState& state, StepMemory& memory, GameRandom& random, const StepInput& input,
               GameEvents& events);
 
-// The parts as they stand t seconds into the game: each turned about its own z axis by its rate
-// times t from where it started; the children ride on their parent's turn.
-ObstaclePose placeObstacle(const ObstaclePose& start, double t);
-// The last six hulls take the parts' transforms relative to the obstacle model's root.
+// The parts as they stand t seconds into the game: each turned about its own z axis by its
+// windmill's rate times t from where it started; the blades ride on their hub's turn.
+ObstaclePose placeObstacle(const ObstaclePose& start, const std::vector<WindmillTurn>& windmills, double t);
+// The same into a pose already made, as every step does.
+void placeObstacle(ObstaclePose& pose, const ObstaclePose& start, const std::vector<WindmillTurn>& windmills, double t);
+// The last hulls, three to a windmill, take the parts' transforms relative to the obstacle's
+// root: hub, hub x blade 0, hub x blade 1.
 void followObstacle(std::vector<CollisionHull>& hulls, const ObstaclePose& pose);
 
-// The indices of the goal rings whose plane x = centre.x the path from previous to current
-// crossed within goalRadius of the centre, in the rings' order.
-std::vector<int> goalsCrossed(const std::vector<glm::vec3>& rings, const glm::vec3& current, const glm::vec3& previous);
+// The indices of the rings whose opening the path from previous to current crossed, in the
+// rings' order, with the rings as they stand at t: the path crossed the ring's plane (from
+// either side) within its radius of its centre.
+std::vector<int> goalsCrossed(const std::vector<GoalRing>& rings, double t, const glm::vec3& current,
+                              const glm::vec3& previous);
+// The same for one ring standing at a pose.
+bool crossesRing(const RingPose& ring, float radius, const glm::vec3& current, const glm::vec3& previous);
 
 // Whether two places are closer than radius (strictly).
 bool isNear(const glm::vec3& a, const glm::vec3& b, float radius);

@@ -15,6 +15,8 @@ struct GameState {
     bool ballInFlight = false;
     double shotTime = 0.0;  // the game's time at the shot
     glm::vec3 ballVelocity{0.0f, 0.0f, 0.0f};
+    int nextRing = 0;         // a level that counts rings in order: the one a goal must go through
+    long finishedAtStep = 0;  // a level timed to a number of goals: the step that scored the last
 };
 
 inline const glm::vec3 ballGravity{0.0f, -18.0f, 0.0f};

@@ -15,7 +15,7 @@ void Ghost::step() {
     for (const GameEvent& e : events) {
         if (e.kind != EventKind::Goal) continue;
         flashes_.push_back({e.ring, e.step});
-        goalPlaces_.push_back(start_.rings[static_cast<std::size_t>(e.ring)]);
+        goalPlaces_.push_back(ringPoseAt(start_.rings[static_cast<std::size_t>(e.ring)], stepTime(e.step - 1)).centre);
     }
     // A flash that has played out is dropped; the trail keeps its last second.
     while (!flashes_.empty() && session_->steps() - flashes_.front().step > ghostFlashSteps) {

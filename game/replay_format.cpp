@@ -216,6 +216,11 @@ std::string encodeReplay(const Replay& replay) {
     w.u64(replay.seed);
     w.f32(replay.mouseSensitivity);
     if (replay.formatVersion >= 3) w.u64(replay.rulesFingerprint.value_or(0));
+    if (replay.formatVersion >= 4) {
+        const std::string level = replay.level.substr(0, maxReplayLevelNameBytes);
+        w.byte(static_cast<std::uint8_t>(level.size()));
+        for (char c : level) w.byte(static_cast<std::uint8_t>(c));
+    }
     const std::vector<StepInput>& steps = replay.steps;
     for (std::size_t i = 0; i < steps.size();) {
         const StepInput& in = steps[i];
@@ -286,6 +291,20 @@ ReplayReading decodeReplay(const std::string& bytes) {
         std::uint64_t fingerprint = 0;
         if (!r.little(fingerprint)) return problem(truncated(r));
         replay.rulesFingerprint = fingerprint;
+    }
+    if (replay.formatVersion >= 4) {
+        std::uint8_t levelLength = 0;
+        if (!r.byte(levelLength)) return problem(truncated(r));
+        if (levelLength == 0 || levelLength > maxReplayLevelNameBytes) {
+            return problem("has a damaged header (a level name of " + std::to_string(levelLength) + " bytes)");
+        }
+        replay.level.clear();
+        for (int i = 0; i < levelLength; ++i) {
+            if (!r.byte(b)) return problem(truncated(r));
+            // Text: no control characters (UTF-8's bytes above 0x7F are letters of other scripts).
+            if (b < 0x20 || b == 0x7F) return problem("has a damaged header (the level's name is not text)");
+            replay.level.push_back(static_cast<char>(b));
+        }
     }
 
     for (;;) {

@@ -4,12 +4,13 @@
 #include "core/version.h"
 
 ReplayRecorder::ReplayRecorder(std::uint64_t seed, std::uint32_t stepsPerSecond, float mouseSensitivity,
-                               std::uint64_t rulesFingerprint) {
+                               std::uint64_t rulesFingerprint, const std::string& level) {
     replay_.gameVersion = vortballVersion;
     replay_.stepsPerSecond = stepsPerSecond;
     replay_.seed = seed;
     replay_.mouseSensitivity = mouseSensitivity;
     replay_.rulesFingerprint = rulesFingerprint;
+    replay_.level = level;
 }
 
 void ReplayRecorder::add(const StepInput& input) {

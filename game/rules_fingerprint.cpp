@@ -39,7 +39,7 @@ void addWorld(StateHash& h, const RulesWorld& world) {
     h.add(world.camera.maxSpeed);
     h.add(world.ball);
     h.add(world.rings.size());
-    for (const glm::vec3& ring : world.rings) h.add(ring);
+    for (const GoalRing& ring : world.rings) h.add(ring.centre);
     h.add(world.hulls.size());
     for (const CollisionHull& hull : world.hulls) {
         h.add(hull.transform);
@@ -53,12 +53,38 @@ void addWorld(StateHash& h, const RulesWorld& world) {
     for (const glm::mat4& part : world.obstacleStart) h.add(part);
 }
 
+// What a level changes of Classic's rules: its clock, how it counts, where the ball rests, its
+// rings' openings and motions, its windmills' speeds. Classic's world has none of it, so its
+// fingerprint is the one the game always gave.
+void addLevel(StateHash& h, const RulesWorld& world) {
+    const LevelRules& level = world.level;
+    h.add(level.timeLimit);
+    h.add(static_cast<std::uint8_t>(level.scoring));
+    h.add(level.goalsToFinish);
+    h.add(level.ballSpawn);
+    h.add(level.respawnSpread);
+    for (const GoalRing& ring : world.rings) {
+        h.add(ring.facing);
+        h.add(ring.radius);
+        h.add(ring.path.size());
+        for (const glm::vec3& point : ring.path) h.add(point);
+        h.add(ring.speed);
+        h.add(ring.spin);
+    }
+    h.add(world.windmills.size());
+    for (const WindmillTurn& turn : world.windmills) {
+        h.add(turn.hub);
+        h.add(turn.blades);
+    }
+}
+
 }  // namespace
 
 std::uint64_t rulesFingerprint(const RulesWorld& world) {
     StateHash h;
     addNumbers(h);
     addWorld(h, world);
+    if (!world.classicRules()) addLevel(h, world);
     return h.value();
 }
 

@@ -3,6 +3,9 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 const glm::vec4 origin(0.0f, 0.0f, 0.0f, 1.0f);
@@ -21,9 +24,59 @@ glm::mat4 holderFrame(const RulesWorld& world, bool held) {
 
 }  // namespace
 
-ObstaclePose RulesWorld::restingPose() {
-    ObstaclePose pose;
-    pose.fill(glm::mat4(1.0f));
+bool GoalRing::operator==(const GoalRing& other) const {
+    return centre == other.centre && facing == other.facing && radius == other.radius && path == other.path &&
+           speed == other.speed && spin == other.spin;
+}
+
+bool LevelRules::operator==(const LevelRules& other) const {
+    return timeLimit == other.timeLimit && scoring == other.scoring && goalsToFinish == other.goalsToFinish &&
+           ballSpawn == other.ballSpawn && respawnSpread == other.respawnSpread;
+}
+
+bool RulesWorld::classicRules() const {
+    if (!(level == LevelRules{})) return false;
+    for (const GoalRing& ring : rings) {
+        if (ring.facing != glm::vec3(1.0f, 0.0f, 0.0f) || ring.radius != goalRadius || ring.moves()) return false;
+    }
+    for (const WindmillTurn& turn : windmills) {
+        if (!(turn == WindmillTurn{})) return false;
+    }
+    return true;
+}
+
+RingPose ringPoseAt(const GoalRing& ring, double t) {
+    RingPose pose{ring.centre, ring.facing};
+    if (!ring.path.empty() && ring.speed != 0.0f) {
+        // There and back along the polyline: its length once out and once home is one lap.
+        double length = 0.0;
+        glm::vec3 from = ring.centre;
+        for (const glm::vec3& to : ring.path) {
+            length += static_cast<double>(glm::distance(from, to));
+            from = to;
+        }
+        if (length > 0.0) {
+            double along = std::fmod(std::fabs(static_cast<double>(ring.speed) * t), 2.0 * length);
+            if (along > length) along = 2.0 * length - along;
+            from = ring.centre;
+            for (const glm::vec3& to : ring.path) {
+                const double leg = static_cast<double>(glm::distance(from, to));
+                if (along <= leg || &to == &ring.path.back()) {
+                    const float f = leg > 0.0 ? static_cast<float>(std::min(along / leg, 1.0)) : 1.0f;
+                    pose.centre = from + (to - from) * f;
+                    break;
+                }
+                along -= leg;
+                from = to;
+            }
+        }
+    }
+    if (ring.spin != 0.0f) {
+        const double fullTurn = 6.283185307179586;
+        const float angle = static_cast<float>(std::fmod(static_cast<double>(ring.spin) * t, fullTurn));
+        pose.facing =
+            glm::vec3(glm::rotate(glm::mat4(1.0f), angle, glm::vec3(0.0f, 1.0f, 0.0f)) * glm::vec4(ring.facing, 0.0f));
+    }
     return pose;
 }
 
@@ -53,16 +106,30 @@ glm::vec3 ringCentre(const glm::mat4& markersRoot, const glm::mat4& marker) {
     return glm::vec3(parentWorld * marker * origin);
 }
 
-RulesWorld rulesWorldOf(const glm::mat4& stadium, std::vector<glm::vec3> rings, const ObstaclePose& obstacle,
+RulesWorld rulesWorldOf(const glm::mat4& stadium, const std::vector<glm::vec3>& rings, const ObstaclePose& obstacle,
                         std::vector<CollisionHull> hulls, float mouseSensitivity) {
     RulesWorld world;
     world.stadium = stadium;
-    world.rings = std::move(rings);
+    for (const glm::vec3& centre : rings) {
+        GoalRing ring;
+        ring.centre = centre;
+        world.rings.push_back(ring);
+    }
     world.hulls = std::move(hulls);
     world.obstacleStart = obstacle;
     world.obstacle = obstacle;
+    world.windmills.assign(obstacle.size() / partsPerWindmill, WindmillTurn{});
     world.camera.transform = translation(cameraStartPosition);
     world.camera.mouseSensitivity = mouseSensitivity;
     world.ball = translation(ballSpawnPoint);
     return world;
+}
+
+void placePlayer(CameraMotion& camera, const glm::vec3& at, float yawDegrees, float pitchDegrees) {
+    const float degrees = 0.017453292f;
+    camera.transform = translation(at);
+    if (yawDegrees != 0.0f) camera.transform = glm::rotate(camera.transform, yawDegrees * degrees, glm::vec3(0, 1, 0));
+    camera.previousTransform = camera.transform;
+    camera.pitch = glm::mat4(1.0f);
+    if (pitchDegrees != 0.0f) camera.pitch = glm::rotate(camera.pitch, -pitchDegrees * degrees, glm::vec3(1, 0, 0));
 }

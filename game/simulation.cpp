@@ -6,6 +6,10 @@
 #include <cmath>
 #include <cstdio>
 
+GameSession::GameSession(const RulesWorld& start, std::uint64_t seed) : GameSession(start, seed, GameState{}) {
+    state_.timeLeft = world_.level.timeLimit;
+}
+
 GameSession::GameSession(const RulesWorld& start, std::uint64_t seed, const GameState& state)
     : world_(start), state_(state), random_(seed), seed_(seed) {
     memory_.prevBallPosition = ballPosition(world_, state_.ballHeld);
@@ -28,6 +32,10 @@ std::uint64_t GameSession::stateHash() const {
     h.add(state_.score);
     h.add(memory_.steps);
     h.add(state_.timeLeft);
+    // What only some levels' games have: the ring a goal must go through next, the step that
+    // finished a timed level. Classic's games hash as they always did.
+    if (world_.level.scoring == Scoring::InOrder) h.add(state_.nextRing);
+    if (world_.level.scoring == Scoring::TimeToGoals) h.add(state_.finishedAtStep);
     return h.value();
 }
 

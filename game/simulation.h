@@ -18,9 +18,11 @@ inline constexpr double maxFrameSeconds = 0.25;
 // process.
 class GameSession {
 public:
-    // A game on a copy of the world as set up, with the seed of its random sequence, from a new
-    // game's state unless another is given (a tool starting a game mid-flight).
-    GameSession(const RulesWorld& start, std::uint64_t seed, const GameState& state = GameState{});
+    // A new game on a copy of the world as set up, with the seed of its random sequence: its
+    // clock at the level's time.
+    GameSession(const RulesWorld& start, std::uint64_t seed);
+    // A game from another state (a tool starting a game mid-flight).
+    GameSession(const RulesWorld& start, std::uint64_t seed, const GameState& state);
 
     // One step with the input the player gave for it; its events are appended.
     void step(const StepInput& input, GameEvents& events);

@@ -74,7 +74,8 @@ TEST(ReplayFormat, WhatIsWrittenReadsBackTheSame) {
     Replay older = sample();
     older.formatVersion = 2;
     older.rulesFingerprint.reset();
-    for (const Replay& replay : {sample(), older, Replay{replayFormatVersion, "0.2.0", 240, 0, 10.0f, 7, {}}}) {
+    for (const Replay& replay :
+         {sample(), older, Replay{replayFormatVersion, "0.2.0", 240, 0, 10.0f, 7, "Rings in order", {}}}) {
         const std::string bytes = encodeReplay(replay);
         EXPECT_EQ(bytes.compare(0, 4, "VBRP"), 0);
         const ReplayReading back = decodeReplay(bytes);
@@ -87,7 +88,7 @@ TEST(ReplayFormat, WhatIsWrittenReadsBackTheSame) {
         EXPECT_EQ(back.replay->steps, replay.steps);
     }
     // Held keys and a held stick cost a few bytes however long they are held.
-    EXPECT_LT(encodeReplay(sample()).size(), 110u);
+    EXPECT_LT(encodeReplay(sample()).size(), 120u);
 }
 
 std::string withByte(std::string bytes, std::size_t at, char value) {
@@ -120,7 +121,8 @@ struct Damage {
 
 TEST(DamagedReplays, AreOneLineNamingTheFileAndWhatIsWrongWithExitStatusOne) {
     const std::string good = encodeReplay(sample());
-    const std::size_t header = 4 + 2 + 1 + std::strlen(vortballVersion) + 4 + 8 + 4 + 8;
+    const std::size_t levelAt = 4 + 2 + 1 + std::strlen(vortballVersion) + 4 + 8 + 4 + 8;
+    const std::size_t header = levelAt + 1 + std::strlen(classicLevelName);
     Replay fast = sample();
     fast.stepsPerSecond = 60;
     Replay numb = sample();
@@ -135,7 +137,11 @@ TEST(DamagedReplays, AreOneLineNamingTheFileAndWhatIsWrongWithExitStatusOne) {
          "is truncated: it ends after " + std::to_string(header + 12) + " bytes, before its end record"},
         {"cut in the end record", good.substr(0, good.size() - 2),
          "is truncated: it ends after " + std::to_string(good.size() - 2) + " bytes, before its end record"},
-        {"another format version", withByte(good, 4, 4), "has format version 4; this game reads versions 1 to 3"},
+        {"another format version", withByte(good, 4, 5), "has format version 5; this game reads versions 1 to 4"},
+        {"a level without a name", resealed(withByte(good, levelAt, 0)),
+         "has a damaged header (a level name of 0 bytes)"},
+        {"a level's name that is not text", resealed(withByte(good, levelAt + 2, '\n')),
+         "has a damaged header (the level's name is not text)"},
         {"a thrust beyond a full tilt", resealed(withThrust(good, 2.0f)),
          "has a damaged step record at byte " + std::to_string(good.size() - 8 - 4 - 1 - 1 - 1 - 8 - 1)},
         {"a flipped bit", withByte(good, header + 1, static_cast<char>(good[header + 1] ^ 0x04)),

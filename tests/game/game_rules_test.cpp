@@ -31,6 +31,13 @@ CollisionHull boxHull(const glm::vec3& lo, const glm::vec3& hi, float unit = 0.0
     return hull;
 }
 
+// A still ring facing along x with the goal radius, as Classic's.
+GoalRing ringAt(const glm::vec3& centre) {
+    GoalRing ring;
+    ring.centre = centre;
+    return ring;
+}
+
 std::vector<GameEvent> ofKind(const GameEvents& events, EventKind kind) {
     std::vector<GameEvent> found;
     std::copy_if(events.begin(), events.end(), std::back_inserter(found),
@@ -41,11 +48,12 @@ std::vector<GameEvent> ofKind(const GameEvents& events, EventKind kind) {
 class GameStep : public ::testing::Test {
 protected:
     void SetUp() override {
-        world.rings = {{42, 8, 7}, {-42, 12, 0}};
+        world.rings = {ringAt({42, 8, 7}), ringAt({-42, 12, 0})};
         // Two hubs, each with two blades 5 to either side, on an obstacle at the origin.
         world.obstacleStart = {at({26, 13, 0}),  at({5, 0, 0}), at({-5, 0, 0}),
                                at({-26, 13, 0}), at({5, 0, 0}), at({-5, 0, 0})};
         world.obstacle = world.obstacleStart;
+        world.windmills.assign(2, WindmillTurn{});
         // Six obstacle hulls far away, so only the hulls a test adds in front of them are hit.
         world.hulls.assign(obstacleHullCount, boxHull({500, 500, 500}, {501, 501, 501}));
         world.camera.transform = at({15, 15, 0});
@@ -112,7 +120,7 @@ TEST_F(GameStep, TheObstacleTurnsAboutEachPartsOwnAxisAndItsHullsFollow) {
     // The same angle as many small turns would give, without their drift: after a long game
     // the parts still stand as their rate says.
     const glm::vec3 z(0, 0, 1);
-    const ObstaclePose later = placeObstacle(world.obstacleStart, 1000.0 * 6.283185307179586 + 0.25);
+    const ObstaclePose later = placeObstacle(world.obstacleStart, world.windmills, 1000.0 * 6.283185307179586 + 0.25);
     const glm::mat4 quarter = glm::rotate(world.obstacleStart[1], 0.25f, z);
     for (int c = 0; c < 4; ++c) expectNear(glm::vec3(later[1][c]), glm::vec3(quarter[c]), 1e-5f);
 }
@@ -217,9 +225,9 @@ TEST_F(GameStep, GoalsAreCountedWhereThePathCrossesAMarkersPlaneNearItsCentre) {
         {"diagonal through the far ring", {-40, 12, 1}, {-44, 12, -1}, {1}},
     };
     for (const GoalCase& c : cases) {
-        EXPECT_EQ(goalsCrossed(world.rings, c.current, c.previous), c.rings) << c.name;
+        EXPECT_EQ(goalsCrossed(world.rings, 0.0, c.current, c.previous), c.rings) << c.name;
     }
-    EXPECT_TRUE(goalsCrossed({}, {43, 8, 7}, {41, 8, 7}).empty()) << "no rings";
+    EXPECT_TRUE(goalsCrossed({}, 0.0, {43, 8, 7}, {41, 8, 7}).empty()) << "no rings";
 }
 
 TEST_F(GameStep, AGoalIsSeenOneStepAfterTheCrossingScoresOnceAndLaunchesAFirework) {
@@ -246,7 +254,7 @@ TEST_F(GameStep, AGoalIsSeenOneStepAfterTheCrossingScoresOnceAndLaunchesAFirewor
 }
 
 TEST_F(GameStep, TwoGoalsInOneStepScoreTwiceAndLaunchTwice) {
-    world.rings.push_back({42, 9, 7});
+    world.rings.push_back(ringAt({42, 9, 7}));
     flying({43, 8.5f, 7}, {10, 0, 0}, {41, 8.5f, 7});
     step();
     EXPECT_EQ(state.score, 2);

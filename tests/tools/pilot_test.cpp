@@ -94,7 +94,8 @@ TEST(Aim, TheShotScoresUnderTheGameStepAtAnyFrameTime) {
     for (const AimCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.from.x << "," << c.from.y << "," << c.from.z << " every " << c.frameTime);
         RulesWorld world;
-        world.rings = {ring};
+        world.rings = {GoalRing{}};
+        world.rings[0].centre = ring;
         world.camera.transform = glm::translate(glm::mat4(1.0f), glm::vec3(0, 100, 0));
         world.ball = glm::translate(glm::mat4(1.0f), c.from);
 

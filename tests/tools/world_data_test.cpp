@@ -451,7 +451,8 @@ struct ObstacleRig {
         root = sceneTree(model.scene->mRootNode, nodes);
         ready = findObstacleParts(*root, parts) && bounds.hulls.size() == obstacleHullCount;
         if (!ready) return;
-        for (std::size_t i = 0; i < parts.size(); ++i) start[i] = parts[i]->transform;
+        start.clear();
+        for (const auto& part : parts) start.push_back(part->transform);
         followObstacle(bounds.hulls, start);
     }
 
@@ -459,7 +460,7 @@ struct ObstacleRig {
     // scene then shows it.
     void turn(float deltaTime) {
         time += deltaTime;
-        const ObstaclePose pose = placeObstacle(start, time);
+        const ObstaclePose pose = placeObstacle(start, std::vector<WindmillTurn>(2), time);
         for (std::size_t i = 0; i < parts.size(); ++i) parts[i]->transform = pose[i];
         followObstacle(bounds.hulls, pose);
     }

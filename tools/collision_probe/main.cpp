@@ -51,7 +51,7 @@ public:
             glm::vec3 p = path.start + glm::vec3(c.speed * t, 0.0f, 0.0f);
             if (c.mover == Mover::Ball) p += 0.5f * ballGravity * t * t;
             if (!nearProbed(c, p)) continue;
-            if (c.windmill) followObstacle(world_.hulls, placeObstacle(start_, path.startTime + t));
+            if (c.windmill) followObstacle(world_.hulls, placeObstacle(start_, world_.windmills, path.startTime + t));
             for (std::size_t i = first; i < last; ++i) {
                 if (world_.hulls[i].contains(p, margin)) return true;
             }
@@ -77,7 +77,7 @@ public:
         }
         // The windmills' time runs from the path's start; for the walls they stand far away.
         if (c.windmill) {
-            world.obstacleStart = placeObstacle(start_, path.startTime);
+            world.obstacleStart = placeObstacle(start_, world_.windmills, path.startTime);
         } else {
             world.obstacleStart[0] = glm::translate(glm::mat4(1.0f), glm::vec3(0, 10000, 0)) * start_[0];
             world.obstacleStart[3] = glm::translate(glm::mat4(1.0f), glm::vec3(0, 10000, 0)) * start_[3];

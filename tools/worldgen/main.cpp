@@ -27,6 +27,15 @@ int main(int argc, char** argv) {
     ok = writeCollada(stadium + "sky2.dae", skyModel()) && ok;
     ok = writeFile(stadium + "skyline.ini", skylineFile()) && ok;
     ok = writeCollada(run + "/_3D/sphere.dae", ballModel()) && ok;
+    // Beside the stadium, so that they share its textures.
+    const std::string academy = stadium;
+    ok = writeCollada(academy + "arena.dae", arenaModel()) && ok;
+    ok = writeCollada(academy + "arena_bounds.dae", arenaBoundsModel()) && ok;
+    ok = writeCollada(academy + "ring.dae", ringModel()) && ok;
+    ok = writeCollada(academy + "windmill.dae", windmillModel()) && ok;
+    ok = writeCollada(academy + "windmill_bounds.dae", windmillBoundsModel()) && ok;
+    ok = writeCollada(academy + "block.dae", blockModel()) && ok;
+    ok = writeCollada(academy + "block_bounds.dae", blockBoundsModel()) && ok;
     ok = textures::writeModelTextures(run + "/_3D/vortballStadium", run + "/_3D") && ok;
     ok = writeSprites(run) && ok;
     ok = writeSounds(run) && ok;

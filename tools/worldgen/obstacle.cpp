@@ -11,6 +11,8 @@ namespace {
 
 using namespace layout;
 
+constexpr std::size_t partsPerWindmillHull = 3;
+
 // The game turns every part about its own z axis: a windmill's hub (A, B) carries an arm,
 // each end of the arm carries a blade (A0, A1, B0, B1) that spins twice as fast. The hubs'
 // z axes point along x, towards the goal behind them, so the rotors block shots at the rings.
@@ -108,6 +110,24 @@ Document obstacleModel() {
         }
         doc.nodes.push_back(hub);
     }
+    return doc;
+}
+
+Document windmillModel() {
+    Document doc = obstacleModel();
+    // One windmill, its hub at the file's origin turning about its z axis: a level places it.
+    doc.nodes.resize(1);
+    doc.nodes[0].name = "windmill";
+    doc.nodes[0].transform = glm::mat4(1.0f);
+    return doc;
+}
+
+Document windmillBoundsModel() {
+    Document doc = obstacleBoundsModel();
+    // The hub's hull and its two blades', the hub at the origin.
+    doc.nodes.resize(partsPerWindmillHull);
+    const glm::mat4 hubInverse = glm::inverse(doc.nodes[0].transform);
+    for (Node& node : doc.nodes) node.transform = hubInverse * node.transform;
     return doc;
 }
 

@@ -204,7 +204,8 @@ void addArc(Mesh& m, vec2 centre, float radius, float a0, float a1, float y, flo
     }
 }
 
-Node markings() {
+// The arena's markings leave out the goal areas: a level's rings stand anywhere.
+Node markings(bool goalAreas = true) {
     Mesh m;
     const float y = kPitchY + kMarkingLift;
     const float ex = kBoardsInnerX - 1.5f, ez = kBoardsInnerZ - 1.5f;
@@ -216,7 +217,7 @@ Node markings() {
     addLine(m, {0.0f, -ez}, {0.0f, ez}, y);
     addArc(m, {0.0f, 0.0f}, 9.0f, 0.0f, tau, y, kMarkingWidth * 0.5f);
     addArc(m, {0.0f, 0.0f}, 0.2f, 0.0f, tau, y, 0.2f);  // centre spot
-    for (int end = 0; end < 2; ++end) {
+    for (int end = 0; end < (goalAreas ? 2 : 0); ++end) {
         const float s = end == 0 ? 1.0f : -1.0f;
         // The goal area in front of the rings, and a circle round each ring's post.
         const float front = kGoalX - 8.0f, halfWidth = 14.0f;
@@ -340,6 +341,48 @@ Node hull(const std::string& name, const vec3& lo, const vec3& hi) {
 }
 
 }  // namespace
+
+// ---- The academy's pieces, which levels place: the arena, a ring, a windmill, a block ----
+
+Document arenaModel() {
+    Document doc;
+    doc.materials = stadiumMaterials();
+    doc.nodes = {pitch(), markings(false), boards(), stands()};
+    return doc;
+}
+
+Document arenaBoundsModel() {
+    Document doc = boundsModel();
+    // The walls, floor and roof alone: the posts and towers stand with Classic's rings and windmills.
+    doc.nodes.resize(6);
+    return doc;
+}
+
+Document ringModel() {
+    Document doc;
+    doc.materials = {
+        {"ring", Shading::Blinn, "", glm::vec3(1.0f, 0.42f, 0.06f), "", glm::vec3(0.9f), 96.0f},
+    };
+    // Facing along x with the goal radius as its opening, as Classic's: a level scales it.
+    doc.nodes = {Node{"ring", glm::mat4(1.0f), {{makeTorusX(kRingMean, kRingTube, 48, 12), "ring"}}, {}}};
+    return doc;
+}
+
+Document blockModel() {
+    Document doc;
+    doc.materials = {{"blockPaint", Shading::Blinn, "", glm::vec3(0.42f, 0.46f, 0.55f), "", glm::vec3(0.3f), 32.0f}};
+    // A unit cube about its centre: a level sizes it along each axis.
+    doc.nodes = {Node{"block", glm::mat4(1.0f), {{makeBox(vec3(-0.5f), vec3(0.5f), 1.0f), "blockPaint"}}, {}}};
+    return doc;
+}
+
+Document blockBoundsModel() {
+    Document doc;
+    doc.unitMeter = kHullUnit;
+    doc.materials = {{"hull", Shading::Phong, "", glm::vec3(0.5f), "", glm::vec3(0.0f), 1.0f}};
+    doc.nodes = {hull("blockHull", vec3(-0.5f), vec3(0.5f))};
+    return doc;
+}
 
 std::vector<glm::vec3> goalCentres() {
     std::vector<glm::vec3> centres;
