@@ -38,13 +38,15 @@ void renderFrame(World& world, float deltaTime, const FrameHooks& hooks, const M
         std::shared_ptr<Camera> camera = Camera::activeCamera();
         world.particles->drawParticles(camera ? camera->viewMatrix() : renderer.view, renderer.projection);
     }
-    if (world.ghostPass && !world.ghost.empty()) {
+    if (world.ghostPass && (!world.ghost.empty() || !world.marks.empty())) {
         PassScope timing(renderer.passTimer, RenderPass::Ghost);
         std::shared_ptr<Camera> camera = Camera::activeCamera();
         const glm::mat4 view = camera ? camera->viewMatrix() : renderer.view;
-        // Faded by its nearness to the eye the picture is seen from.
+        // Faded by its nearness to the eye the picture is seen from; the next ring's mark with it.
         const glm::vec3 eye(glm::inverse(view)[3]);
-        world.ghostPass->draw(ghostSeenFrom(world.ghost, eye), view, renderer.projection);
+        std::vector<GhostInstance> seen = ghostSeenFrom(world.ghost, eye);
+        seen.insert(seen.end(), world.marks.begin(), world.marks.end());
+        world.ghostPass->draw(seen, view, renderer.projection);
     }
     {
         PassScope timing(renderer.passTimer, RenderPass::Overlay);

@@ -10,6 +10,7 @@
 
 #include <glm/gtc/matrix_inverse.hpp>
 
+#include <algorithm>
 #include <iostream>
 
 namespace {
@@ -30,6 +31,27 @@ GameSound::GameSound(bool acceptSilentOutput) : engine_(std::cout, acceptSilentO
     engine_.loadSounds(std::cerr);
 }
 
+namespace {
+
+// The two windmills the whooshes come from: the player's nearest two, in the stage's order so
+// that each keeps its own whoosh (Classic's are always A and B); a level may have fewer, and one
+// that is not there stands so far away that it is not heard.
+std::array<glm::vec3, 2> nearestWindmills(const World& world, const glm::vec3& ears) {
+    const std::vector<std::shared_ptr<SceneObject>>& parts = world.stage.windmillParts;
+    std::vector<std::pair<float, std::size_t>> hubs;
+    for (std::size_t i = 0; i < parts.size(); i += partsPerWindmill) {
+        hubs.emplace_back(glm::distance(parts[i]->worldPosition(), ears), i);
+    }
+    std::sort(hubs.begin(), hubs.end());
+    if (hubs.size() > 2) hubs.resize(2);
+    std::sort(hubs.begin(), hubs.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    std::array<glm::vec3, 2> nearest{glm::vec3(1e6f), glm::vec3(1e6f)};
+    for (std::size_t k = 0; k < hubs.size(); ++k) nearest[k] = parts[hubs[k].second]->worldPosition();
+    return nearest;
+}
+
+}  // namespace
+
 void GameSound::frame(const World& world, const GameState& state, const GameEvents& events, double time,
                       double timeLeftBefore) {
     if (!engine_.active()) return;
@@ -39,7 +61,7 @@ void GameSound::frame(const World& world, const GameState& state, const GameEven
     f.flightSpeed = world.camera->velocity.z;
     f.timeLeftBefore = timeLeftBefore;
     f.timeLeftAfter = state.timeLeft;
-    f.windmills = {world.obstacleParts[0]->worldPosition(), world.obstacleParts[3]->worldPosition()};
+    f.windmills = nearestWindmills(world, f.listener.position);
     f.volume = launchOptions.volume;
     f.muted = world.switches.muted;
     // Each event happened at its own step; one without a step at the frame's time.

@@ -60,7 +60,7 @@ void PlayedGames::startNew(const std::shared_ptr<const Replay>& race) {
     startGhost(race);
     padBefore_ = PadState{};
     controls_.setLookScale(1.0f);
-    showGame(current_->session.world(), current_->session.state(), world_);
+    showGame(current_->session, world_);
     scores_ = GameOverScores{};
 }
 
@@ -187,7 +187,7 @@ void PlayedGames::followSensitivity() {
 }
 
 void PlayedGames::show() {
-    if (current_) showGame(current_->session.world(), current_->session.state(), world_);
+    if (current_) showGame(current_->session, world_);
     world_.ghost = ghost_ && ghostShown_ ? ghostInstances(*ghost_) : std::vector<GhostInstance>{};
 }
 

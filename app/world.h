@@ -2,7 +2,9 @@
 #pragma once
 
 #include "core/key_switches.h"
+#include "check/level_library.h"
 #include "game/rules_world.h"
+#include "game/simulation.h"
 #include "particles/particle_system.h"
 #include "render/ghost_pass.h"
 #include "render/scene_renderer.h"
@@ -21,6 +23,25 @@ inline constexpr glm::vec3 sunWorldPosition{360.0f, 675.0f, 600.0f};
 
 using ObstacleParts = std::array<std::shared_ptr<GeometryObject>, 6>;  // A, A0, A1, B, B0, B1
 
+// A level as drawn: the stadium it is played in (the scene's root while it is played) and the
+// level's pieces below it, which the frame places where the game has them.
+struct Stage {
+    std::shared_ptr<GeometryObject> stadium;
+    std::shared_ptr<SceneObject> pieces;  // Classic: the obstacle model; a level: its windmills, rings and blocks
+    std::vector<std::shared_ptr<SceneObject>> windmillParts;  // three to a windmill: hub, blade, blade
+    std::vector<float> windmillSizes;                          // one a windmill
+    std::vector<std::shared_ptr<SceneObject>> rings;           // a level's rings (Classic's are the stadium's)
+};
+
+// The academy's pieces as imported once: each level's stage holds copies that share their meshes,
+// so playing one level after another makes nothing new on the GPU.
+struct PieceModels {
+    std::shared_ptr<GeometryObject> arena;
+    std::shared_ptr<GeometryObject> ring;
+    std::shared_ptr<GeometryObject> windmill;
+    std::shared_ptr<GeometryObject> block;
+};
+
 // What the set-up leaves for the frame loop. The scene tree itself hangs below sceneRoot.
 struct World {
     World() = default;
@@ -35,14 +56,21 @@ struct World {
     std::unique_ptr<TextRenderer> hudFont;
     std::unique_ptr<TextRenderer> spareFont;  // the second HUD face; nothing draws with it
     std::unique_ptr<TextRenderer> helpTitleFont;
-    ObstacleParts obstacleParts;
+    ObstacleParts obstacleParts;     // Classic's windmills
     std::shared_ptr<Camera> camera;  // the active camera: the player as drawn
+    std::shared_ptr<GeometryObject> sky;
     std::shared_ptr<GeometryObject> ball;
     std::shared_ptr<DirectionalLight> sun;
     RulesWorld rules;      // what the rules play on as set up: every game starts from a copy
+    LevelLibrary levels;   // Classic, the course and the player's own
+    const KnownLevel* level = nullptr;  // the level played (levels holds it); Classic at start
+    Stage stage;           // the level as drawn
+    Stage classicStage;    // Classic's, kept while another level is played
+    PieceModels pieces;    // imported the first time a level needs them
     KeySwitches switches;  // the help page, the sound's mute and the status line, as the keys left them
     std::unique_ptr<GhostPass> ghostPass;
     std::vector<GhostInstance> ghost;  // what the frame draws of a ghost; empty: none
+    std::vector<GhostInstance> marks;  // the ring a level counting rings in order wants next
 };
 
 // Builds the world in the working directory's data, the player turning at the given
@@ -56,8 +84,13 @@ std::unique_ptr<World> setUpWorld(float mouseSensitivity);
 RulesWorld requireRulesWorld(float mouseSensitivity);
 
 // The scene shows the game: the player (the active camera), the ball (below the player while
-// held, else the stadium) and the obstacle's parts stand where the game's rules' world has them.
-void showGame(const RulesWorld& game, const GameState& state, World& world);
+// held, else the stadium), the windmills' parts and the level's rings stand where the game has
+// them; a level that counts its rings in order marks the next.
+void showGame(const GameSession& game, World& world);
+
+// The level is played from now on: its rules' world, and its stage as the scene's root. False,
+// with the problem, when its pieces cannot be read (the level played before stays).
+bool useLevel(World& world, const KnownLevel& level, std::string& problem);
 
 // The six turning parts of the obstacle model, or false when it lacks two parts of two parts each.
 bool findObstacleParts(const GeometryObject& obstacle, ObstacleParts& parts);

@@ -38,7 +38,8 @@ GameStanding standingOf(ScoreStore* store, const KeptGame& game, bool written, i
         return standing;
     }
     standing.table = GameStanding::Table::Kept;
-    const std::vector<KeptGame> best = store->top(count);
+    const GameOrder order{game.level, game.timed};
+    const std::vector<KeptGame> best = store->top(count, order);
     // Written, but another game took the store before it could be read back.
     if (store->readFailed()) {
         standing.table = GameStanding::Table::Busy;
@@ -49,9 +50,9 @@ GameStanding standingOf(ScoreStore* store, const KeptGame& game, bool written, i
         standing.rows.push_back({static_cast<int>(i) + 1, best[i], best[i].id == game.id});
         listed = listed || best[i].id == game.id;
     }
-    const int rank = store->rankOf(game.id);
-    // A first place at 0 beats nothing worth the words.
-    standing.newBest = rank == 1 && game.score > 0;
+    const int rank = store->rankOf(game.id, order);
+    // A first place at 0 beats nothing worth the words (nor an unfinished timed game).
+    standing.newBest = rank == 1 && game.score > 0 && (!game.timed || game.finishSteps > 0);
     if (!listed && rank > 0) standing.rows.push_back({rank, game, true});
     return standing;
 }

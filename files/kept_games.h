@@ -33,8 +33,8 @@ struct GameStanding {
     std::vector<RankedGame> rows;  // the best first; this game's row last when it ranks lower
 };
 
-// The best `count` games with this one marked (after them, with its rank, when it ranks
-// lower); or, written false, that it waits for another game's write or why it could not be
+// The best `count` games of its level with this one marked (after them, with its rank, when it
+// ranks lower); or, written false, that it waits for another game's write or why it could not be
 // written; or that no store is kept (store null). game.id is the store's id for it when it was
 // written.
 GameStanding standingOf(ScoreStore* store, const KeptGame& game, bool written, int count);

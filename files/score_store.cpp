@@ -26,13 +26,31 @@ const char* const schema =
     " ended_at TEXT NOT NULL,"  // local date and time, YYYY-MM-DD HH:MM:SS
     " seconds_played REAL NOT NULL,"
     " ran_out INTEGER NOT NULL,"  // 1: the countdown ran out, 0: left early
-    " replay TEXT NOT NULL);"     // the replay file, '' when none was written
+    " replay TEXT NOT NULL,"      // the replay file, '' when none was written
+    " level TEXT NOT NULL DEFAULT 'Classic',"
+    " finish_steps INTEGER NOT NULL DEFAULT 0);"  // a timed level's last goal; 0: not finished
+    "CREATE TABLE IF NOT EXISTS progress("
+    " level TEXT PRIMARY KEY,"
+    " best_score INTEGER NOT NULL,"
+    " best_finish_steps INTEGER NOT NULL,"
+    " medal INTEGER NOT NULL,"
+    " played INTEGER NOT NULL);"
     "PRAGMA application_id = 1447182668;"
-    "PRAGMA user_version = 1;";
+    "PRAGMA user_version = 2;";
 
-// The games kept, best first. A score another program stored as text or a fraction would sort
-// above every number: only whole numbers rank.
-const char* const ranked = "WHERE typeof(score) = 'integer' ORDER BY score DESC, ran_out DESC, ended_at ASC, id ASC";
+// A store from before levels: its games get their level (Classic's) and the finish a timed
+// level's game has, and Classic's progress starts from its kept games. Run before the schema,
+// in its transaction; a store that has the columns is left as it is (another, older game may
+// have set its version back).
+const char* const levelColumns = "SELECT count(*) FROM pragma_table_info('games') WHERE name IN ('level', 'finish_steps')";
+const char* const addLevels =
+    "ALTER TABLE games ADD COLUMN level TEXT NOT NULL DEFAULT 'Classic';"
+    "ALTER TABLE games ADD COLUMN finish_steps INTEGER NOT NULL DEFAULT 0;"
+    "CREATE TABLE IF NOT EXISTS progress(level TEXT PRIMARY KEY, best_score INTEGER NOT NULL,"
+    " best_finish_steps INTEGER NOT NULL, medal INTEGER NOT NULL, played INTEGER NOT NULL);"
+    "INSERT OR IGNORE INTO progress SELECT 'Classic', max(score), 0, 0, count(*) FROM games"
+    " WHERE typeof(score) = 'integer' HAVING count(*) > 0;";
+
 // The columns the game reads and writes.
 const char* const columnsOfGames =
     "SELECT count(*) FROM pragma_table_info('games') "
@@ -76,6 +94,8 @@ KeptGame readGame(sqlite3_stmt* row) {
     game.secondsPlayed = sqlite3_column_double(row, 3);
     game.ranOut = sqlite3_column_int(row, 4) != 0;
     game.replayPath = columnText(row, 5);
+    game.level = columnText(row, 6);
+    game.finishSteps = static_cast<long>(sqlite3_column_int64(row, 7));
     return game;
 }
 
@@ -92,6 +112,22 @@ Answer queryText(sqlite3* db, const char* sql) {
     if (code == SQLITE_ROW) return {SQLITE_OK, columnText(statement.get(), 0)};
     if (code == SQLITE_DONE) return {SQLITE_OK, ""};
     return {code, sqlite3_errmsg(db)};
+}
+
+// The tables as this game keeps them, a store from before levels brought up to date first; in
+// the caller's transaction. Returns SQLite's code.
+int ensureSchema(sqlite3* db) {
+    const Answer games = queryText(db, "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'games'");
+    if (games.code != SQLITE_OK) return games.code;
+    if (games.text == "1") {
+        const Answer columns = queryText(db, levelColumns);
+        if (columns.code != SQLITE_OK) return columns.code;
+        if (columns.text == "0") {
+            const int code = sqlite3_exec(db, addLevels, nullptr, nullptr, nullptr);
+            if (code != SQLITE_OK) return code;
+        }
+    }
+    return sqlite3_exec(db, schema, nullptr, nullptr, nullptr);
 }
 
 bool isBusy(int code) {
@@ -307,11 +343,10 @@ std::unique_ptr<ScoreStore> ScoreStore::open(const std::string& path, std::vecto
         if (busy || mode == Access::ReadOnly) return std::unique_ptr<ScoreStore>(new ScoreStore(db, path));
         // The table and the marks that make the file ours, in one transaction: a game killed
         // half way must not leave a table without the mark.
-        char* message = nullptr;
-        const std::string made = std::string("BEGIN IMMEDIATE;") + schema + "COMMIT;";
-        const int code = sqlite3_exec(db, made.c_str(), nullptr, nullptr, &message);
-        const std::string failure = message ? message : "";
-        sqlite3_free(message);
+        int code = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        if (code == SQLITE_OK) code = ensureSchema(db);
+        if (code == SQLITE_OK) code = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        const std::string failure = code == SQLITE_OK ? "" : sqlite3_errmsg(db);
         if (code != SQLITE_OK) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
         if (code != SQLITE_OK && !isBusy(code)) {
             const bool full = troubleOf(db, code) == Trouble::Full;
@@ -324,7 +359,11 @@ std::unique_ptr<ScoreStore> ScoreStore::open(const std::string& path, std::vecto
     return nullptr;
 }
 
-ScoreStore::ScoreStore(sqlite3* db, std::string path) : db_(db), path_(std::move(path)) {}
+ScoreStore::ScoreStore(sqlite3* db, std::string path) : db_(db), path_(std::move(path)) {
+    // A store opened for writing was brought up to date; one only read may be from before levels.
+    const Answer columns = queryText(db_, levelColumns);
+    levels_ = columns.code == SQLITE_OK && columns.text == "2";
+}
 
 ScoreStore::~ScoreStore() {
     sqlite3_close(db_);
@@ -350,10 +389,12 @@ std::string ScoreStore::troubleText() const {
 bool ScoreStore::write(KeptGame& game) {
     // IMMEDIATE takes the write lock at once, waiting out another game's write.
     if (!succeeded(sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr))) return false;
-    bool ok = succeeded(sqlite3_exec(db_, schema, nullptr, nullptr, nullptr));
+    bool ok = succeeded(ensureSchema(db_));
+    levels_ = levels_ || ok;
     if (ok) {
         Statement insert(db_,
-                         "INSERT INTO games(score, ended_at, seconds_played, ran_out, replay) VALUES(?, ?, ?, ?, ?)");
+                         "INSERT INTO games(score, ended_at, seconds_played, ran_out, replay, level, finish_steps) "
+                         "VALUES(?, ?, ?, ?, ?, ?, ?)");
         ok = succeeded(insert ? SQLITE_OK : sqlite3_errcode(db_));
         if (ok) {
             sqlite3_bind_int64(insert.get(), 1, game.score);
@@ -361,9 +402,12 @@ bool ScoreStore::write(KeptGame& game) {
             sqlite3_bind_double(insert.get(), 3, game.secondsPlayed);
             sqlite3_bind_int(insert.get(), 4, game.ranOut ? 1 : 0);
             sqlite3_bind_text(insert.get(), 5, game.replayPath.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(insert.get(), 6, game.level.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_int64(insert.get(), 7, game.finishSteps);
             ok = succeeded(sqlite3_step(insert.get()));
         }
     }
+    if (ok) ok = writeProgress(game);
     if (ok) ok = succeeded(sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr));
     if (!ok) {
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -391,10 +435,26 @@ bool ScoreStore::flush() {
     return true;
 }
 
-std::vector<KeptGame> ScoreStore::top(int count) {
+std::string ScoreStore::orderBy(const GameOrder& order) const {
+    // A score another program stored as text or a fraction would sort above every number: only
+    // whole numbers rank.
+    std::string sql = " WHERE typeof(score) = 'integer'";
+    // A store from before levels (read, not written) holds Classic's games alone.
+    if (levels_) {
+        sql += " AND level = ?";
+    } else if (order.level != "Classic") {
+        sql += " AND 0";
+    }
+    sql += " ORDER BY ";
+    if (order.timed) sql += "finish_steps = 0, finish_steps ASC, ";
+    return sql + "score DESC, ran_out DESC, ended_at ASC, id ASC";
+}
+
+std::vector<KeptGame> ScoreStore::top(int count, const GameOrder& order) {
     std::vector<KeptGame> games;
-    const std::string sql =
-        std::string("SELECT id, score, ended_at, seconds_played, ran_out, replay FROM games ") + ranked + " LIMIT ?";
+    const std::string sql = std::string("SELECT id, score, ended_at, seconds_played, ran_out, replay, ") +
+                            (levels_ ? "level, finish_steps" : "'Classic', 0") + " FROM games" + orderBy(order) +
+                            " LIMIT ?";
     Statement select(db_, sql.c_str());
     if (!select) {
         // A store whose table the first write has not made yet holds no games; anything else
@@ -404,31 +464,87 @@ std::vector<KeptGame> ScoreStore::top(int count) {
         readFailed_ = !succeeded(noTable ? SQLITE_OK : sqlite3_errcode(db_));
         return games;
     }
-    sqlite3_bind_int(select.get(), 1, count);
+    int at = 1;
+    if (levels_) sqlite3_bind_text(select.get(), at++, order.level.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int(select.get(), at, count);
     int code = SQLITE_ROW;
     while ((code = sqlite3_step(select.get())) == SQLITE_ROW) games.push_back(readGame(select.get()));
     readFailed_ = !succeeded(code);
     return games;
 }
 
-std::optional<KeptGame> ScoreStore::best() {
-    std::vector<KeptGame> first = top(1);
+std::optional<KeptGame> ScoreStore::best(const GameOrder& order) {
+    std::vector<KeptGame> first = top(1, order);
     if (first.empty()) return std::nullopt;
     return first.front();
 }
 
-int ScoreStore::rankOf(std::int64_t id) {
-    // The games that rank before it, by the same order as the table.
-    Statement count(
-        db_,
-        "SELECT count(*) FROM games g, (SELECT score, ran_out, ended_at FROM games WHERE id = ?1) t "
-        "WHERE typeof(g.score) = 'integer' AND (g.score > t.score OR (g.score = t.score AND (g.ran_out > t.ran_out OR "
-        "(g.ran_out = t.ran_out AND (g.ended_at < t.ended_at OR (g.ended_at = t.ended_at AND g.id < ?1))))))");
-    Statement exists(db_, "SELECT 1 FROM games WHERE id = ? AND typeof(score) = 'integer'");
-    if (!count || !exists) return 0;
-    sqlite3_bind_int64(exists.get(), 1, id);
-    if (sqlite3_step(exists.get()) != SQLITE_ROW) return 0;
-    sqlite3_bind_int64(count.get(), 1, id);
-    if (sqlite3_step(count.get()) != SQLITE_ROW) return 0;
-    return sqlite3_column_int(count.get(), 0) + 1;
+bool ScoreStore::writeProgress(const KeptGame& game) {
+    // Whether the best kept so far stays: the game is no better by its level's order.
+    Statement kept(db_, game.timed ? "SELECT count(*) FROM progress WHERE level = ?1 AND (?3 = 0 OR "
+                                     "(best_finish_steps > 0 AND best_finish_steps <= ?3))"
+                                   : "SELECT count(*) FROM progress WHERE level = ?1 AND best_score >= ?2");
+    if (!succeeded(kept ? SQLITE_OK : sqlite3_errcode(db_))) return false;
+    sqlite3_bind_text(kept.get(), 1, game.level.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int64(kept.get(), 2, game.score);
+    sqlite3_bind_int64(kept.get(), 3, game.finishSteps);
+    if (!succeeded(sqlite3_step(kept.get()))) return false;
+    const bool keepBest = sqlite3_column_int(kept.get(), 0) > 0;
+    // A better game takes the best; the medal is the best one ever earned; every game counts.
+    Statement upsert(db_,
+                     "INSERT INTO progress(level, best_score, best_finish_steps, medal, played) VALUES(?1, ?2, ?3, ?4, 1) "
+                     "ON CONFLICT(level) DO UPDATE SET played = played + 1, medal = max(medal, ?4), "
+                     "best_score = CASE WHEN ?5 THEN best_score ELSE ?2 END, "
+                     "best_finish_steps = CASE WHEN ?5 THEN best_finish_steps ELSE ?3 END");
+    if (!succeeded(upsert ? SQLITE_OK : sqlite3_errcode(db_))) return false;
+    sqlite3_bind_text(upsert.get(), 1, game.level.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int64(upsert.get(), 2, game.score);
+    sqlite3_bind_int64(upsert.get(), 3, game.finishSteps);
+    sqlite3_bind_int(upsert.get(), 4, game.medal);
+    sqlite3_bind_int(upsert.get(), 5, keepBest ? 1 : 0);
+    return succeeded(sqlite3_step(upsert.get()));
+}
+
+std::vector<LevelProgress> ScoreStore::progress() {
+    std::vector<LevelProgress> levels;
+    if (!levels_) {
+        // A store from before levels: Classic's progress is its games'.
+        Statement classic(db_, "SELECT max(score), count(*) FROM games WHERE typeof(score) = 'integer' "
+                               "HAVING count(*) > 0");
+        if (classic && sqlite3_step(classic.get()) == SQLITE_ROW) {
+            levels.push_back(
+                {"Classic", sqlite3_column_int64(classic.get(), 0), 0, 0, sqlite3_column_int(classic.get(), 1)});
+        }
+        return levels;
+    }
+    Statement select(db_, "SELECT level, best_score, best_finish_steps, medal, played FROM progress ORDER BY level");
+    if (!select) {
+        const std::string why = sqlite3_errmsg(db_);
+        readFailed_ = !succeeded(why.rfind("no such table", 0) == 0 ? SQLITE_OK : sqlite3_errcode(db_));
+        return levels;
+    }
+    int code = SQLITE_ROW;
+    while ((code = sqlite3_step(select.get())) == SQLITE_ROW) {
+        sqlite3_stmt* row = select.get();
+        levels.push_back({columnText(row, 0), sqlite3_column_int64(row, 1),
+                          static_cast<long>(sqlite3_column_int64(row, 2)), sqlite3_column_int(row, 3),
+                          sqlite3_column_int(row, 4)});
+    }
+    readFailed_ = !succeeded(code);
+    return levels;
+}
+
+int ScoreStore::rankOf(std::int64_t id, const GameOrder& order) {
+    // Its row's number among its level's games, in the table's order.
+    const std::string where = orderBy(order);
+    const std::size_t split = where.find(" ORDER BY ");
+    const std::string sql = "SELECT place FROM (SELECT id, row_number() OVER (" + where.substr(split + 1) +
+                            ") AS place FROM games" + where.substr(0, split) + ") WHERE id = ?";
+    Statement select(db_, sql.c_str());
+    if (!select) return 0;
+    int at = 1;
+    if (levels_) sqlite3_bind_text(select.get(), at++, order.level.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int64(select.get(), at, id);
+    if (sqlite3_step(select.get()) != SQLITE_ROW) return 0;
+    return sqlite3_column_int(select.get(), 0);
 }

@@ -1,6 +1,8 @@
-// The best games kept: an SQLite store of every finished game (score, when, how long, whether the
-// countdown ran out, its replay), safe against a second game writing at the same moment, a lost
-// write and a damaged file.
+// The best games kept: an SQLite store of every finished game (its level, score, when, how long,
+// whether the countdown ran out, its replay) and of each level's progress (its best result and
+// medal), safe against a second game writing at the same moment, a lost write and a damaged
+// file. A store from before levels is brought up to date when it is opened for writing: its games
+// are Classic's.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +20,28 @@ struct KeptGame {
     double secondsPlayed = 0.0;
     bool ranOut = true;      // the countdown ran out; false: the game was left early
     std::string replayPath;  // empty when no replay was written
+    std::string level = "Classic";
+    long finishSteps = 0;  // a level timed to its goals: the step of its last goal; 0: not finished
+    // What the level's progress takes from the game when it is written (read back as stored).
+    bool timed = false;
+    int medal = 0;  // the medal it earned (game/level.h's Medal)
+};
+
+// How a level's games rank: by score (more first), or for a level timed to its goals by how
+// soon they finished (finished first, sooner first); then a game that ran out before one left
+// early, then the earlier one.
+struct GameOrder {
+    std::string level = "Classic";
+    bool timed = false;
+};
+
+// A level's progress: its best game's result and medal, and how many games it was played.
+struct LevelProgress {
+    std::string level;
+    std::int64_t bestScore = 0;
+    long bestFinishSteps = 0;  // timed levels: 0 when none finished
+    int medal = 0;
+    int played = 0;
 };
 
 class ScoreStore {
@@ -51,8 +75,10 @@ public:
     // The best games first: higher score, then a game that ran out before one left early, then
     // the earlier game. A row whose score is not a whole number (another program wrote it) is
     // left out: open says so once.
-    std::vector<KeptGame> top(int count);
-    std::optional<KeptGame> best();
+    std::vector<KeptGame> top(int count, const GameOrder& order = {});
+    std::optional<KeptGame> best(const GameOrder& order = {});
+    // Every level played, with its best result and medal (Classic's too).
+    std::vector<LevelProgress> progress();
     // Whether the last top or best could not read the store (another game held it past the
     // busy timeout, above all), so an empty answer does not mean that no game is kept.
     bool readFailed() const { return readFailed_; }
@@ -68,8 +94,8 @@ public:
     Trouble trouble() const { return trouble_; }
     // "in use by another game", "the disk is full", "the store is read-only", or SQLite's message.
     std::string troubleText() const;
-    // Where game id ranks (1 is the best), or 0 when it is not in the store.
-    int rankOf(std::int64_t id);
+    // Where game id ranks among its level's games (1 is the best), or 0 when it is not in the store.
+    int rankOf(std::int64_t id, const GameOrder& order = {});
     // The id the last game written got.
     std::int64_t lastId() const { return lastId_; }
 
@@ -78,6 +104,9 @@ public:
 private:
     ScoreStore(sqlite3* db, std::string path);
     bool write(KeptGame& game);
+    bool writeProgress(const KeptGame& game);
+    // The order of the kept games' SQL for a level.
+    std::string orderBy(const GameOrder& order) const;
     // Notes why a statement's code is no success; returns whether it was one.
     bool succeeded(int code);
 
@@ -85,6 +114,7 @@ private:
     std::string path_;
     std::vector<KeptGame> waiting_;
     std::int64_t lastId_ = 0;
+    bool levels_ = false;  // the store has its games' levels (false: one from before levels, only read)
     bool readFailed_ = false;
     Trouble trouble_ = Trouble::None;
     std::string troubleMessage_;

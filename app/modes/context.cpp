@@ -73,7 +73,7 @@ void hearSteps(ModeContext& context, const GameSession& game, const GameEvents& 
     World& world = *context.world;
     printGoals(events, std::cout);
     launchFireworks(events, *world.particles);
-    showGame(game.world(), game.state(), world);
+    showGame(game, world);
     if (alsoHeard.empty()) {
         context.sound->frame(world, game.state(), events, game.time(), timeLeftBefore);
     } else {

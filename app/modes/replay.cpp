@@ -48,7 +48,7 @@ public:
         // Watched over a game (from a menu), the replay has the sound to itself until it ends.
         if (context.modes.below()) context.sound->newGame();
         uncover(context);
-        showGame(playback_->session().world(), playback_->state(), *context.world);
+        showGame(playback_->session(), *context.world);
     }
 
     void uncover(ModeContext& context) override {
@@ -159,7 +159,7 @@ private:
             ghost_->seek(playback_->step());
             context.world->ghost = ghostShown_ ? ghostInstances(*ghost_) : std::vector<GhostInstance>{};
         }
-        showGame(playback_->session().world(), playback_->state(), *context.world);
+        showGame(playback_->session(), *context.world);
         if (traceEnabled()) {
             std::cerr << "trace seek step=" << playback_->step()
                       << " state=" << hashText(playback_->session().stateHash()) << std::endl;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <regex>
 
 namespace {
 
@@ -93,7 +94,8 @@ TEST_F(RunningGame, TitleSwitchesToStatisticsAndEscapeEndsTheGame) {
     ASSERT_NO_FATAL_FAILURE(waitForStatistics());
     EXPECT_EQ(title.rfind("Vortball Academy  score: 0  time left: ", 0), 0u) << title;
     EXPECT_NE(title.find("   numParticles: 0    fps: "), std::string::npos) << title;
-    EXPECT_NE(title.find("      numUpdate: 0  mean: "), std::string::npos) << title;
+    // The count of 10-second statistics is 0 unless the first frames took that long (a loaded machine).
+    EXPECT_TRUE(std::regex_search(title, std::regex("      numUpdate: [0-9]+  mean: "))) << title;
 
     ASSERT_EQ(xdotoolKey(window, "Escape"), 0);
     expectCleanEnd();

@@ -547,3 +547,95 @@ TEST_F(ScoreStoreTest, TwoGamesEndingAtOnceAreBothKept) {
 }
 
 }  // namespace
+
+namespace {
+
+// A store as the game kept it before levels: its table without them, version 1.
+void writeStoreFromBeforeLevels(const std::string& path) {
+    fs::create_directories(fs::path(path).parent_path());
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    const char* old =
+        "CREATE TABLE games(id INTEGER PRIMARY KEY, score INTEGER NOT NULL CHECK (typeof(score) = 'integer'),"
+        " ended_at TEXT NOT NULL, seconds_played REAL NOT NULL, ran_out INTEGER NOT NULL, replay TEXT NOT NULL);"
+        "PRAGMA application_id = 1447182668; PRAGMA user_version = 1;"
+        "INSERT INTO games(score, ended_at, seconds_played, ran_out, replay) VALUES"
+        " (4, '2026-12-01 10:00:00', 40, 1, '/r/4'), (7, '2026-12-02 10:00:00', 40, 1, '/r/7');";
+    ASSERT_EQ(sqlite3_exec(db, old, nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+}
+
+TEST_F(ScoreStoreTest, AStoreFromBeforeLevelsIsReadAsItIsAndBroughtUpToDateWhenWritten) {
+    writeStoreFromBeforeLevels(path);
+    {
+        // Looking only: its games are Classic's, and none of another level.
+        auto store = ScoreStore::open(path, notes, 1500, ScoreStore::Access::ReadOnly);
+        ASSERT_TRUE(store);
+        EXPECT_EQ(scores(*store), (std::vector<std::int64_t>{7, 4}));
+        EXPECT_TRUE(store->top(10, {"Rings in order", false}).empty());
+        ASSERT_EQ(store->progress().size(), 1u);
+        EXPECT_EQ(store->progress()[0].bestScore, 7);
+    }
+    {
+        auto store = open();
+        ASSERT_TRUE(store);
+        EXPECT_TRUE(notes.empty()) << notes[0];
+        const std::vector<KeptGame> kept = store->top(10);
+        ASSERT_EQ(kept.size(), 2u) << "nothing of the old store lost";
+        EXPECT_EQ(kept[0].level, "Classic");
+        EXPECT_EQ(kept[0].replayPath, "/r/7");
+        const std::vector<LevelProgress> progress = store->progress();
+        ASSERT_EQ(progress.size(), 1u);
+        EXPECT_EQ(progress[0].level, "Classic");
+        EXPECT_EQ(progress[0].bestScore, 7);
+        EXPECT_EQ(progress[0].played, 2);
+        KeptGame lesson = game(2, "2026-12-18 10:00:00");
+        lesson.level = "First catch";
+        EXPECT_TRUE(store->add(lesson));
+    }
+    // Opened again, it is left as it is.
+    auto store = open();
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->top(10).size(), 2u);
+    EXPECT_EQ(store->top(10, {"First catch", false}).size(), 1u);
+    EXPECT_TRUE(asideFiles().empty());
+}
+
+TEST_F(ScoreStoreTest, EachLevelRanksItsOwnGamesAndKeepsItsBestAndMedal) {
+    auto store = open();
+    ASSERT_TRUE(store);
+    const auto timed = [](long finish, int medal, const std::string& endedAt) {
+        KeptGame g = game(3, endedAt);
+        g.level = "Time attack";
+        g.timed = true;
+        g.finishSteps = finish;
+        g.medal = medal;
+        if (finish == 0) g.score = 2;
+        return g;
+    };
+    ASSERT_TRUE(store->add(game(9, "2026-12-18 09:00:00")));  // Classic's
+    ASSERT_TRUE(store->add(timed(0, 0, "2026-12-18 10:00:00")));
+    ASSERT_TRUE(store->add(timed(4800, 2, "2026-12-18 10:01:00")));
+    ASSERT_TRUE(store->add(timed(3600, 3, "2026-12-18 10:02:00")));
+    ASSERT_TRUE(store->add(timed(4000, 2, "2026-12-18 10:03:00")));
+    const GameOrder order{"Time attack", true};
+    // Finished first, the sooner first; the unfinished last whatever its score.
+    std::vector<long> finishes;
+    for (const KeptGame& g : store->top(10, order)) finishes.push_back(g.finishSteps);
+    EXPECT_EQ(finishes, (std::vector<long>{3600, 4000, 4800, 0}));
+    EXPECT_EQ(store->best(order)->finishSteps, 3600);
+    EXPECT_EQ(store->rankOf(store->top(10, order)[1].id, order), 2);
+    EXPECT_EQ(store->rankOf(store->best()->id), 1) << "Classic's best is first among Classic's games";
+    EXPECT_EQ(store->top(10).size(), 1u);
+
+    const std::vector<LevelProgress> progress = store->progress();
+    ASSERT_EQ(progress.size(), 2u);
+    const LevelProgress& attack = progress[1];
+    EXPECT_EQ(attack.level, "Time attack");
+    EXPECT_EQ(attack.bestFinishSteps, 3600) << "a later, slower game keeps the best";
+    EXPECT_EQ(attack.medal, 3);
+    EXPECT_EQ(attack.played, 4);
+    EXPECT_EQ(progress[0].bestScore, 9);
+}
+
+}  // namespace

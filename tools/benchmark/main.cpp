@@ -133,7 +133,7 @@ void gameWork(World& world, int frame, float timeStep, Game& game, CpuSamples* s
     runFrameSteps(
         game.session, game.clock, timeStep, [] { return StepInput{}; }, game.events);
     launchFireworks(game.events, *world.particles);
-    showGame(game.session.world(), game.session.state(), world);
+    showGame(game.session, world);
     if (pose) {
         world.camera->lookFrom(pose->position, pose->target);
     } else {
