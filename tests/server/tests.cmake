@@ -3,7 +3,8 @@
 function(vortball_board_test name label)
   add_executable(${name} ${ARGN})
   vortball_test_options(${name})
-  target_link_libraries(${name} PRIVATE vortball_server vortball_test_process vortball_test_main GTest::gtest)
+  target_link_libraries(${name} PRIVATE vortball_server PkgConfig::HTTPLIB vortball_test_process vortball_test_main
+    GTest::gtest)
   target_compile_definitions(${name} PRIVATE VORTBALL_SERVER_EXECUTABLE="$<TARGET_FILE:vortball-server>")
   add_dependencies(${name} run_world_data vortball-check vortball-server)
   add_test(NAME ${name} COMMAND ${name})
