@@ -12,7 +12,8 @@ function(vortball_board_test name label)
 endfunction()
 vortball_board_test(server_unit_tests unit ${CMAKE_CURRENT_LIST_DIR}/board_rules_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/board_store_test.cpp)
-vortball_board_test(server_tests server ${CMAKE_CURRENT_LIST_DIR}/board_server_test.cpp)
+vortball_board_test(server_tests server ${CMAKE_CURRENT_LIST_DIR}/board_server_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/board_clients_test.cpp)
 set_tests_properties(server_tests PROPERTIES TIMEOUT 600)
 # Both parse the HTTP and JSON libraries' headers, precompiled once.
 if(VORTBALL_PRECOMPILED_HEADERS)
