@@ -397,8 +397,11 @@ void BoardServer::showBoard(const HttpRequest& req, HttpResponse& res) {
         refuse(res, 400, "limit is 1 to 100, after a rank (0 for the top)");
         return;
     }
-    const std::vector<BoardRow> rows =
-        pool_.with([&](Database& db) { return boardPage(db, std::stoll(limitText), std::stoll(afterText)); });
+    std::int64_t ranked = 0;
+    const std::vector<BoardRow> rows = pool_.with([&](Database& db) {
+        ranked = rankedPlayers(db);
+        return boardPage(db, std::stoll(limitText), std::stoll(afterText));
+    });
     json list = json::array();
     for (const BoardRow& row : rows) {
         list.push_back({{"rank", row.rank},
@@ -408,7 +411,7 @@ void BoardServer::showBoard(const HttpRequest& req, HttpResponse& res) {
                         {"replay", row.sha256},
                         {"state", row.state}});
     }
-    reply(res, 200, json{{"rows", list}});
+    reply(res, 200, json{{"rows", list}, {"of", ranked}});
 }
 
 namespace {

@@ -357,6 +357,10 @@ std::optional<PlayerStanding> playerStandingById(Database& db, std::int64_t play
     return standingWhere(db, "p.id = $1", DbValue::of(playerId));
 }
 
+std::int64_t rankedPlayers(Database& db) {
+    return countRanked(db);
+}
+
 std::optional<std::string> rankedReplay(Database& db, const std::string& sha256) {
     const std::vector<DbRow> rows =
         db.query("SELECT replay FROM submissions WHERE sha256 = $1 AND state = 'verified'", {DbValue::of(sha256)});

@@ -104,6 +104,8 @@ struct BoardRow {
 
 // The board from the rank after `after`, at most limit rows.
 std::vector<BoardRow> boardPage(Database& db, std::int64_t limit, std::int64_t after);
+// How many players the board ranks.
+std::int64_t rankedPlayers(Database& db);
 
 struct PlayerStanding {
     std::string name;
