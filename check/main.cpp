@@ -7,9 +7,7 @@
 #include "files/replay_files.h"
 #include "game/rules_fingerprint.h"
 
-#include <sys/prctl.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -28,9 +26,9 @@ const char* const usage =
     "Runs a recorded game of Vortball Academy (a .vbreplay file, or - for standard input) on the\n"
     "game's rules and prints how it ended: \"replay: score S, state HASH\".\n"
     "With --serve it checks games one after another for a server: each \"replay N\" line on its\n"
-    "standard input followed by N bytes is played in a process of its own (at most N seconds of\n"
-    "processor time, default 30), and answered with one line: the verdict, \"refused: WHY\", \"cpu\"\n"
-    "(over its time), or \"signal S\" / \"status S\" (it crashed).\n"
+    "standard input followed by N bytes is a game, played in at most N seconds of processor time\n"
+    "(default 30; past them it ends with SIGXCPU) and answered with one line: the verdict, or\n"
+    "\"refused: WHY\".\n"
     "Exit status: 0 checked, 1 the replay or the game's data could not be read, 2 usage.\n";
 
 // At most one replay's bytes from standard input; more is no replay.
@@ -81,29 +79,26 @@ void writeAll(int fd, const std::string& text) {
     }
 }
 
-// One game, in the child: its verdict line or why there is none, on out.
-[[noreturn]] void checkInChild(const RulesWorld& world, std::uint64_t fingerprint, const std::string& bytes,
-                               int cpuSeconds, int out) {
-    // Dies with the checker that made it; the game's own processor time is bounded.
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
-    const rlimit cpu{static_cast<rlim_t>(cpuSeconds), static_cast<rlim_t>(cpuSeconds) + 1};
-    setrlimit(RLIMIT_CPU, &cpu);
-    const ReplayReading reading = decodeReplay(bytes);
-    if (!reading.replay) {
-        writeAll(out, "refused: " + replayProblemLine("standard input", reading.problem) + "\n");
-        _exit(1);
-    }
-    const std::string rules = rulesProblem(*reading.replay, fingerprint);
-    if (!rules.empty()) {
-        writeAll(out, "refused: " + replayProblemLine("standard input", rules) + "\n");
-        _exit(1);
-    }
-    writeAll(out, verdictLine(checkReplay(world, *reading.replay)) + "\n");
-    _exit(0);
+// The processor seconds this process has used, rounded up.
+rlim_t secondsUsed() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<rlim_t>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + 1;
 }
 
-// The world loaded once, then each game played in a child process of its own, which shares
-// nothing with the next and is bounded alone.
+// One game's line: its verdict, or why it could not be checked.
+std::string checkedLine(const RulesWorld& world, std::uint64_t fingerprint, const std::string& bytes) {
+    const ReplayReading reading = decodeReplay(bytes);
+    if (!reading.replay) return "refused: " + replayProblemLine("standard input", reading.problem);
+    const std::string rules = rulesProblem(*reading.replay, fingerprint);
+    if (!rules.empty()) return "refused: " + replayProblemLine("standard input", rules);
+    return verdictLine(checkReplay(world, *reading.replay));
+}
+
+// The world loaded once, then the games one after another, each from the world as loaded (a
+// game plays on its own copy) and within its own processor time: the limit is moved past what
+// the games before it used, and a game that runs over ends the checker with SIGXCPU, which its
+// server reads as that game's verdict and answers by starting another.
 int serve(int cpuSeconds) {
     enterDataFolder();
     std::string problem;
@@ -120,40 +115,9 @@ int serve(int cpuSeconds) {
         const unsigned long long n = header.rfind("replay ", 0) == 0 ? std::strtoull(header.c_str() + 7, &end, 10) : 0;
         if (!end || *end || n == 0 || n > maxReplayBytes) return 2;
         if (!readExactly(0, bytes, static_cast<std::size_t>(n))) return 0;
-        int result[2];
-        if (pipe(result) != 0) return 1;
-        const pid_t child = fork();
-        if (child < 0) return 1;
-        if (child == 0) {
-            close(result[0]);
-            dup2(result[1], 1);
-            close(result[1]);
-            close(0);
-            checkInChild(*world, fingerprint, bytes, cpuSeconds, 1);
-        }
-        close(result[1]);
-        std::string line;
-        char buffer[512];
-        for (;;) {
-            const ssize_t r = read(result[0], buffer, sizeof buffer);
-            if (r < 0 && errno == EINTR) continue;
-            if (r <= 0) break;
-            if (line.size() < 4096) line.append(buffer, static_cast<std::size_t>(r));
-        }
-        close(result[0]);
-        int status = 0;
-        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-        }
-        line = line.substr(0, line.find('\n'));
-        std::string answer;
-        if (WIFSIGNALED(status)) {
-            answer = WTERMSIG(status) == SIGXCPU ? "cpu" : "signal " + std::to_string(WTERMSIG(status));
-        } else if (WEXITSTATUS(status) > 1 || line.empty()) {
-            answer = "status " + std::to_string(WEXITSTATUS(status));
-        } else {
-            answer = line;
-        }
-        writeAll(1, answer + "\n");
+        const rlimit cpu{secondsUsed() + static_cast<rlim_t>(cpuSeconds), RLIM_INFINITY};
+        setrlimit(RLIMIT_CPU, &cpu);
+        writeAll(1, checkedLine(*world, fingerprint, bytes) + "\n");
     }
     return 0;
 }

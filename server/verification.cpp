@@ -34,6 +34,9 @@ bool sanitized() {
 // The checker's process: a group of its own (a game that runs over is ended with it), limits on
 // memory and files that its games inherit, its standard input and output the pipes, its errors
 // the server's; then the checker.
+// The games a checker plays before it is replaced.
+constexpr int gamesPerChecker = 1000;
+
 [[noreturn]] void becomeChecker(const CheckerLimits& limits, char* const argv[], int in, int out) {
     setpgid(0, 0);
     prctl(PR_SET_PDEATHSIG, SIGKILL);  // gone with the worker that started it
@@ -128,16 +131,19 @@ bool Checker::start() {
     return true;
 }
 
-void Checker::end() {
+int Checker::end() {
     if (in_ >= 0) close(in_);
     if (out_ >= 0) close(out_);
     in_ = out_ = -1;
-    if (pid_ <= 0) return;
-    // The whole group: the checker and the game it may be playing.
+    games_ = 0;
+    if (pid_ <= 0) return -1;
+    // The whole group: the checker and anything it started.
     kill(-pid_, SIGKILL);
     kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
+    int status = 0;
+    if (waitpid(pid_, &status, 0) != pid_) status = -1;
     pid_ = -1;
+    return status;
 }
 
 CheckerRun Checker::check(const std::string& bytes) {
@@ -172,11 +178,12 @@ CheckerRun Checker::check(const std::string& bytes) {
         if (line.size() > 4096) break;
     }
     if (!whole) {
-        end();
+        // It ended: over the game's processor time (SIGXCPU, the kernel's), or otherwise.
+        const int status = end();
+        if (status >= 0 && WIFSIGNALED(status)) run.status = 128 + WTERMSIG(status);
         return run;
     }
     line = line.substr(0, line.find('\n'));
-    const auto number = [&](std::size_t from) { return std::atoi(line.c_str() + from); };
     if (line.rfind("replay: ", 0) == 0) {
         run.ended = true;
         run.status = 0;
@@ -185,15 +192,12 @@ CheckerRun Checker::check(const std::string& bytes) {
         run.ended = true;
         run.status = 1;
         run.err = line.substr(9);
-    } else if (line == "cpu") {
-        run.status = 128 + SIGXCPU;
-    } else if (line.rfind("signal ", 0) == 0) {
-        run.status = 128 + number(7);
-    } else if (line.rfind("status ", 0) == 0) {
-        run.status = number(7);
     } else {
         end();  // not the checker's words: a new one for the next game
+        return run;
     }
+    // A fresh process now and then: whatever a game may have left behind goes with it.
+    if (++games_ >= gamesPerChecker) end();
     return run;
 }
 

@@ -1,8 +1,8 @@
 // A submission's verdict: the replay read and screened here (it decodes, it was played under its
 // run's seed, by this game's version and rules, and is no longer than a game), then the game
 // played again by a checker, a process of its own that lives for many games (the world loaded
-// once) and plays each in a child process with limits on memory, processor and wall time, and its
-// end compared with what the player claimed.
+// once), with limits on memory, each game's processor time and wall time, and its end compared
+// with what the player claimed.
 #pragma once
 
 #include "server/board_store.h"
@@ -41,8 +41,10 @@ struct CheckerRun {
     bool killed = false;  // over its wall time
 };
 
-// A checker of one worker: started at its first game and kept for the next, started again after
-// it crashed or was killed (a game over its wall time ends the whole checker).
+// A checker of one worker: a process started at its first game, which loads the world once and
+// plays the games it is handed one after another (each on its own copy of the world, with its own
+// processor time), kept for the next and replaced after a thousand, when it crashed, or when a
+// game ran over its time (a game over its wall time is ended with the whole checker).
 class Checker {
 public:
     explicit Checker(CheckerLimits limits) : limits_(std::move(limits)) {}
@@ -56,10 +58,12 @@ public:
 
 private:
     bool start();
-    void end();
+    // Ends the process; how it ended (waitpid's status), -1 when there was none.
+    int end();
 
     CheckerLimits limits_;
     int pid_ = -1;
+    int games_ = 0;
     int in_ = -1;   // the checker's standard input
     int out_ = -1;  // its standard output
 };

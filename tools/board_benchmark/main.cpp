@@ -86,9 +86,6 @@ struct Prepared {
     std::string state;
 };
 
-// The rules alone on each game, as its bytes were made: milliseconds a game.
-std::vector<double> rulesMs;
-
 std::vector<Prepared> prepare(const Options& o, const RulesWorld& world, const Replay& base) {
     std::vector<Prepared> games;
     std::vector<std::string> tokens;
@@ -119,9 +116,7 @@ std::vector<Prepared> prepare(const Options& o, const RulesWorld& world, const R
         replay.gameVersion = vortballVersion;
         replay.seed = run["seed"];
         replay.rulesFingerprint = rulesFingerprint(world);
-        const Clock::time_point checking = Clock::now();
         const ReplayVerdict verdict = checkReplay(world, replay);
-        rulesMs.push_back(msSince(checking));
         p.bytes = encodeReplay(replay);
         p.score = verdict.score;
         p.state = hashText(verdict.stateHash);
@@ -135,10 +130,33 @@ std::int64_t queuedNow(int port) {
     return r ? json::parse(r->body, nullptr, false).value("queued", std::int64_t{-1}) : -1;
 }
 
+// The rules alone on the games, on every core at once, as the board's workers check them: the
+// milliseconds a game takes each core, on this machine as loaded now.
+double rulesAloneMs(const RulesWorld& world, const std::vector<Prepared>& games, unsigned cores) {
+    std::vector<std::vector<double>> ms(cores);
+    std::vector<std::thread> threads;
+    for (unsigned c = 0; c < cores; ++c) {
+        threads.emplace_back([&, c] {
+            for (std::size_t i = c; i < std::min<std::size_t>(games.size(), 200); i += cores) {
+                const Replay replay = *decodeReplay(games[i].bytes).replay;
+                const Clock::time_point start = Clock::now();
+                checkReplay(world, replay);
+                ms[c].push_back(msSince(start));
+            }
+        });
+    }
+    for (std::thread& t : threads) t.join();
+    std::vector<double> all;
+    for (const std::vector<double>& each : ms) all.insert(all.end(), each.begin(), each.end());
+    return percentile(all, 0.5);
+}
+
 // Every game sent as fast as the board takes them by a few senders, so that its queue is never
 // empty while they are checked; the intake's latencies meanwhile, and verified games a second
 // from the first sending to the last verdict, beside the rules' own limit on this machine.
-void saturated(const Options& o, const std::vector<Prepared>& games) {
+void saturated(const Options& o, const RulesWorld& world, const std::vector<Prepared>& games) {
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const double rules = rulesAloneMs(world, games, cores);
     std::vector<double> intake;
     std::vector<std::int64_t> submissions(games.size(), 0);
     std::mutex mutex;
@@ -174,13 +192,11 @@ void saturated(const Options& o, const std::vector<Prepared>& games) {
         verified += state == "verified" ? 1 : 0;
         refused += state == "refused" ? 1 : 0;
     }
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    const double rules = percentile(rulesMs, 0.5);
     const double limit = cores * 1000.0 / rules;
     std::printf("  %-44s %8.1f           (%d verified, %d refused, %.1f s; all sent in %.1f s)\n",
                 "verified games a second at saturation", verified / seconds, verified, refused, seconds, sentIn);
-    std::printf("  %-44s %8.1f           (%u cores x 1000 / %.1f ms, the rules alone a game, p50 of %zu)\n",
-                "  the machine's limit", limit, cores, rules, rulesMs.size());
+    std::printf("  %-44s %8.1f           (%u cores x 1000 / %.1f ms, the rules alone a game on every core, p50)\n",
+                "  the machine's limit", limit, cores, rules);
     std::printf("  %-44s %8.0f %%\n", "  saturation / limit", 100.0 * verified / seconds / limit);
     std::printf("  %-44s %8.1f %8.1f\n", "the intake meanwhile (ms, p50 p95)", percentile(intake, 0.5),
                 percentile(intake, 0.95));
@@ -369,7 +385,7 @@ int run(int argc, char** argv) {
     files.rlim_cur = files.rlim_max;
     setrlimit(RLIMIT_NOFILE, &files);
     const std::vector<Prepared> games = prepare(o, *world, *base.replay);
-    saturated(o, games);
+    saturated(o, *world, games);
     if (o.slow > 0) slowClients(o);
     hostile(o, games.front());
     if (!o.database.empty()) million(o);
