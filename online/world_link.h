@@ -20,11 +20,11 @@
 #include <vector>
 
 struct WorldSetup {
-    std::string url;      // the board's address
-    std::string name;     // the player's name on it
+    std::string url;          // the board's address
+    std::string name;         // the player's name on it
     bool nameChosen = false;  // by the player (else made from the user's name): see joinBoardAs
-    std::string version;  // this game's version
-    std::string rules;    // its rules' fingerprint, 16 hexadecimal digits
+    std::string version;      // this game's version
+    std::string rules;        // its rules' fingerprint, 16 hexadecimal digits
     std::string queueFolder;
     std::string cacheFolder;
     double timeoutSeconds = 10.0;

@@ -24,7 +24,7 @@ struct BoardSettings {
     double tokenRate = 10.0;     // requests a second per token
     double addressRate = 200.0;  // requests a second per client address
     HttpLimits http;             // deadlines, bounds, connections, the proxies trusted
-    int leaseSeconds = 60;  // a job's lease: longer than a check may run
+    int leaseSeconds = 60;       // a job's lease: longer than a check may run
     CheckerLimits checker;
     BoardRules rules;
 };

@@ -342,8 +342,8 @@ std::optional<PlayerStanding> standingWhere(Database& db, const std::string& whe
     const Standing game{number(rows[0][2]), number(rows[0][3]), number(rows[0][1])};
     const auto [above, ranked] = countAbove(db, game);
     standing.ranked = ranked;
-    standing.best = BoardRow{above + 1, standing.name, static_cast<int>(game.score), game.achievedMs, text(rows[0][4]),
-                             text(rows[0][5])};
+    standing.best = BoardRow{above + 1,       standing.name,    static_cast<int>(game.score),
+                             game.achievedMs, text(rows[0][4]), text(rows[0][5])};
     return standing;
 }
 

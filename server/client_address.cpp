@@ -65,7 +65,9 @@ std::optional<AddressRange> parseAddressRange(const std::string& text) {
     range.bits = a->v4 ? 32 : 128;
     if (slash != std::string::npos) {
         const std::string bits = text.substr(slash + 1);
-        if (bits.empty() || bits.size() > 3 || !std::all_of(bits.begin(), bits.end(), [](char c) { return c >= '0' && c <= '9'; })) return std::nullopt;
+        if (bits.empty() || bits.size() > 3 ||
+            !std::all_of(bits.begin(), bits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            return std::nullopt;
         const int n = std::stoi(bits);
         if (n > range.bits) return std::nullopt;
         range.bits = n;

@@ -169,7 +169,8 @@ struct Route {
 struct HttpServer::Impl : std::enable_shared_from_this<HttpServer::Impl> {
     class Session;
 
-    explicit Impl(HttpLimits l) : limits(std::move(l)), pool(static_cast<std::size_t>(std::max(1, limits.handlerThreads))) {}
+    explicit Impl(HttpLimits l)
+        : limits(std::move(l)), pool(static_cast<std::size_t>(std::max(1, limits.handlerThreads))) {}
 
     void accept();
     void accepted(tcp::socket socket);
@@ -325,15 +326,15 @@ private:
         if (ec == http::error::end_of_stream) return;
         if (ec == beast::error::timeout) {
             // The stream closed the socket: the line is all that is left of it.
-            const double seconds = std::string(part) == "header" ? server_->limits.headerSeconds
-                                                                 : server_->limits.bodySeconds;
-            log(408, "the " + std::string(part) + " did not arrive within " + std::to_string(static_cast<int>(seconds)) +
-                         " s");
+            const double seconds =
+                std::string(part) == "header" ? server_->limits.headerSeconds : server_->limits.bodySeconds;
+            log(408, "the " + std::string(part) + " did not arrive within " +
+                         std::to_string(static_cast<int>(seconds)) + " s");
             return;
         }
         if (ec == http::error::header_limit) {
-            refuse(431, "the request's header is larger than " + std::to_string(server_->limits.headerBytes) +
-                            " bytes");
+            refuse(431,
+                   "the request's header is larger than " + std::to_string(server_->limits.headerBytes) + " bytes");
             return;
         }
         if (ec == http::error::body_limit) {
@@ -363,7 +364,8 @@ private:
                     res.refuse(500, "the server failed");
                 }
             }
-            net::post(self->stream_.get_executor(), [self, res = std::move(res)]() mutable { self->answer(std::move(res)); });
+            net::post(self->stream_.get_executor(),
+                      [self, res = std::move(res)]() mutable { self->answer(std::move(res)); });
         });
     }
 

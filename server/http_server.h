@@ -32,9 +32,9 @@ using HttpFields = std::vector<std::pair<std::string, std::string>>;
 
 struct HttpRequest {
     std::string method;
-    std::string path;             // percent-decoded
-    HttpFields params;            // the query's, decoded
-    HttpFields headers;           // names in lower case, in order
+    std::string path;                  // percent-decoded
+    HttpFields params;                 // the query's, decoded
+    HttpFields headers;                // names in lower case, in order
     std::vector<std::string> matches;  // the route's groups, the whole path first
     std::string body;
     std::string peer;    // the connection's other end

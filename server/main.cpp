@@ -126,8 +126,8 @@ int connectionsTheSystemAllows() {
     getrlimit(RLIMIT_NOFILE, &files);
     const rlim_t room = 256;
     if (files.rlim_cur == RLIM_INFINITY) return 4096;
-    return static_cast<int>(std::clamp<rlim_t>(files.rlim_cur > room * 2 ? files.rlim_cur - room : files.rlim_cur / 2,
-                                               16, 4096));
+    return static_cast<int>(
+        std::clamp<rlim_t>(files.rlim_cur > room * 2 ? files.rlim_cur - room : files.rlim_cur / 2, 16, 4096));
 }
 
 }  // namespace

@@ -149,8 +149,9 @@ int Checker::end() {
 CheckerRun Checker::check(const std::string& bytes) {
     CheckerRun run;
     if (pid_ <= 0 && !start()) return run;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                                                 std::chrono::duration<double>(limits_.wallSeconds));
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                               std::chrono::duration<double>(limits_.wallSeconds));
     if (!writeAll(in_, "replay " + std::to_string(bytes.size()) + "\n" + bytes, deadline)) {
         end();  // gone, or not reading: said nothing of the game
         return run;

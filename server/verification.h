@@ -34,10 +34,10 @@ std::string screenReplay(const std::string& bytes, std::uint64_t runSeed, const 
 
 // What became of one game's check.
 struct CheckerRun {
-    bool ended = false;  // the game's process exited by itself
-    int status = -1;     // its status, or 128 + the signal that ended it
-    std::string out;     // its verdict line
-    std::string err;     // why the replay could not be checked
+    bool ended = false;   // the game's process exited by itself
+    int status = -1;      // its status, or 128 + the signal that ended it
+    std::string out;      // its verdict line
+    std::string err;      // why the replay could not be checked
     bool killed = false;  // over its wall time
 };
 

@@ -112,9 +112,8 @@ TEST_F(WorldGame, ANameTakenByAnotherMarksNoRowOnTheWorldTab) {
     const httplib::Headers auth = {{"Authorization", "Bearer " + token}};
     const json run = json::parse(http.Post("/v1/runs", auth, "", "application/json")->body);
     const PlayedGame played = playedUnder(run.value("seed", std::uint64_t{0}));
-    const json sent = json::parse(http.Post("/v1/runs/" + std::to_string(run.value("run", 0)) +
-                                                "/replay?score=" + std::to_string(played.score) +
-                                                "&state=" + played.state,
+    const json sent = json::parse(http.Post("/v1/runs/" + std::to_string(run.value("run", 0)) + "/replay?score=" +
+                                                std::to_string(played.score) + "&state=" + played.state,
                                             auth, played.bytes, "application/octet-stream")
                                       ->body);
     const std::string submission = "/v1/submissions/" + std::to_string(sent.value("submission", 0));

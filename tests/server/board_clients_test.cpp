@@ -93,8 +93,8 @@ protected:
 // A proxy the server trusts names the client; anyone else's headers name nobody. The per-address
 // limit counts the client so named.
 TEST_P(BoardClients, ForwardedAddressesAreBelievedFromATrustedProxyAlone) {
-    BoardProcess server(store_->url(), {"--address-rate", "3", "--trusted-proxy", "127.0.0.2", "--trusted-proxy",
-                                        "127.0.0.8/30"});
+    BoardProcess server(store_->url(),
+                        {"--address-rate", "3", "--trusted-proxy", "127.0.0.2", "--trusted-proxy", "127.0.0.8/30"});
     ASSERT_GT(server.port(), 0) << server.log();
     struct Case {
         const char* from;
@@ -138,8 +138,8 @@ TEST_P(BoardClients, ForwardedAddressesAreBelievedFromATrustedProxyAlone) {
 // nginx with deploy/'s site on a plain loopback port (no TLS), in front of the server on its own.
 class Nginx {
 public:
-    Nginx(int boardPort) : folder_(std::filesystem::temp_directory_path() / ("vortball-nginx-" +
-                                                                             std::to_string(getpid()))) {
+    Nginx(int boardPort)
+        : folder_(std::filesystem::temp_directory_path() / ("vortball-nginx-" + std::to_string(getpid()))) {
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_);
         std::filesystem::permissions(folder_, std::filesystem::perms::all);
@@ -244,14 +244,14 @@ TEST_P(BoardClients, ManyPlayersBehindTheDeployedProxyAreAllServed) {
 // health five times. Each answer comes in time, the attackers beyond their share are refused at
 // once, and the ones held are closed at their deadline though they go on sending.
 TEST_P(BoardClients, SlowAndGreedyClientsCannotStarveAPlayer) {
-    BoardProcess server(store_->url(), {"--header-seconds", "2", "--body-seconds", "2",
-                                        "--max-connections-per-address", "20"});
+    BoardProcess server(store_->url(),
+                        {"--header-seconds", "2", "--body-seconds", "2", "--max-connections-per-address", "20"});
     ASSERT_GT(server.port(), 0) << server.log();
     const int port = server.port();
     struct Attack {
         const char* name;
         int addresses;
-        int connections;  // from each address
+        int connections;    // from each address
         std::string start;  // what each sends at once; then a byte every 200 ms
         int held;           // the connections the server keeps, at most
     };
@@ -311,9 +311,8 @@ TEST_P(BoardClients, SlowAndGreedyClientsCannotStarveAPlayer) {
         drip.join();
         for (int s : sockets) close(s);
         for (double seconds : player) EXPECT_LT(seconds, 5.0) << "a player's request waited";
-        const auto closedAtOnce = std::count_if(closedAfter.begin(), closedAfter.end(), [](double t) {
-            return t >= 0 && t < 1.0;
-        });
+        const auto closedAtOnce =
+            std::count_if(closedAfter.begin(), closedAfter.end(), [](double t) { return t >= 0 && t < 1.0; });
         EXPECT_GE(static_cast<int>(closedAtOnce), static_cast<int>(sockets.size()) - attack.held)
             << "the connections past the bounds are refused at once";
         EXPECT_EQ(std::count(closedAfter.begin(), closedAfter.end(), -1.0), 0) << "a connection held past its deadline";
@@ -360,9 +359,9 @@ TEST_P(BoardClients, EveryRefusalIsTheBoardsJson) {
     }
     // A replay's POST without a length, from a player: the body is empty, and said so.
     httplib::Client http = server.client();
-    const std::string token = json::parse(http.Post("/v1/players", R"({"name":"Ann"})", "application/json")->body,
-                                          nullptr, false)
-                                  .value("token", "");
+    const std::string token =
+        json::parse(http.Post("/v1/players", R"({"name":"Ann"})", "application/json")->body, nullptr, false)
+            .value("token", "");
     const json run = json::parse(
         http.Post("/v1/runs", {{"Authorization", "Bearer " + token}}, "", "application/json")->body, nullptr, false);
     const Answer empty = ask(server.port(), "POST /v1/runs/" + std::to_string(run.value("run", 0)) +

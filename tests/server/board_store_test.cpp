@@ -171,9 +171,10 @@ void finishAGame(Database& db, std::int64_t player, int score, std::int64_t at, 
 
 // The rows of best above a game, counted one by one: what a rank must equal.
 std::int64_t countedAbove(Database& db, std::int64_t score, std::int64_t at, std::int64_t player) {
-    return std::stoll(*db.query("SELECT count(*) FROM best WHERE player_id <> $3 AND (score > $1 OR (score = $1 AND "
-                                "(achieved_ms < $2 OR (achieved_ms = $2 AND player_id < $3))))",
-                                {DbValue::of(score), DbValue::of(at), DbValue::of(player)})[0][0]);
+    return std::stoll(
+        *db.query("SELECT count(*) FROM best WHERE player_id <> $3 AND (score > $1 OR (score = $1 AND "
+                  "(achieved_ms < $2 OR (achieved_ms = $2 AND player_id < $3))))",
+                  {DbValue::of(score), DbValue::of(at), DbValue::of(player)})[0][0]);
 }
 
 std::vector<DbRow> rankCounts(Database& db) {
@@ -194,8 +195,8 @@ TEST_P(BoardStore, ARankIsTheCountOfTheGamesAboveItOnABoardOfThousandsWithTies) 
     std::vector<std::int64_t> ids;
     for (int i = 0; i < players; ++i) ids.push_back(player("p" + std::to_string(i)).id);
     for (int game = 0; game < 1500; ++game) {
-        ASSERT_NO_FATAL_FAILURE(finishAGame(*db_, ids[random() % players], static_cast<int>(random() % 6), someTime(),
-                                            "w"));
+        ASSERT_NO_FATAL_FAILURE(
+            finishAGame(*db_, ids[random() % players], static_cast<int>(random() % 6), someTime(), "w"));
     }
     // Two writers at once (on PostgreSQL truly at once, on SQLite in turns) while ranks are read:
     // no writer waits for the other for ever, and no rank read meanwhile is out of the board.
@@ -225,12 +226,13 @@ TEST_P(BoardStore, ARankIsTheCountOfTheGamesAboveItOnABoardOfThousandsWithTies) 
     for (int i = 0; i < players; ++i) {
         const std::optional<PlayerStanding> standing = playerStanding(*db_, "p" + std::to_string(i) + "-key");
         ASSERT_TRUE(standing && standing->best) << i;
-        EXPECT_EQ(standing->best->rank, countedAbove(*db_, standing->best->score, standing->best->achievedMs, ids[i]) + 1)
+        EXPECT_EQ(standing->best->rank,
+                  countedAbove(*db_, standing->best->score, standing->best->achievedMs, ids[i]) + 1)
             << "p" << i;
         EXPECT_EQ(standing->ranked, players);
     }
-    const std::vector<DbRow> games = db_->query(
-        "SELECT id, score, decided_ms, player_id FROM submissions WHERE state = 'verified' AND id % 7 = 0");
+    const std::vector<DbRow> games =
+        db_->query("SELECT id, score, decided_ms, player_id FROM submissions WHERE state = 'verified' AND id % 7 = 0");
     ASSERT_GT(games.size(), 200u);
     for (const DbRow& g : games) {
         const std::optional<SubmissionState> state = submissionById(*db_, std::stoll(*g[0]));

@@ -264,7 +264,8 @@ void slowClients(const Options& o) {
                     ++closedByServer;
                 }
             }
-            for (int tick = 0; tick < 10 && attacking; ++tick) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            for (int tick = 0; tick < 10 && attacking; ++tick)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
     });
     const std::vector<double> during = playerRequests(o.port, 60);
@@ -272,8 +273,7 @@ void slowClients(const Options& o) {
     drip.join();
     for (int s : sockets) close(s);
     std::printf("  %-44s %8.1f %8.1f  (without: %.1f %.1f)\n", "a player's request, slow clients (ms, p50 p95)",
-                percentile(during, 0.5), percentile(during, 0.95), percentile(before, 0.5),
-                percentile(before, 0.95));
+                percentile(during, 0.5), percentile(during, 0.95), percentile(before, 0.5), percentile(before, 0.95));
     std::printf("  %-44s %8zu           (%d closed by the server meanwhile: refused or past their deadline)\n",
                 "  slow connections opened (headers, bodies)", sockets.size(), closedByServer.load());
 }
@@ -309,7 +309,8 @@ void million(const Options& o) {
             ", (r.player_id * 7919 + r.seed * 104729) % 40, '0000000000000000', 'verified', "
             "(r.player_id * 7919 + r.seed * 104729) % 40, 1, " +
             // A year of games, one every 31.5 s on average, the players' in turn.
-            "1735689600000 + (r.seed * " + n + " + r.player_id % " + n + ") * 31557 FROM runs r "
+            "1735689600000 + (r.seed * " + n + " + r.player_id % " + n +
+            ") * 31557 FROM runs r "
             "JOIN players p ON p.id = r.player_id WHERE p.name LIKE 'million %'");
         db->query(
             "INSERT INTO best (player_id, submission_id, score, achieved_ms) "
