@@ -227,10 +227,11 @@ public:
                                 [self = shared_from_this()](beast::error_code ec, std::size_t) { self->onHeader(ec); });
     }
 
-    // The server stops: a request not yet in a handler's hands is dropped.
+    // The server stops: a request not yet in a handler's hands is dropped, and an answer already
+    // written is not waited on.
     void abort() {
         net::post(stream_.get_executor(), [self = shared_from_this()] {
-            if (!self->dispatched_) self->stream_.socket().close();
+            if (!self->dispatched_ || self->lingering_) self->stream_.socket().close();
         });
     }
 
@@ -385,6 +386,7 @@ private:
             beast::error_code ignored;
             self->stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
             if (self->server_->stopping) return;
+            self->lingering_ = true;
             self->stream_.expires_after(lingerTime);
             self->linger();
         });
@@ -420,6 +422,7 @@ private:
     HttpRequest request_;
     const Handler* handler_ = nullptr;
     bool dispatched_ = false;
+    bool lingering_ = false;
     Clock::time_point started_{};
     char drain_[4096] = {};
     std::size_t drained_ = 0;

@@ -46,6 +46,7 @@ constexpr int gamesPerChecker = 1000;
     }
     const rlimit noFiles{0, 0};
     setrlimit(RLIMIT_FSIZE, &noFiles);  // it writes no file
+    setrlimit(RLIMIT_CORE, &noFiles);   // nor a core when a game runs over its time
     dup2(in, 0);
     dup2(out, 1);
     close_range(3, ~0U, 0);
