@@ -155,8 +155,10 @@ double rulesAloneMs(const RulesWorld& world, const std::vector<Prepared>& games,
 // empty while they are checked; the intake's latencies meanwhile, and verified games a second
 // from the first sending to the last verdict, beside the rules' own limit on this machine.
 void saturated(const Options& o, const RulesWorld& world, const std::vector<Prepared>& games) {
+    // The limit is measured just before and just after, and their mean taken: a machine shared
+    // with others is loaded differently from one moment to the next.
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    const double rules = rulesAloneMs(world, games, cores);
+    const double rulesBefore = rulesAloneMs(world, games, cores);
     std::vector<double> intake;
     std::vector<std::int64_t> submissions(games.size(), 0);
     std::mutex mutex;
@@ -192,11 +194,15 @@ void saturated(const Options& o, const RulesWorld& world, const std::vector<Prep
         verified += state == "verified" ? 1 : 0;
         refused += state == "refused" ? 1 : 0;
     }
+    const double rulesAfter = rulesAloneMs(world, games, cores);
+    const double rules = (rulesBefore + rulesAfter) / 2.0;
     const double limit = cores * 1000.0 / rules;
     std::printf("  %-44s %8.1f           (%d verified, %d refused, %.1f s; all sent in %.1f s)\n",
                 "verified games a second at saturation", verified / seconds, verified, refused, seconds, sentIn);
-    std::printf("  %-44s %8.1f           (%u cores x 1000 / %.1f ms, the rules alone a game on every core, p50)\n",
-                "  the machine's limit", limit, cores, rules);
+    std::printf(
+        "  %-44s %8.1f           (%u cores x 1000 / %.1f ms, the rules alone a game on every core, p50;"
+        " %.1f ms before, %.1f after)\n",
+        "  the machine's limit", limit, cores, rules, rulesBefore, rulesAfter);
     std::printf("  %-44s %8.0f %%\n", "  saturation / limit", 100.0 * verified / seconds / limit);
     std::printf("  %-44s %8.1f %8.1f\n", "the intake meanwhile (ms, p50 p95)", percentile(intake, 0.5),
                 percentile(intake, 0.95));
