@@ -253,20 +253,21 @@ bool finishJob(Database& db, const Job& job, const std::string& worker, const Ve
         if (!kept || !verdict.verified) return;
         // One player's best changes in one transaction at a time (SQLite's writers take turns
         // anyway): the game it replaces is the one counted out.
-        if (db.postgres()) {
-            db.query("SELECT id FROM players WHERE id = $1 FOR UPDATE", {DbValue::of(job.playerId)});
-        }
         const std::vector<DbRow> before =
-            db.query("SELECT score, achieved_ms FROM best WHERE player_id = $1", {DbValue::of(job.playerId)});
+            db.query(std::string("SELECT b.score, b.achieved_ms FROM players p LEFT JOIN best b ON b.player_id = p.id "
+                                 "WHERE p.id = $1") +
+                         (db.postgres() ? " FOR UPDATE OF p" : ""),
+                     {DbValue::of(job.playerId)});
+        const bool hadBest = !before.empty() && before[0][0];
         const Standing now{verdict.score, nowMs, job.playerId};
-        if (!before.empty() && number(before[0][0]) >= verdict.score) return;
+        if (hadBest && number(before[0][0]) >= verdict.score) return;
         db.query(
             "INSERT INTO best (player_id, submission_id, score, achieved_ms) VALUES ($1, $2, $3, $4) "
             "ON CONFLICT (player_id) DO UPDATE SET submission_id = excluded.submission_id, score = excluded.score, "
             "achieved_ms = excluded.achieved_ms",
             {DbValue::of(job.playerId), DbValue::of(job.id), DbValue::of(now.score), DbValue::of(nowMs)});
         std::vector<std::pair<Standing, int>> changes = {{now, 1}};
-        if (!before.empty()) changes.push_back({{number(before[0][0]), number(before[0][1]), job.playerId}, -1});
+        if (hadBest) changes.push_back({{number(before[0][0]), number(before[0][1]), job.playerId}, -1});
         countBest(db, changes);
     });
     return kept;

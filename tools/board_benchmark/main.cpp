@@ -137,7 +137,7 @@ double rulesAloneMs(const RulesWorld& world, const std::vector<Prepared>& games,
     std::vector<std::thread> threads;
     for (unsigned c = 0; c < cores; ++c) {
         threads.emplace_back([&, c] {
-            for (std::size_t i = c; i < std::min<std::size_t>(games.size(), 200); i += cores) {
+            for (std::size_t i = c; i < std::min<std::size_t>(games.size(), 100 * cores); i += cores) {
                 const Replay replay = *decodeReplay(games[i].bytes).replay;
                 const Clock::time_point start = Clock::now();
                 checkReplay(world, replay);
@@ -158,6 +158,7 @@ void saturated(const Options& o, const RulesWorld& world, const std::vector<Prep
     // The limit is measured just before and just after, and their mean taken: a machine shared
     // with others is loaded differently from one moment to the next.
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const double rulesOneCore = rulesAloneMs(world, games, 1);
     const double rulesBefore = rulesAloneMs(world, games, cores);
     std::vector<double> intake;
     std::vector<std::int64_t> submissions(games.size(), 0);
@@ -204,6 +205,11 @@ void saturated(const Options& o, const RulesWorld& world, const std::vector<Prep
         " %.1f ms before, %.1f after)\n",
         "  the machine's limit", limit, cores, rules, rulesBefore, rulesAfter);
     std::printf("  %-44s %8.0f %%\n", "  saturation / limit", 100.0 * verified / seconds / limit);
+    // The same limit from one core's time alone, the others left to whatever else runs here.
+    const double oneCoreLimit = cores * 1000.0 / rulesOneCore;
+    std::printf("  %-44s %8.1f           (%u cores x 1000 / %.1f ms, the rules alone a game on one core, p50)\n",
+                "  the limit from one core's time", oneCoreLimit, cores, rulesOneCore);
+    std::printf("  %-44s %8.0f %%\n", "  saturation / that limit", 100.0 * verified / seconds / oneCoreLimit);
     std::printf("  %-44s %8.1f %8.1f\n", "the intake meanwhile (ms, p50 p95)", percentile(intake, 0.5),
                 percentile(intake, 0.95));
 }
