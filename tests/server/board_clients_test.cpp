@@ -67,7 +67,7 @@ Answer ask(int port, const std::string& request, const std::string& from = "127.
     send(s, request.data(), request.size(), MSG_NOSIGNAL);
     std::string bytes;
     char buffer[4096];
-    for (ssize_t n; (n = recv(s, buffer, sizeof buffer, 0)) > 0;) bytes.append(buffer, static_cast<std::size_t>(n));
+    for (ssize_t n = 0; (n = recv(s, buffer, sizeof buffer, 0)) > 0;) bytes.append(buffer, static_cast<std::size_t>(n));
     close(s);
     if (bytes.rfind("HTTP/1.", 0) != 0 || bytes.size() < 12) return answer;
     answer.status = std::stoi(bytes.substr(9, 3));
@@ -195,11 +195,11 @@ private:
         sockaddr_in a{};
         a.sin_family = AF_INET;
         inet_pton(AF_INET, "127.0.0.1", &a.sin_addr);
-        bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
         socklen_t size = sizeof a;
-        getsockname(s, reinterpret_cast<sockaddr*>(&a), &size);
+        const bool found = bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+                           getsockname(s, reinterpret_cast<sockaddr*>(&a), &size) == 0;
         close(s);
-        return ntohs(a.sin_port);
+        return found ? ntohs(a.sin_port) : 0;
     }
 
     std::filesystem::path folder_;
@@ -219,6 +219,7 @@ TEST_P(BoardClients, ManyPlayersBehindTheDeployedProxyAreAllServed) {
     constexpr int players = 40, each = 16;
     std::atomic<int> served{0}, refused{0}, other{0};
     std::vector<std::thread> threads;
+    threads.reserve(players);
     const Clock::time_point start = Clock::now();
     for (int p = 0; p < players; ++p) {
         threads.emplace_back([&, p] {

@@ -193,6 +193,7 @@ TEST_P(BoardStore, ARankIsTheCountOfTheGamesAboveItOnABoardOfThousandsWithTies) 
         return base + edge + static_cast<std::int64_t>(random() % 3) - 1;
     };
     std::vector<std::int64_t> ids;
+    ids.reserve(players);
     for (int i = 0; i < players; ++i) ids.push_back(player("p" + std::to_string(i)).id);
     for (int game = 0; game < 1500; ++game) {
         ASSERT_NO_FATAL_FAILURE(
@@ -201,6 +202,7 @@ TEST_P(BoardStore, ARankIsTheCountOfTheGamesAboveItOnABoardOfThousandsWithTies) 
     // Two writers at once (on PostgreSQL truly at once, on SQLite in turns) while ranks are read:
     // no writer waits for the other for ever, and no rank read meanwhile is out of the board.
     std::vector<std::thread> writers;
+    writers.reserve(2);
     for (int w = 0; w < 2; ++w) {
         writers.emplace_back([&, w] {
             std::unique_ptr<Database> db = openDatabase(store_->url());

@@ -137,7 +137,7 @@ double rulesAloneMs(const RulesWorld& world, const std::vector<Prepared>& games,
     std::vector<std::thread> threads;
     for (unsigned c = 0; c < cores; ++c) {
         threads.emplace_back([&, c] {
-            for (std::size_t i = c; i < std::min<std::size_t>(games.size(), 100 * cores); i += cores) {
+            for (std::size_t i = c; i < std::min<std::size_t>(games.size(), std::size_t{100} * cores); i += cores) {
                 const Replay replay = *decodeReplay(games[i].bytes).replay;
                 const Clock::time_point start = Clock::now();
                 checkReplay(world, replay);
@@ -169,7 +169,7 @@ void saturated(const Options& o, const RulesWorld& world, const std::vector<Prep
     senders.reserve(4);
     for (int t = 0; t < 4; ++t) {
         senders.emplace_back([&] {
-            for (std::size_t i; (i = next++) < games.size();) {
+            for (std::size_t i = 0; (i = next++) < games.size();) {
                 const Prepared& g = games[i];
                 const Clock::time_point sent = Clock::now();
                 const auto r =
