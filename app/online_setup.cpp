@@ -33,13 +33,10 @@ bool playsOnline(const LaunchOptions& options) {
 WorldSetup worldSetupFor(const LaunchOptions& options, const RulesWorld& rules) {
     WorldSetup setup;
     setup.url = boardUrl(options.serverUrl);
+    // The same player whichever way the game went online: a name made from the user's takes the
+    // player kept for the board, or the next free name; a chosen one is that player's or nobody's.
     setup.name = boardPlayerName(options);
-    // A player made before a name was chosen (by --ranked, under the user's name or the next free
-    // one) stays that player.
-    if (options.playerName.empty()) {
-        const std::optional<KeptToken> kept = keptTokenFor(setup.url);
-        if (kept && !kept->name.empty()) setup.name = kept->name;
-    }
+    setup.nameChosen = !options.playerName.empty();
     setup.version = vortballVersion;
     const std::uint64_t fingerprint = rulesFingerprint(rules);
     setup.rules = hashText(fingerprint);

@@ -10,7 +10,8 @@
 
 // The user's name, as the system calls them.
 std::string userName();
-// The player's name on the board: the one chosen, else one made of the user's name.
+// The player's name on the board: the one chosen (Settings -> Online), else one made of the
+// user's name; the link, --ranked and --submit join under it alike.
 std::string boardPlayerName(const LaunchOptions& options);
 // Whether the launch options play online: turned on, with a board's address.
 bool playsOnline(const LaunchOptions& options);

@@ -100,7 +100,7 @@ int submitRecordedGame(const std::string& path) {
     }
     const ReplayVerdict verdict = checkReplay(rules, *reading.replay);
     const BoardClient board(launchOptions.serverUrl);
-    const Joined joined = joinBoard(board, userName());
+    const Joined joined = joinBoardAs(board, boardPlayerName(launchOptions), !launchOptions.playerName.empty());
     if (!joined.problem.empty()) {
         std::cout << "World: not sent: " << joined.problem << std::endl;
         return 1;
@@ -135,7 +135,8 @@ Launch prepareLaunch(int argc, char** argv) {
     // A ranked game asks for its run before the window opens: without one the game is not ranked.
     if (launchOptions.ranked) {
         std::string problem;
-        WorldGame ranked = prepareRankedGame(launchOptions.serverUrl, userName(), problem);
+        WorldGame ranked = prepareRankedGame(launchOptions.serverUrl, boardPlayerName(launchOptions),
+                                             !launchOptions.playerName.empty(), problem);
         if (problem.empty()) {
             launch.ranked = std::move(ranked);
         } else {

@@ -140,28 +140,24 @@ Joined newPlayer(const BoardClient& board, const std::string& name, BoardAnswer&
 
 }  // namespace
 
-Joined joinBoard(const BoardClient& board, const std::string& userName) {
-    if (std::optional<KeptToken> kept = keptTokenFor(board.url())) return {kept->token, kept->name, "", {}};
-    const std::string base = boardNameFor(userName);
-    Joined joined;
-    for (int attempt = 1; attempt <= 9; ++attempt) {
-        const std::string name = attempt == 1 ? base : base + " " + std::to_string(attempt);
-        BoardAnswer answer;
-        joined = newPlayer(board, name, answer);
-        if (answer.status != 409) return joined;  // the name is taken: the next
-    }
-    joined.problem = "every name like " + base + " is taken on the board";
-    return joined;
-}
-
-Joined joinBoardAs(const BoardClient& board, const std::string& name) {
+Joined joinBoardAs(const BoardClient& board, const std::string& name, bool chosen) {
     const std::optional<KeptToken> kept = keptTokenFor(board.url());
     // The same player, as the board spells them (it takes names regardless of case).
-    if (kept && (kept->name.empty() || caseFolded(kept->name) == caseFolded(name))) {
+    if (kept && (!chosen || kept->name.empty() || caseFolded(kept->name) == caseFolded(name))) {
         return {kept->token, kept->name.empty() ? name : kept->name, "", {}};
     }
-    BoardAnswer answer;
-    return newPlayer(board, name, answer);
+    Joined joined;
+    for (int attempt = 1; attempt <= (chosen ? 1 : 9); ++attempt) {
+        const std::string asked = attempt == 1 ? name : name.substr(0, 20) + " " + std::to_string(attempt);
+        BoardAnswer answer;
+        joined = newPlayer(board, asked, answer);
+        if (answer.status != 409) return joined;  // the name is taken: the next
+    }
+    if (!chosen) {
+        joined.problem = "every name like " + name + " is taken on the board; choose one in Settings";
+        joined.trouble = WorldTrouble::NameTaken;
+    }
+    return joined;
 }
 
 RankedRun requestRun(const BoardClient& board, const std::string& token) {
@@ -190,13 +186,13 @@ RankedRun runForSeed(const BoardClient& board, const std::string& token, std::ui
     return run;
 }
 
-WorldGame prepareRankedGame(const std::string& url, const std::string& userName, std::string& problem) {
+WorldGame prepareRankedGame(const std::string& url, const std::string& name, bool chosen, std::string& problem) {
     const BoardClient board(url);
     WorldGame game;
     game.url = board.url();
     problem = board.addressProblem();
     if (!problem.empty()) return game;
-    const Joined joined = joinBoard(board, userName);
+    const Joined joined = joinBoardAs(board, name, chosen);
     if (!joined.problem.empty()) {
         problem = joined.problem;
         return game;

@@ -37,12 +37,13 @@ std::string keepToken(const KeptToken& kept);
 // This board's token is dropped (the board no longer knows it).
 void forgetToken(const std::string& url);
 
-// The token kept on this machine, or a new player on the board, named after the user (with a
-// number after it when the name is taken), whose token is kept from now on.
-Joined joinBoard(const BoardClient& board, const std::string& userName);
-// The player of this name on the board: the token kept for it, or a new player of that name
-// (a name taken or refused is the problem, in the board's words).
-Joined joinBoardAs(const BoardClient& board, const std::string& name);
+// The player on the board, the same from every way of playing online (--ranked, --submit,
+// Settings -> Online): the token kept on this machine for the board, or a new player whose token
+// is kept from now on. A name the player chose is that player's or nobody's: kept when it is the
+// kept token's, else asked for, and a name taken or refused is the problem, in the board's words.
+// A name the game made (from the user's) takes the kept token whatever its name, else the name,
+// or with a number after it when it is taken ("root 2").
+Joined joinBoardAs(const BoardClient& board, const std::string& name, bool chosen);
 
 // The user's name as a board's name may be: what the system calls them, with the characters a
 // name may not hold made '_', cut to the longest a name may be.
@@ -66,8 +67,9 @@ struct WorldGame {
     std::uint64_t seed = 0;
 };
 
-// The player joined and a run asked for, before a ranked game; the problem when there is none.
-WorldGame prepareRankedGame(const std::string& url, const std::string& userName, std::string& problem);
+// The player joined (as joinBoardAs) and a run asked for, before a ranked game; the problem when
+// there is none.
+WorldGame prepareRankedGame(const std::string& url, const std::string& name, bool chosen, std::string& problem);
 
 // Sends the replay's bytes under the run with the end the game claims, and waits for the board's
 // verdict up to the time; the line the game prints.

@@ -209,11 +209,8 @@ void WorldLink::submit(std::int64_t run, int score, const std::string& state, st
                            : "World: not sent: the game could not be queued in " + queued.path + ": " + queued.failure;
     }
     changed();
-    if (!queued.failure.empty()) {
-        std::cout << verdict(run).line << std::endl;
-        return;
-    }
-    games_->post([this] { sendQueue(); });
+    tellVerdict(run);
+    if (queued.failure.empty()) games_->post([this] { sendQueue(); });
 }
 
 WorldVerdict WorldLink::verdict(std::int64_t run) const {
@@ -238,14 +235,33 @@ BoardClient WorldLink::client(const Worker& worker, std::size_t maxBytes) const 
     return board;
 }
 
-std::string WorldLink::playerName() const {
+std::string WorldLink::token() const {
     std::lock_guard<std::mutex> lock(mutex_);
-    return name_.empty() ? setup_.name : name_;
+    return token_;
+}
+
+bool WorldLink::closing() const {
+    return games_->stopping()->load() || browse_->stopping()->load();
+}
+
+void WorldLink::tellVerdict(std::int64_t run) {
+    // A game sent as the game closes stays in the queue: its line would say a trouble there is not.
+    if (closing()) return;
+    std::string line;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        const WorldVerdict& verdict = verdicts_[run];
+        line = verdict.line.empty() ? worldVerdictLine(verdict) : verdict.line;
+        if (line.empty() || verdictsTold_[run] == line) return;
+        verdictsTold_[run] = line;
+        if (verdict.worldBest) line += " (NEW WORLD BEST!)";
+    }
+    std::cout << line << std::endl;
 }
 
 void WorldLink::tell(const WorldProblem& problem) {
     // A request ended by the game closing is no trouble of the board's.
-    if (games_->stopping()->load() || browse_->stopping()->load()) return;
+    if (closing()) return;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         trouble_ = problem.trouble;
@@ -277,7 +293,7 @@ bool WorldLink::ensureJoined() {
         versionChecked_ = true;
     }
     ++inFlight_;
-    const Joined joined = joinBoardAs(board, setup_.name);
+    const Joined joined = joinBoardAs(board, setup_.name, setup_.nameChosen);
     --inFlight_;
     if (!joined.problem.empty()) {
         tell({joined.trouble, "World: " + joined.problem, false});
@@ -307,13 +323,8 @@ void WorldLink::askRun() {
         return;
     }
     const BoardClient board = client(*games_, answerBytes);
-    std::string token;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        token = token_;
-    }
     ++inFlight_;
-    const BoardAnswer answer = board.post("/v1/runs", "", "application/json", token);
+    const BoardAnswer answer = board.post("/v1/runs", "", "application/json", token());
     --inFlight_;
     const WorldProblem problem = problemOf(answer, 201);
     if (problem.trouble != WorldTrouble::None) {
@@ -344,13 +355,10 @@ void WorldLink::sendQueue() {
     const std::vector<std::string> paths = queuedGames(setup_.queueFolder);
     if (paths.empty()) return;
     bool joined = ensureJoined();
-    std::string token;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        token = token_;
-    }
+    const std::string playerToken = token();
     const BoardClient board = client(*games_, answerBytes);
     bool waiting = !joined;
+    std::vector<std::int64_t> changedRuns;
     for (const std::string& path : paths) {
         if (waiting) break;
         std::string damaged;
@@ -364,11 +372,13 @@ void WorldLink::sendQueue() {
         const BoardAnswer answer =
             board.post("/v1/runs/" + std::to_string(game.run) + "/replay?score=" + std::to_string(game.score) +
                            "&state=" + game.state,
-                       game.replay, "application/octet-stream", token);
+                       game.replay, "application/octet-stream", playerToken);
         --inFlight_;
         const WorldProblem problem = problemOf(answer, 202);
+        if (problem.passing) tell(problem);
         std::lock_guard<std::mutex> lock(mutex_);
         WorldVerdict& verdict = verdicts_[game.run];
+        changedRuns.push_back(game.run);
         if (problem.trouble == WorldTrouble::None) {
             claim->sent();
             awaited_[game.run] = parsed(answer).value("submission", std::int64_t{0});
@@ -394,12 +404,14 @@ void WorldLink::sendQueue() {
                 if (verdict.state == WorldVerdict::State::Checking && !awaited_.count(run)) {
                     verdict.state = WorldVerdict::State::Waiting;
                     verdict.line = worldVerdictLine(verdict);
+                    changedRuns.push_back(run);
                 }
             }
         }
         changed();
         retryLater();
     }
+    for (std::int64_t run : changedRuns) tellVerdict(run);
     std::lock_guard<std::mutex> lock(mutex_);
     if (!awaited_.empty()) games_->tickAt(Clock::now() + std::chrono::milliseconds(250));
 }
@@ -446,8 +458,8 @@ void WorldLink::pollVerdicts() {
                     "World: refused: " + shownText(body.value("reason", std::string("no reason given")), 160);
             }
             awaited_.erase(run);
-            std::cout << verdict.line << (verdict.worldBest ? " (NEW WORLD BEST!)" : "") << std::endl;
         }
+        tellVerdict(run);
         changed();
     }
     std::lock_guard<std::mutex> lock(mutex_);
@@ -470,12 +482,18 @@ void WorldLink::readBoard(std::optional<std::int64_t> after) {
     changed();
     browse_->post([this, after] {
         const BoardClient board = client(*browse_, replayBytes);
-        // The player's standing first: it places the page around them when none is named.
+        // The player's own standing, by their token: a machine that has not joined has none, and
+        // a name (another player's, when this one's was taken) never makes a row theirs.
+        const std::string playerToken = token();
+        json standing;
         ++inFlight_;
-        const BoardAnswer player = board.get("/v1/players/" + urlEscaped(playerName()));
-        const json standing = parsed(player);
-        const bool ranked = player.status == 200 && standing.is_object() && standing.contains("rank");
+        if (!playerToken.empty()) {
+            const BoardAnswer me = board.get("/v1/me", playerToken);
+            if (me.status == 200) standing = parsed(me);
+        }
+        const bool ranked = standing.is_object() && standing.contains("rank");
         WorldBoardView view;
+        // The page asked for, else the one with the player's row in its middle, else the top.
         view.after = after ? *after : ranked ? pageAround(standing.value("rank", std::int64_t{0})) : 0;
         const BoardAnswer page =
             board.get("/v1/board?limit=" + std::to_string(worldPageRows) + "&after=" + std::to_string(view.after));
@@ -488,17 +506,18 @@ void WorldLink::readBoard(std::optional<std::int64_t> after) {
             for (const json& row : rows["rows"]) {
                 if (std::optional<WorldRow> shown = rowOf(row)) view.rows.push_back(std::move(*shown));
             }
+            view.of = rows.value("of", std::int64_t{0});
         } else {
             view.problem = "World: the board's answer made no sense";
         }
-        if (player.status == 200 && standing.is_object()) {
-            view.of = standing.value("of", std::int64_t{0});
-            if (ranked) {
-                view.mine = rowOf(standing);
-                if (view.mine) view.mine->mine = true;
-            }
+        if (ranked) {
+            view.mine = rowOf(standing);
+            if (view.mine) view.mine->mine = true;
+            view.of = standing.value("of", view.of);
         }
-        for (WorldRow& row : view.rows) row.mine = view.mine && row.rank == view.mine->rank;
+        // A row is the player's when it is their best game: the same replay, whatever its rank
+        // when the page was read.
+        for (WorldRow& row : view.rows) row.mine = view.mine && !row.replay.empty() && row.replay == view.mine->replay;
         if (view.of == 0 && !view.rows.empty()) view.of = view.rows.back().rank;
         {
             std::lock_guard<std::mutex> lock(mutex_);

@@ -20,10 +20,11 @@
 #include <vector>
 
 struct WorldSetup {
-    std::string url;      // the board's address
-    std::string name;     // the player's name on it
-    std::string version;  // this game's version
-    std::string rules;    // its rules' fingerprint, 16 hexadecimal digits
+    std::string url;          // the board's address
+    std::string name;         // the player's name on it
+    bool nameChosen = false;  // by the player (else made from the user's name): see joinBoardAs
+    std::string version;      // this game's version
+    std::string rules;        // its rules' fingerprint, 16 hexadecimal digits
     std::string queueFolder;
     std::string cacheFolder;
     double timeoutSeconds = 10.0;
@@ -61,7 +62,7 @@ struct WorldRow {
     std::string date;    // "2026-12-18 10:05"
     std::string replay;  // its replay's SHA-256
     std::string state;   // the end state it was verified to reach
-    bool mine = false;
+    bool mine = false;   // the player's own best, known by their token
 };
 
 // The board as the World tab shows it: a page of rows, the player's own row wherever it stands.
@@ -69,7 +70,7 @@ struct WorldBoardView {
     std::vector<WorldRow> rows;
     std::int64_t after = 0;        // the page starts after this rank
     std::int64_t of = 0;           // the players ranked
-    std::optional<WorldRow> mine;  // the player's best, once they have one
+    std::optional<WorldRow> mine;  // the player's best, once joined and with one
     bool loading = false;
     std::string problem;     // why the page is not there, one line
     std::uint64_t page = 0;  // counts the pages that arrived
@@ -138,12 +139,15 @@ private:
     void readBoard(std::optional<std::int64_t> after);
     // A request of the worker's, ended at once when the worker stops.
     BoardClient client(const Worker& worker, std::size_t maxBytes) const;
-    // The player's name as the board spells it once joined.
-    std::string playerName() const;
+    // The player's token, once joined.
+    std::string token() const;
     // The games' worker tries again after a while, longer each time the board stays away.
     void retryLater();
     // Says the trouble once on the console and keeps it for the menus.
     void tell(const WorldProblem& problem);
+    // Says a ranked game's line on the console when it changed: the game-over screen shows it.
+    void tellVerdict(std::int64_t run);
+    bool closing() const;
     void changed() { changes_.fetch_add(1); }
 
     const WorldSetup setup_;
@@ -157,6 +161,7 @@ private:
     std::optional<WorldRun> run_;
     bool runAsked_ = false;
     std::map<std::int64_t, WorldVerdict> verdicts_;
+    std::map<std::int64_t, std::string> verdictsTold_;
     // Submissions sent whose verdict is awaited: run -> submission.
     std::map<std::int64_t, std::int64_t> awaited_;
     double retryDelay_ = 0.0;

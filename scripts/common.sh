@@ -5,7 +5,7 @@ VORTBALL_PACKAGES="build-essential cmake pkg-config libglfw3-dev libglew-dev lib
 libsoil-dev libfreetype-dev libpng-dev zlib1g-dev libx11-dev libxtst-dev libgtest-dev googletest xvfb xauth xdotool imagemagick
 libgl1-mesa-dri fonts-dejavu-core fonts-bebas-neue fonts-leckerli-one fonts-blankenburg
 libopenal-dev libsndfile1-dev sox libsqlite3-dev sqlite3 libinih-dev libimgui-dev python3-evdev appstream mandoc graphviz clang-format clang-tidy
-mold dpkg-dev lintian file libtomlplusplus-dev libcpp-httplib-dev nlohmann-json3-dev libpq-dev libssl-dev libunistring-dev libcurl4-openssl-dev postgresql-15 nginx-light curl openssl"
+mold dpkg-dev lintian file libtomlplusplus-dev libcpp-httplib-dev libboost-dev nlohmann-json3-dev libpq-dev libssl-dev libunistring-dev libcurl4-openssl-dev postgresql-15 nginx-light curl openssl"
 
 install_packages() {
     local missing=()

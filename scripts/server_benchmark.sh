@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # The world's board under load on loopback, with each store (SQLite, then PostgreSQL in a
-# throwaway cluster): what checking a 40 s game costs, verified games a second sustained on this
-# machine's cores and the intake's latency meanwhile, the server's memory after hostile requests,
-# and the board and a player's rank with a million verified games. A benchmark, not a test:
-# figures, no verdict.
+# throwaway cluster): what checking a 40 s game costs; verified games a second at saturation
+# (games sent as fast as the board takes them) beside this machine's limit, its cores x 1000 / the
+# rules' milliseconds a game measured in the same run, and the intake's latency meanwhile; a
+# player's request while hundreds of slow clients hold connections open, beside the same without
+# them; the server's memory after hostile requests; the board's top 100 and a player's rank with a
+# million verified games. A benchmark, not a test: figures, no verdict.
 #
-#   scripts/server_benchmark.sh [--games N (400)] [--rate R (25)] [--million-players N (100000)]
-#                               [--million-games N (1000000)]
+#   scripts/server_benchmark.sh [--games N (600)] [--slow N (600 of each kind)]
+#                               [--million-players N (100000)] [--million-games N (1000000)]
 set -euo pipefail
 VORTBALL_ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 . "$VORTBALL_ROOT/scripts/common.sh"
@@ -31,7 +33,7 @@ echo "== checking one game (the checker, the game's --check, the rules alone)"
 run_store() {  # $1: name, $2: database URL, then the benchmark's options
     local name="$1" url="$2"
     shift 2
-    echo "== $name: $(nproc) cores, the server's workers one a core"
+    echo "== $name: $(nproc) cores, the server's workers one a core, as it runs without a proxy"
     "$VORTBALL_ROOT/build/vortball-server" --listen 127.0.0.1:0 --database "$url" --token-rate 1000 \
         --address-rate 100000 2>"$WORK/$name.log" &
     SERVER=$!

@@ -7,7 +7,6 @@
 #include "server/player_names.h"
 #include "server/secrets.h"
 
-#include <httplib.h>
 #include <nlohmann/json.hpp>
 #include <unistd.h>
 
@@ -30,16 +29,14 @@ std::int64_t nowMs() {
         .count();
 }
 
-// When the request this thread serves began, for its log line.
-thread_local std::chrono::steady_clock::time_point requestStart{};
-
-void reply(httplib::Response& res, int status, const json& body) {
+void reply(HttpResponse& res, int status, const json& body) {
     res.status = status;
-    res.set_content(body.dump(), "application/json");
+    res.body = body.dump();
+    res.contentType = "application/json";
 }
 
-void refuse(httplib::Response& res, int status, const std::string& reason) {
-    reply(res, status, json{{"reason", reason}});
+void refuse(HttpResponse& res, int status, const std::string& reason) {
+    res.refuse(status, reason);
 }
 
 // "2026-12-17T21:05:00Z"
@@ -68,41 +65,33 @@ bool lowerHex(const std::string& text, std::size_t digits) {
     return true;
 }
 
-// What a request may carry: the replay's route a replay's bytes, the players' route a name, the
-// rest at most a small body; a replay or a name must say its length.
-struct BodyRule {
-    std::size_t max = smallBody;
-    bool lengthRequired = false;
-};
-
-BodyRule bodyRuleFor(const httplib::Request& req) {
-    if (req.method != "POST") return {0, false};
-    if (req.path == "/v1/players") return {smallBody, true};
+// The most a request's body may be: a replay's bytes on the replay's route, a name's on the
+// players', a small body on any other POST, none otherwise.
+std::size_t bodyBoundFor(const HttpRequest& req) {
+    if (req.method != "POST") return 0;
     if (req.path.size() > 7 && req.path.compare(req.path.size() - 7, 7, "/replay") == 0) {
-        return {replayBytesFor(maxRankedSteps), true};
+        return replayBytesFor(maxRankedSteps);
     }
-    return {smallBody, false};
+    return smallBody;
 }
 
 // Why the body is refused before a byte of it is read, with the status; none when it may be read.
-std::optional<std::pair<int, std::string>> bodyProblem(const httplib::Request& req) {
-    const BodyRule rule = bodyRuleFor(req);
-    if (req.has_header("Transfer-Encoding")) {
+// A request without a length has no body (HTTP/1.1): its route says what is missing.
+std::optional<std::pair<int, std::string>> bodyProblem(const HttpRequest& req) {
+    const std::size_t bound = bodyBoundFor(req);
+    if (req.hasHeader("transfer-encoding")) {
         return std::make_pair(411, "a body is read only with its length: a chunked body is refused");
     }
-    if (req.has_header("Content-Encoding") && req.get_header_value("Content-Encoding") != "identity") {
+    if (req.hasHeader("content-encoding") && req.header("content-encoding") != "identity") {
         return std::make_pair(415, "a compressed body is refused");
     }
-    if (!req.has_header("Content-Length")) {
-        if (rule.lengthRequired) return std::make_pair(411, "the body must say its length");
-        return std::nullopt;
-    }
-    const std::string length = req.get_header_value("Content-Length");
-    if (!digitsOnly(length, 18) || req.get_header_value_count("Content-Length") != 1) {
+    if (!req.hasHeader("content-length")) return std::nullopt;
+    const std::string length = req.header("content-length");
+    if (!digitsOnly(length, 18) || req.headerCount("content-length") != 1) {
         return std::make_pair(400, "the body's length is not a number");
     }
-    if (std::stoull(length) > rule.max) {
-        return std::make_pair(413, "the body is larger than " + std::to_string(rule.max) + " bytes");
+    if (std::stoull(length) > bound) {
+        return std::make_pair(413, "the body is larger than " + std::to_string(bound) + " bytes");
     }
     return std::nullopt;
 }
@@ -116,9 +105,9 @@ struct Caller {
 };
 
 // The caller of a request that needs a token.
-Caller callerOf(DatabasePool& pool, RateLimit& perToken, const httplib::Request& req) {
+Caller callerOf(DatabasePool& pool, RateLimit& perToken, const HttpRequest& req) {
     Caller c;
-    const std::string header = req.get_header_value("Authorization");
+    const std::string header = req.header("authorization");
     const std::string token = header.rfind("Bearer ", 0) == 0 ? header.substr(7) : "";
     if (!lowerHex(token, 64)) {
         c.status = 401;
@@ -145,14 +134,14 @@ Caller callerOf(DatabasePool& pool, RateLimit& perToken, const httplib::Request&
 
 BoardServer::BoardServer(BoardSettings settings)
     : settings_(std::move(settings)),
-      http_(std::make_unique<httplib::Server>()),
-      pool_(settings_.database, static_cast<std::size_t>(settings_.workers + settings_.httpThreads)),
+      http_(std::make_unique<HttpServer>(settings_.http)),
+      pool_(settings_.database, static_cast<std::size_t>(settings_.workers + settings_.http.handlerThreads)),
       perToken_(settings_.tokenRate),
       perAddress_(settings_.addressRate) {
     char host[256] = "server";
     gethostname(host, sizeof host - 1);
     workerPrefix_ = std::string(host) + ":" + std::to_string(getpid()) + ":";
-    guardConnections();
+    guardRequests();
     routes();
 }
 
@@ -171,20 +160,18 @@ void BoardServer::stop() {
 
 bool BoardServer::run() {
     pool_.with([](Database& db) { createBoardSchema(db); });
-    if (settings_.port == 0) {
-        boundPort_ = http_->bind_to_any_port(settings_.host);
-    } else {
-        boundPort_ = http_->bind_to_port(settings_.host, settings_.port) ? settings_.port : -1;
-    }
+    std::string problem;
+    boundPort_ = http_->listen(settings_.host, settings_.port, problem);
     if (boundPort_ <= 0) {
-        std::cerr << "vortball-server: cannot listen on " << settings_.host << ":" << settings_.port << std::endl;
+        logLine("vortball-server: cannot listen on " + settings_.host + ":" + std::to_string(settings_.port) + ": " +
+                problem);
         return false;
     }
     std::cerr << "vortball-server: listening on " << settings_.host << ":" << boundPort_ << ", " << settings_.workers
               << " workers, rules " << hashText(settings_.rules.fingerprint) << ", version " << settings_.rules.version
               << std::endl;
     for (int i = 0; i < settings_.workers; ++i) workers_.emplace_back([this, i] { workerLoop(i); });
-    http_->listen_after_bind();
+    http_->run();
     stop();
     for (std::thread& worker : workers_) worker.join();
     workers_.clear();
@@ -194,13 +181,16 @@ bool BoardServer::run() {
 
 void BoardServer::workerLoop(int index) {
     const std::string name = workerPrefix_ + std::to_string(index);
+    const std::string storeTrouble = "vortball-server: worker " + std::to_string(index) + ": the store: ";
+    // The worker's checker lives for many games: the world is loaded once, not once a game.
+    Checker checker(settings_.checker);
     while (!stopping_) {
         std::optional<Job> job;
         try {
             job = pool_.with(
                 [&](Database& db) { return takeJob(db, name, nowMs(), settings_.leaseSeconds * std::int64_t{1000}); });
         } catch (const DatabaseError& e) {
-            std::cerr << "vortball-server: worker " << index << ": the store: " << e.what() << std::endl;
+            logLine(storeTrouble + e.what());
             std::unique_lock<std::mutex> lock(queueMutex_);
             queueChanged_.wait_for(lock, std::chrono::seconds(1), [this] { return stopping_.load(); });
             continue;
@@ -212,14 +202,14 @@ void BoardServer::workerLoop(int index) {
             continue;
         }
         const auto start = std::chrono::steady_clock::now();
-        const std::optional<Verdict> checked = verifyJob(*job, settings_.rules, settings_.checker);
+        const std::optional<Verdict> checked = verifyJob(*job, settings_.rules, checker);
         if (!checked) {
-            std::cerr << "vortball-server: submission " << job->id
-                      << ": the check was cut short; it goes back to the queue" << std::endl;
+            logLine("vortball-server: submission " + std::to_string(job->id) +
+                    ": the check was cut short; it goes back to the queue");
             try {
                 pool_.with([&](Database& db) { releaseJob(db, *job, name, 3, nowMs()); });
             } catch (const DatabaseError& e) {
-                std::cerr << "vortball-server: worker " << index << ": the store: " << e.what() << std::endl;
+                logLine(storeTrouble + e.what());
             }
             continue;
         }
@@ -232,97 +222,66 @@ void BoardServer::workerLoop(int index) {
                 kept = pool_.with([&](Database& db) { return finishJob(db, *job, name, verdict, nowMs()); });
                 break;
             } catch (const DatabaseError& e) {
-                std::cerr << "vortball-server: worker " << index << ": the store: " << e.what() << std::endl;
+                logLine(storeTrouble + e.what());
                 std::this_thread::sleep_for(std::chrono::seconds(1));
             }
         }
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        std::cerr << "vortball-server: submission " << job->id << " "
-                  << (verdict.verified ? "verified, score " + std::to_string(verdict.score)
-                                       : "refused: " + shownText(verdict.reason, 200))
-                  << (kept ? "" : " (not kept: another worker had it)") << ", " << static_cast<int>(ms) << " ms"
-                  << std::endl;
+        logLine("vortball-server: submission " + std::to_string(job->id) + " " +
+                (verdict.verified ? "verified, score " + std::to_string(verdict.score)
+                                  : "refused: " + shownText(verdict.reason, 200)) +
+                (kept ? "" : " (not kept: another worker had it)") + ", " + std::to_string(static_cast<int>(ms)) +
+                " ms");
     }
 }
 
-void BoardServer::guardConnections() {
-    httplib::Server& http = *http_;
-    // No keep-alive: a refused body is never read, and the connection it came on is closed with
-    // the answer rather than read on as the next request.
-    http.set_keep_alive_max_count(1);
-    http.set_read_timeout(10, 0);
-    http.set_write_timeout(10, 0);
-    http.set_payload_max_length(replayBytesFor(maxRankedSteps));
-    const int threads = settings_.httpThreads;
-    http.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
-
-    const auto guard = [this](const httplib::Request& req, httplib::Response& res) {
-        requestStart = std::chrono::steady_clock::now();
+void BoardServer::guardRequests() {
+    http_->onHead([this](const HttpRequest& req) {
+        HeadDecision decision;
+        decision.bodyLimit = bodyBoundFor(req);
         if (const auto problem = bodyProblem(req)) {
-            refuse(res, problem->first, problem->second);
-            return httplib::Server::HandlerResponse::Handled;
+            decision.refusal.refuse(problem->first, problem->second);
+        } else if (!perAddress_.allow(addressKey(req.client))) {
+            decision.refusal.refuse(429, "too many requests from this address");
         }
-        if (!perAddress_.allow(req.remote_addr)) {
-            refuse(res, 429, "too many requests from this address");
-            return httplib::Server::HandlerResponse::Handled;
-        }
-        return httplib::Server::HandlerResponse::Unhandled;
-    };
-    http.set_pre_routing_handler(guard);
-    // A client that waits to be asked for its body gets the refusal instead.
-    http.set_expect_100_continue_handler([](const httplib::Request& req, httplib::Response& res) {
-        if (const auto problem = bodyProblem(req)) {
-            refuse(res, problem->first, problem->second);
-            return problem->first;
-        }
-        return 100;
+        return decision;
     });
-    http.set_logger([](const httplib::Request& req, const httplib::Response& res) {
-        const bool timed = requestStart != std::chrono::steady_clock::time_point{};
-        const double ms =
-            timed ? std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - requestStart).count()
-                  : 0.0;
-        requestStart = {};
-        char line[512];
-        std::snprintf(line, sizeof line, "%s %s %s %d %.1f ms", req.remote_addr.c_str(),
-                      shownText(req.method, 8).c_str(), shownText(req.path, 120).c_str(), res.status, ms);
-        std::cerr << line << std::endl;
-    });
-    http.set_exception_handler([](const httplib::Request&, httplib::Response& res, const std::exception_ptr& error) {
+    http_->onError([](const HttpRequest&, HttpResponse& res, const std::exception_ptr& error) {
         std::string what = "unknown";
         try {
             std::rethrow_exception(error);
         } catch (const DatabaseError& e) {
-            std::cerr << "vortball-server: the store: " << e.what() << std::endl;
+            logLine(std::string("vortball-server: the store: ") + e.what());
             refuse(res, 503, "the board's store is not answering; try again later");
             return;
         } catch (const std::exception& e) {
             what = e.what();
         } catch (...) {
         }
-        std::cerr << "vortball-server: a request failed: " << what << std::endl;
+        logLine("vortball-server: a request failed: " + what);
         refuse(res, 500, "the server failed");
     });
 }
 
 void BoardServer::routes() {
-    using Route = void (BoardServer::*)(const httplib::Request&, httplib::Response&);
+    using Route = void (BoardServer::*)(const HttpRequest&, HttpResponse&);
     const auto to = [this](Route route) {
-        return [this, route](const httplib::Request& req, httplib::Response& res) { (this->*route)(req, res); };
+        return [this, route](const HttpRequest& req, HttpResponse& res) { (this->*route)(req, res); };
     };
-    httplib::Server& http = *http_;
-    http.Post("/v1/players", to(&BoardServer::joinPlayer));
-    http.Post("/v1/runs", to(&BoardServer::startRun));
-    http.Get("/v1/runs", to(&BoardServer::findRun));
-    http.Post(R"(/v1/runs/(\d{1,18})/replay)", to(&BoardServer::receiveReplay));
-    http.Get(R"(/v1/submissions/(\d{1,18}))", to(&BoardServer::showSubmission));
-    http.Get("/v1/board", to(&BoardServer::showBoard));
-    http.Get(R"(/v1/players/([^/]{1,256}))", to(&BoardServer::showPlayer));
-    http.Get(R"(/v1/replays/([0-9a-f]{64}))", to(&BoardServer::serveReplay));
-    http.Get("/healthz", to(&BoardServer::showHealth));
+    HttpServer& http = *http_;
+    http.route("POST", "/v1/players", to(&BoardServer::joinPlayer));
+    http.route("POST", "/v1/runs", to(&BoardServer::startRun));
+    http.route("GET", "/v1/runs", to(&BoardServer::findRun));
+    http.route("POST", R"(/v1/runs/(\d{1,18})/replay)", to(&BoardServer::receiveReplay));
+    http.route("GET", R"(/v1/submissions/(\d{1,18}))", to(&BoardServer::showSubmission));
+    http.route("GET", "/v1/board", to(&BoardServer::showBoard));
+    http.route("GET", "/v1/me", to(&BoardServer::showMe));
+    http.route("GET", R"(/v1/players/([^/]{1,256}))", to(&BoardServer::showPlayer));
+    http.route("GET", R"(/v1/replays/([0-9a-f]{64}))", to(&BoardServer::serveReplay));
+    http.route("GET", "/healthz", to(&BoardServer::showHealth));
 }
 
-void BoardServer::joinPlayer(const httplib::Request& req, httplib::Response& res) {
+void BoardServer::joinPlayer(const HttpRequest& req, HttpResponse& res) {
     const json body = json::parse(req.body, nullptr, false);
     if (!body.is_object() || !body.contains("name") || !body["name"].is_string()) {
         refuse(res, 400, "send {\"name\": NAME}");
@@ -343,7 +302,7 @@ void BoardServer::joinPlayer(const httplib::Request& req, httplib::Response& res
     reply(res, 201, json{{"name", player->name}, {"token", token}});
 }
 
-void BoardServer::startRun(const httplib::Request& req, httplib::Response& res) {
+void BoardServer::startRun(const HttpRequest& req, HttpResponse& res) {
     const Caller c = callerOf(pool_, perToken_, req);
     if (!c.player) {
         refuse(res, c.status, c.reason);
@@ -354,13 +313,13 @@ void BoardServer::startRun(const httplib::Request& req, httplib::Response& res) 
 }
 
 // A replay names its seed, not its run: the player's run of a seed, for a game sent later.
-void BoardServer::findRun(const httplib::Request& req, httplib::Response& res) {
+void BoardServer::findRun(const HttpRequest& req, HttpResponse& res) {
     const Caller c = callerOf(pool_, perToken_, req);
     if (!c.player) {
         refuse(res, c.status, c.reason);
         return;
     }
-    const std::string seed = req.get_param_value("seed");
+    const std::string seed = req.param("seed");
     if (!digitsOnly(seed, 19)) {
         refuse(res, 400, "send ?seed=SEED");
         return;
@@ -374,14 +333,14 @@ void BoardServer::findRun(const httplib::Request& req, httplib::Response& res) {
     reply(res, 200, json{{"run", run->id}, {"seed", run->seed}});
 }
 
-void BoardServer::receiveReplay(const httplib::Request& req, httplib::Response& res) {
+void BoardServer::receiveReplay(const HttpRequest& req, HttpResponse& res) {
     const Caller c = callerOf(pool_, perToken_, req);
     if (!c.player) {
         refuse(res, c.status, c.reason);
         return;
     }
-    const std::string score = req.get_param_value("score");
-    const std::string state = req.get_param_value("state");
+    const std::string score = req.param("score");
+    const std::string state = req.param("state");
     if (!digitsOnly(score, 6) || !lowerHex(state, 16)) {
         refuse(res, 400, "send the end the game claims: ?score=S&state=HASH (16 hexadecimal digits)");
         return;
@@ -411,7 +370,7 @@ void BoardServer::receiveReplay(const httplib::Request& req, httplib::Response& 
     }
 }
 
-void BoardServer::showSubmission(const httplib::Request& req, httplib::Response& res) {
+void BoardServer::showSubmission(const HttpRequest& req, HttpResponse& res) {
     const std::int64_t id = std::stoll(req.matches[1]);
     const std::optional<SubmissionState> s = pool_.with([&](Database& db) { return submissionById(db, id); });
     if (!s) {
@@ -430,16 +389,19 @@ void BoardServer::showSubmission(const httplib::Request& req, httplib::Response&
     reply(res, 200, body);
 }
 
-void BoardServer::showBoard(const httplib::Request& req, httplib::Response& res) {
-    const std::string limitText = req.has_param("limit") ? req.get_param_value("limit") : "20";
-    const std::string afterText = req.has_param("after") ? req.get_param_value("after") : "0";
+void BoardServer::showBoard(const HttpRequest& req, HttpResponse& res) {
+    const std::string limitText = req.hasParam("limit") ? req.param("limit") : "20";
+    const std::string afterText = req.hasParam("after") ? req.param("after") : "0";
     if (!digitsOnly(limitText, 3) || !digitsOnly(afterText, 12) || std::stoi(limitText) < 1 ||
         std::stoi(limitText) > 100) {
         refuse(res, 400, "limit is 1 to 100, after a rank (0 for the top)");
         return;
     }
-    const std::vector<BoardRow> rows =
-        pool_.with([&](Database& db) { return boardPage(db, std::stoll(limitText), std::stoll(afterText)); });
+    std::int64_t ranked = 0;
+    const std::vector<BoardRow> rows = pool_.with([&](Database& db) {
+        ranked = rankedPlayers(db);
+        return boardPage(db, std::stoll(limitText), std::stoll(afterText));
+    });
     json list = json::array();
     for (const BoardRow& row : rows) {
         list.push_back({{"rank", row.rank},
@@ -449,10 +411,26 @@ void BoardServer::showBoard(const httplib::Request& req, httplib::Response& res)
                         {"replay", row.sha256},
                         {"state", row.state}});
     }
-    reply(res, 200, json{{"rows", list}});
+    reply(res, 200, json{{"rows", list}, {"of", ranked}});
 }
 
-void BoardServer::showPlayer(const httplib::Request& req, httplib::Response& res) {
+namespace {
+
+json standingJson(const PlayerStanding& standing) {
+    json body{{"name", standing.name}, {"of", standing.ranked}};
+    if (standing.best) {
+        body["rank"] = standing.best->rank;
+        body["score"] = standing.best->score;
+        body["date"] = isoTime(standing.best->achievedMs);
+        body["replay"] = standing.best->sha256;
+        body["state"] = standing.best->state;
+    }
+    return body;
+}
+
+}  // namespace
+
+void BoardServer::showPlayer(const HttpRequest& req, HttpResponse& res) {
     const PlayerName name = playerName(req.matches[1]);
     if (!name.problem.empty()) {
         refuse(res, 404, "no such player");
@@ -464,18 +442,26 @@ void BoardServer::showPlayer(const httplib::Request& req, httplib::Response& res
         refuse(res, 404, "no such player");
         return;
     }
-    json body{{"name", standing->name}, {"of", standing->ranked}};
-    if (standing->best) {
-        body["rank"] = standing->best->rank;
-        body["score"] = standing->best->score;
-        body["date"] = isoTime(standing->best->achievedMs);
-        body["replay"] = standing->best->sha256;
-        body["state"] = standing->best->state;
-    }
-    reply(res, 200, body);
+    reply(res, 200, standingJson(*standing));
 }
 
-void BoardServer::serveReplay(const httplib::Request& req, httplib::Response& res) {
+// The caller's own standing, by their token: who "you" are is never a name.
+void BoardServer::showMe(const HttpRequest& req, HttpResponse& res) {
+    const Caller c = callerOf(pool_, perToken_, req);
+    if (!c.player) {
+        refuse(res, c.status, c.reason);
+        return;
+    }
+    const std::optional<PlayerStanding> standing =
+        pool_.with([&](Database& db) { return playerStandingById(db, c.player->id); });
+    if (!standing) {
+        refuse(res, 401, "the board does not know this token");
+        return;
+    }
+    reply(res, 200, standingJson(*standing));
+}
+
+void BoardServer::serveReplay(const HttpRequest& req, HttpResponse& res) {
     const std::string sha = req.matches[1];
     const std::string etag = "\"" + sha + "\"";
     const std::optional<std::string> bytes = pool_.with([&](Database& db) { return rankedReplay(db, sha); });
@@ -484,16 +470,17 @@ void BoardServer::serveReplay(const httplib::Request& req, httplib::Response& re
         return;
     }
     // The bytes are named by their digest: they never change.
-    res.set_header("ETag", etag);
-    res.set_header("Cache-Control", "public, max-age=31536000, immutable");
-    if (req.get_header_value("If-None-Match") == etag) {
+    res.headers.emplace_back("ETag", etag);
+    res.headers.emplace_back("Cache-Control", "public, max-age=31536000, immutable");
+    if (req.header("if-none-match") == etag) {
         res.status = 304;
         return;
     }
-    res.set_content(*bytes, "application/octet-stream");
+    res.body = *bytes;
+    res.contentType = "application/octet-stream";
 }
 
-void BoardServer::showHealth(const httplib::Request& /*req*/, httplib::Response& res) {
+void BoardServer::showHealth(const HttpRequest& /*req*/, HttpResponse& res) {
     const std::int64_t queued = pool_.with([](Database& db) { return queuedCount(db); });
     reply(res, 200,
           json{{"status", "ok"},

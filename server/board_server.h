@@ -4,6 +4,7 @@
 #pragma once
 
 #include "server/board_store.h"
+#include "server/http_server.h"
 #include "server/rate_limit.h"
 #include "server/verification.h"
 
@@ -15,21 +16,15 @@
 #include <thread>
 #include <vector>
 
-namespace httplib {
-class Server;
-struct Request;
-struct Response;
-}  // namespace httplib
-
 struct BoardSettings {
     std::string host = "127.0.0.1";
     int port = 7780;
     std::string database;  // a URL, or an SQLite file
     int workers = 2;
     double tokenRate = 10.0;     // requests a second per token
-    double addressRate = 200.0;  // requests a second per address (a proxy in front is one address)
-    int httpThreads = 16;
-    int leaseSeconds = 60;  // a job's lease: longer than a check may run
+    double addressRate = 200.0;  // requests a second per client address
+    HttpLimits http;             // deadlines, bounds, connections, the proxies trusted
+    int leaseSeconds = 60;       // a job's lease: longer than a check may run
     CheckerLimits checker;
     BoardRules rules;
 };
@@ -50,23 +45,24 @@ public:
     int port() const { return boundPort_; }
 
 private:
-    // The limits every connection and request meet before a route sees it, and the log line.
-    void guardConnections();
+    // The limits every request meets before its body is read, and the answer to a handler that threw.
+    void guardRequests();
     void routes();
     // The routes, one a function.
-    void joinPlayer(const httplib::Request& req, httplib::Response& res);
-    void startRun(const httplib::Request& req, httplib::Response& res);
-    void findRun(const httplib::Request& req, httplib::Response& res);
-    void receiveReplay(const httplib::Request& req, httplib::Response& res);
-    void showSubmission(const httplib::Request& req, httplib::Response& res);
-    void showBoard(const httplib::Request& req, httplib::Response& res);
-    void showPlayer(const httplib::Request& req, httplib::Response& res);
-    void serveReplay(const httplib::Request& req, httplib::Response& res);
-    void showHealth(const httplib::Request& req, httplib::Response& res);
+    void joinPlayer(const HttpRequest& req, HttpResponse& res);
+    void startRun(const HttpRequest& req, HttpResponse& res);
+    void findRun(const HttpRequest& req, HttpResponse& res);
+    void receiveReplay(const HttpRequest& req, HttpResponse& res);
+    void showSubmission(const HttpRequest& req, HttpResponse& res);
+    void showBoard(const HttpRequest& req, HttpResponse& res);
+    void showPlayer(const HttpRequest& req, HttpResponse& res);
+    void showMe(const HttpRequest& req, HttpResponse& res);
+    void serveReplay(const HttpRequest& req, HttpResponse& res);
+    void showHealth(const HttpRequest& req, HttpResponse& res);
     void workerLoop(int index);
 
     BoardSettings settings_;
-    std::unique_ptr<httplib::Server> http_;
+    std::unique_ptr<HttpServer> http_;
     DatabasePool pool_;
     RateLimit perToken_;
     RateLimit perAddress_;

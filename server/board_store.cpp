@@ -1,6 +1,9 @@
 // The board's tables and what the server asks of them: one set of SQL for both stores.
 #include "server/board_store.h"
 
+#include <map>
+#include <tuple>
+
 namespace {
 
 std::int64_t number(const std::optional<std::string>& column) {
@@ -35,22 +38,125 @@ std::string schemaFor(const Database& db) {
            "CREATE TABLE IF NOT EXISTS best (player_id BIGINT PRIMARY KEY REFERENCES players(id),"
            " submission_id BIGINT NOT NULL REFERENCES submissions(id), score BIGINT NOT NULL,"
            " achieved_ms BIGINT NOT NULL);"
-           "CREATE INDEX IF NOT EXISTS best_order ON best (score DESC, achieved_ms, player_id)";
+           "CREATE INDEX IF NOT EXISTS best_order ON best (score DESC, achieved_ms, player_id);"
+           "CREATE TABLE IF NOT EXISTS rank_counts (span BIGINT NOT NULL, score BIGINT NOT NULL, slot BIGINT NOT NULL,"
+           " players BIGINT NOT NULL, PRIMARY KEY (span, score, slot))";
 }
 
-// The rows of best above a game of this score, time and player: a higher score, or the same
-// score reached earlier (then the lower player id), its own player's row left out.
-const char* const betterThan =
-    "(b.score > $1 OR (b.score = $1 AND (b.achieved_ms < $2 OR (b.achieved_ms = $2 AND b.player_id < $3))))";
+// A rank is counted, not walked: rank_counts holds how many players' best games stand at each
+// score (span allScores), and at each score within each slot of time at a few sizes, 2^10 ms
+// (about a second) to 2^46 ms, each 16 times the one below. The games above one are then the
+// players of the higher scores, the players of at most 15 slots before its own at each size,
+// and the few of its own second counted one by one: a few dozen rows, whatever the rank.
+constexpr int firstSpan = 10;
+constexpr int spanStep = 4;
+constexpr int lastSpan = 46;
+constexpr int allScores = 64;  // the span of a score's whole count: slot 0
+
+// A best game's place in the order: score, the time it was reached, its player.
+struct Standing {
+    std::int64_t score = 0;
+    std::int64_t achievedMs = 0;
+    std::int64_t player = 0;
+};
+
+// The rows of rank_counts a best game is counted in.
+std::vector<std::pair<int, std::int64_t>> countedIn(std::int64_t achievedMs) {
+    std::vector<std::pair<int, std::int64_t>> spans = {{allScores, 0}};
+    for (int span = firstSpan; span <= lastSpan; span += spanStep) spans.emplace_back(span, achievedMs >> span);
+    return spans;
+}
+
+// One game counted in (+1) or out (-1) of its rows, and another, in one statement whose rows go
+// in the key's order: two writers lock shared rows in the same order and never wait for each other.
+void countBest(Database& db, const std::vector<std::pair<Standing, int>>& changes) {
+    std::map<std::tuple<int, std::int64_t, std::int64_t>, std::int64_t> delta;
+    for (const auto& [game, sign] : changes) {
+        for (const auto& [span, slot] : countedIn(game.achievedMs)) delta[{span, game.score, slot}] += sign;
+    }
+    std::string sql = "INSERT INTO rank_counts (span, score, slot, players) VALUES ";
+    std::vector<DbValue> params;
+    for (const auto& [key, players] : delta) {
+        const std::size_t at = params.size();
+        sql += (at == 0 ? "(" : ", (") + std::string("$") + std::to_string(at + 1) + ", $" + std::to_string(at + 2) +
+               ", $" + std::to_string(at + 3) + ", $" + std::to_string(at + 4) + ")";
+        params.push_back(DbValue::of(static_cast<std::int64_t>(std::get<0>(key))));
+        params.push_back(DbValue::of(std::get<1>(key)));
+        params.push_back(DbValue::of(std::get<2>(key)));
+        params.push_back(DbValue::of(players));
+    }
+    sql += " ON CONFLICT (span, score, slot) DO UPDATE SET players = rank_counts.players + excluded.players";
+    db.query(sql, params);
+}
+
+// How many best games stand above this one (its own player's row, if it is another game of
+// theirs, included), and how many players are ranked: in one statement, so both are of one moment.
+std::pair<std::int64_t, std::int64_t> countAbove(Database& db, const Standing& game) {
+    std::string sql =
+        "SELECT (SELECT COALESCE(sum(players), 0) FROM rank_counts WHERE span = $4 AND score > $1)"
+        " + (SELECT count(*) FROM best WHERE score = $1 AND achieved_ms >= $5 AND achieved_ms <= $2"
+        " AND (achieved_ms < $2 OR player_id < $3))";
+    std::vector<DbValue> params = {DbValue::of(game.score), DbValue::of(game.achievedMs), DbValue::of(game.player),
+                                   DbValue::of(std::int64_t{allScores}),
+                                   DbValue::of((game.achievedMs >> firstSpan) << firstSpan)};
+    for (int span = firstSpan; span <= lastSpan; span += spanStep) {
+        // The slots before the game's own within the next size's slot (at the largest: all before).
+        const std::int64_t first = span == lastSpan ? 0 : (game.achievedMs >> (span + spanStep)) << spanStep;
+        const std::int64_t last = (game.achievedMs >> span) - 1;
+        const std::size_t at = params.size();
+        sql += " + (SELECT COALESCE(sum(players), 0) FROM rank_counts WHERE span = $" + std::to_string(at + 1) +
+               " AND score = $1 AND slot >= $" + std::to_string(at + 2) + " AND slot <= $" + std::to_string(at + 3) +
+               ")";
+        params.push_back(DbValue::of(static_cast<std::int64_t>(span)));
+        params.push_back(DbValue::of(first));
+        params.push_back(DbValue::of(last));
+    }
+    sql += ", (SELECT COALESCE(sum(players), 0) FROM rank_counts WHERE span = $4)";
+    const std::vector<DbRow> rows = db.query(sql, params);
+    return {number(rows.at(0)[0]), number(rows.at(0)[1])};
+}
+
+bool betterThan(const Standing& a, const Standing& b) {
+    if (a.score != b.score) return a.score > b.score;
+    if (a.achievedMs != b.achievedMs) return a.achievedMs < b.achievedMs;
+    return a.player < b.player;
+}
 
 std::int64_t countRanked(Database& db) {
-    return number(db.query("SELECT count(*) FROM best")[0][0]);
+    return number(db.query("SELECT COALESCE(sum(players), 0) FROM rank_counts WHERE span = $1",
+                           {DbValue::of(std::int64_t{allScores})})[0][0]);
+}
+
+// The counts made again from best, when a board's best has none (a board made before them).
+void countAllBest(Database& db) {
+    inTransaction(db, [&] {
+        if (db.postgres()) db.script("LOCK TABLE rank_counts IN EXCLUSIVE MODE");
+        const std::vector<DbRow> have = db.query(
+            "SELECT (SELECT count(*) FROM (SELECT 1 FROM rank_counts LIMIT 1) c),"
+            " (SELECT count(*) FROM (SELECT 1 FROM best LIMIT 1) b)");
+        if (number(have[0][0]) != 0 || number(have[0][1]) == 0) return;
+        // The spans are the code's own numbers, written into the statements.
+        db.query("INSERT INTO rank_counts (span, score, slot, players) SELECT " + std::to_string(allScores) +
+                 ", score, 0, count(*) FROM best GROUP BY score");
+        for (int span = firstSpan; span <= lastSpan; span += spanStep) {
+            const std::string shift = std::to_string(span);
+            db.query("INSERT INTO rank_counts (span, score, slot, players) SELECT " + shift +
+                     ", score, achieved_ms >> " + shift + ", count(*) FROM best GROUP BY score, achieved_ms >> " +
+                     shift);
+        }
+    });
 }
 
 }  // namespace
 
 void createBoardSchema(Database& db) {
     db.script(schemaFor(db));
+    countAllBest(db);
+}
+
+void recountRanks(Database& db) {
+    db.script("DELETE FROM rank_counts");
+    countAllBest(db);
 }
 
 std::optional<Player> addPlayer(Database& db, const std::string& name, const std::string& nameKey,
@@ -145,12 +251,24 @@ bool finishJob(Database& db, const Job& job, const std::string& worker, const Ve
              DbValue::of(worker)});
         kept = !decided.empty();
         if (!kept || !verdict.verified) return;
+        // One player's best changes in one transaction at a time (SQLite's writers take turns
+        // anyway): the game it replaces is the one counted out.
+        const std::vector<DbRow> before =
+            db.query(std::string("SELECT b.score, b.achieved_ms FROM players p LEFT JOIN best b ON b.player_id = p.id "
+                                 "WHERE p.id = $1") +
+                         (db.postgres() ? " FOR UPDATE OF p" : ""),
+                     {DbValue::of(job.playerId)});
+        const bool hadBest = !before.empty() && before[0][0];
+        const Standing now{verdict.score, nowMs, job.playerId};
+        if (hadBest && number(before[0][0]) >= verdict.score) return;
         db.query(
             "INSERT INTO best (player_id, submission_id, score, achieved_ms) VALUES ($1, $2, $3, $4) "
             "ON CONFLICT (player_id) DO UPDATE SET submission_id = excluded.submission_id, score = excluded.score, "
-            "achieved_ms = excluded.achieved_ms WHERE excluded.score > best.score",
-            {DbValue::of(job.playerId), DbValue::of(job.id), DbValue::of(static_cast<std::int64_t>(verdict.score)),
-             DbValue::of(nowMs)});
+            "achieved_ms = excluded.achieved_ms",
+            {DbValue::of(job.playerId), DbValue::of(job.id), DbValue::of(now.score), DbValue::of(nowMs)});
+        std::vector<std::pair<Standing, int>> changes = {{now, 1}};
+        if (hadBest) changes.push_back({{number(before[0][0]), number(before[0][1]), job.playerId}, -1});
+        countBest(db, changes);
     });
     return kept;
 }
@@ -168,8 +286,8 @@ void releaseJob(Database& db, const Job& job, const std::string& worker, int tri
 
 std::optional<SubmissionState> submissionById(Database& db, std::int64_t id) {
     const std::vector<DbRow> rows = db.query(
-        "SELECT s.state, s.score, s.reason, s.player_id, s.decided_ms, b.submission_id FROM submissions s "
-        "LEFT JOIN best b ON b.player_id = s.player_id WHERE s.id = $1",
+        "SELECT s.state, s.score, s.reason, s.player_id, s.decided_ms, b.submission_id, b.score, b.achieved_ms "
+        "FROM submissions s LEFT JOIN best b ON b.player_id = s.player_id WHERE s.id = $1",
         {DbValue::of(id)});
     if (rows.empty()) return std::nullopt;
     SubmissionState state;
@@ -177,13 +295,15 @@ std::optional<SubmissionState> submissionById(Database& db, std::int64_t id) {
     state.reason = text(rows[0][2]);
     if (state.state != "verified") return state;
     state.score = static_cast<int>(number(rows[0][1]));
-    const std::int64_t player = number(rows[0][3]);
+    const Standing game{state.score, number(rows[0][4]), number(rows[0][3])};
     state.best = number(rows[0][5]) == id;
-    const std::vector<DbRow> above = db.query(
-        std::string("SELECT count(*) FROM best b WHERE b.player_id <> $3 AND ") + betterThan,
-        {DbValue::of(static_cast<std::int64_t>(state.score)), DbValue::of(number(rows[0][4])), DbValue::of(player)});
-    state.rank = number(above[0][0]) + 1;
-    state.ranked = countRanked(db);
+    const auto [above, ranked] = countAbove(db, game);
+    // Where this game stands among the others' best: the player's own best, when it is another
+    // game and stands above, is not one of them.
+    const bool ownAbove =
+        rows[0][6] && !state.best && betterThan({number(rows[0][6]), number(rows[0][7]), game.player}, game);
+    state.rank = above - (ownAbove ? 1 : 0) + 1;
+    state.ranked = ranked;
     return state;
 }
 
@@ -204,23 +324,42 @@ std::vector<BoardRow> boardPage(Database& db, std::int64_t limit, std::int64_t a
     return page;
 }
 
-std::optional<PlayerStanding> playerStanding(Database& db, const std::string& nameKey) {
+namespace {
+
+std::optional<PlayerStanding> standingWhere(Database& db, const std::string& where, const DbValue& value) {
     const std::vector<DbRow> rows = db.query(
         "SELECT p.name, p.id, b.score, b.achieved_ms, s.sha256, s.claimed_state "
         "FROM players p LEFT JOIN best b ON b.player_id = p.id "
-        "LEFT JOIN submissions s ON s.id = b.submission_id WHERE p.name_key = $1",
-        {DbValue::of(nameKey)});
+        "LEFT JOIN submissions s ON s.id = b.submission_id WHERE " +
+            where,
+        {value});
     if (rows.empty()) return std::nullopt;
     PlayerStanding standing;
     standing.name = text(rows[0][0]);
-    standing.ranked = countRanked(db);
-    if (!rows[0][2]) return standing;
-    const std::int64_t score = number(rows[0][2]), achieved = number(rows[0][3]), player = number(rows[0][1]);
-    const std::vector<DbRow> above = db.query(std::string("SELECT count(*) FROM best b WHERE ") + betterThan,
-                                              {DbValue::of(score), DbValue::of(achieved), DbValue::of(player)});
-    standing.best = BoardRow{number(above[0][0]) + 1, standing.name,   static_cast<int>(score), achieved,
-                             text(rows[0][4]),        text(rows[0][5])};
+    if (!rows[0][2]) {
+        standing.ranked = countRanked(db);
+        return standing;
+    }
+    const Standing game{number(rows[0][2]), number(rows[0][3]), number(rows[0][1])};
+    const auto [above, ranked] = countAbove(db, game);
+    standing.ranked = ranked;
+    standing.best = BoardRow{above + 1,       standing.name,    static_cast<int>(game.score),
+                             game.achievedMs, text(rows[0][4]), text(rows[0][5])};
     return standing;
+}
+
+}  // namespace
+
+std::optional<PlayerStanding> playerStanding(Database& db, const std::string& nameKey) {
+    return standingWhere(db, "p.name_key = $1", DbValue::of(nameKey));
+}
+
+std::optional<PlayerStanding> playerStandingById(Database& db, std::int64_t playerId) {
+    return standingWhere(db, "p.id = $1", DbValue::of(playerId));
+}
+
+std::int64_t rankedPlayers(Database& db) {
+    return countRanked(db);
 }
 
 std::optional<std::string> rankedReplay(Database& db, const std::string& sha256) {

@@ -11,8 +11,10 @@
 #include <string>
 #include <vector>
 
-// The tables, when they are not there yet.
+// The tables, when they are not there yet (and the ranks' counts of a board made before them).
 void createBoardSchema(Database& db);
+// The ranks' counts made again from each player's best (after best was written in bulk).
+void recountRanks(Database& db);
 
 struct Player {
     std::int64_t id = 0;
@@ -102,6 +104,8 @@ struct BoardRow {
 
 // The board from the rank after `after`, at most limit rows.
 std::vector<BoardRow> boardPage(Database& db, std::int64_t limit, std::int64_t after);
+// How many players the board ranks.
+std::int64_t rankedPlayers(Database& db);
 
 struct PlayerStanding {
     std::string name;
@@ -109,7 +113,9 @@ struct PlayerStanding {
     std::int64_t ranked = 0;
 };
 
+// A player's standing by their name's key, or by their id (the caller's own, by their token).
 std::optional<PlayerStanding> playerStanding(Database& db, const std::string& nameKey);
+std::optional<PlayerStanding> playerStandingById(Database& db, std::int64_t playerId);
 
 // A verified game's replay by its SHA-256.
 std::optional<std::string> rankedReplay(Database& db, const std::string& sha256);

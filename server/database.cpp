@@ -4,7 +4,9 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 namespace {
 
@@ -21,11 +23,20 @@ public:
             db_ = nullptr;
             throw DatabaseError("cannot open " + path + ": " + why);
         }
-        // Writers of several threads and processes wait for each other instead of failing.
-        sqlite3_busy_timeout(db_, 10000);
+        // Writers of several threads and processes wait for each other instead of failing, in
+        // short naps: SQLite's own waits start at a millisecond and grow to a hundred, which the
+        // board's writers (the intake, each worker twice a game) would spend asleep.
+        sqlite3_busy_handler(db_, &SqliteDatabase::waitForLock, nullptr);
         SqliteDatabase::script("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON");
     }
     ~SqliteDatabase() override { sqlite3_close(db_); }
+
+    // 50 µs, doubling to 2 ms a try, for about ten seconds in all; then the statement fails.
+    static int waitForLock(void* /*unused*/, int tries) {
+        if (tries > 5000) return 0;
+        std::this_thread::sleep_for(std::chrono::microseconds(tries < 6 ? 50L << tries : 2000L));
+        return 1;
+    }
     SqliteDatabase(const SqliteDatabase&) = delete;
     SqliteDatabase& operator=(const SqliteDatabase&) = delete;
     SqliteDatabase(SqliteDatabase&&) = delete;

@@ -7,13 +7,16 @@
 #include "game/rules_fingerprint.h"
 #include "server/board_server.h"
 
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -29,8 +32,17 @@ const char* const usage =
     "                          file (default $XDG_DATA_HOME/vortball-server/board.sqlite)\n"
     "  --workers N             games checked at once (default: the processor's cores)\n"
     "  --token-rate N          requests a second per token (default 10)\n"
-    "  --address-rate N        requests a second per address (default 200; a proxy is one address)\n"
-    "  --checker PATH          the checker to run (default: vortball-check beside the server, else the installed one)\n"
+    "  --address-rate N        requests a second per client address (default 200)\n"
+    "  --trusted-proxy ADDRESS[/BITS]\n"
+    "                          a proxy in front (repeatable): from it alone, X-Forwarded-For and\n"
+    "                          X-Real-IP name the client; from anyone else they are ignored\n"
+    "  --max-connections N     connections open at once (default: 4096, or what the system allows)\n"
+    "  --max-connections-per-address N\n"
+    "                          connections one client address may hold open (default 32)\n"
+    "  --header-seconds N      the time for a request's whole header (default 10)\n"
+    "  --body-seconds N        the time for a request's whole body (default 20)\n"
+    "  --checker PATH          the checker to run (default: vortball-check beside the server, else the\n"
+    "                          installed one)\n"
     "  --lease-seconds N       how long a worker holds a game before another may take it (60)\n"
     "  --help, --version\n"
     "\n"
@@ -75,6 +87,18 @@ void parse(int argc, char** argv, BoardSettings& settings) {
             settings.tokenRate = positive(option, value, 1000000);
         } else if (option == "--address-rate") {
             settings.addressRate = positive(option, value, 1000000);
+        } else if (option == "--trusted-proxy") {
+            const std::optional<AddressRange> range = parseAddressRange(value);
+            if (!range) usageError("--trusted-proxy needs ADDRESS or ADDRESS/BITS");
+            settings.http.trustedProxies.push_back(*range);
+        } else if (option == "--max-connections") {
+            settings.http.connections = std::max(1, positive(option, value, 1000000));
+        } else if (option == "--max-connections-per-address") {
+            settings.http.connectionsPerAddress = std::max(1, positive(option, value, 1000000));
+        } else if (option == "--header-seconds") {
+            settings.http.headerSeconds = std::max(1, positive(option, value, 3600));
+        } else if (option == "--body-seconds") {
+            settings.http.bodySeconds = std::max(1, positive(option, value, 3600));
         } else if (option == "--lease-seconds") {
             settings.leaseSeconds = std::max(1, positive(option, value, 3600));
         } else if (option == "--checker") {
@@ -101,14 +125,31 @@ std::string defaultChecker() {
     return (here / VORTBALL_CHECKER_FROM_SERVER).lexically_normal().string();
 }
 
+// As many descriptors as the system lets this process have: each connection is one. The
+// connections' bound stays below them, with room for the store's, the checkers' and the log's.
+int connectionsTheSystemAllows() {
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) != 0) return 4096;
+    files.rlim_cur = files.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &files);
+    getrlimit(RLIMIT_NOFILE, &files);
+    const rlim_t room = 256;
+    if (files.rlim_cur == RLIM_INFINITY) return 4096;
+    return static_cast<int>(
+        std::clamp<rlim_t>(files.rlim_cur > room * 2 ? files.rlim_cur - room : files.rlim_cur / 2, 16, 4096));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     BoardSettings settings;
+    settings.http.connections = connectionsTheSystemAllows();
     settings.workers = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     settings.database = dataHome() + "/vortball-server/board.sqlite";
     settings.checker.path = defaultChecker();
+    const int allowed = settings.http.connections;
     parse(argc, argv, settings);
+    settings.http.connections = std::min(settings.http.connections, allowed);
     settings.database = databaseFromLaunchFolder(settings.database);
     settings.checker.path = std::filesystem::absolute(settings.checker.path).string();
 

@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -30,22 +31,43 @@ bool sanitized() {
     return false;
 }
 
-// The child: limits, its standard input and outputs the pipes, then the checker.
-[[noreturn]] void becomeChecker(const CheckerLimits& limits, char* const argv[], int in, int out, int err) {
-    const rlimit cpu{static_cast<rlim_t>(limits.processorSeconds), static_cast<rlim_t>(limits.processorSeconds + 1)};
-    setrlimit(RLIMIT_CPU, &cpu);
+// The checker's process: a group of its own (a game that runs over is ended with it), limits on
+// memory and files that its games inherit, its standard input and output the pipes, its errors
+// the server's; then the checker.
+// The games a checker plays before it is replaced.
+constexpr int gamesPerChecker = 1000;
+
+[[noreturn]] void becomeChecker(const CheckerLimits& limits, char* const argv[], int in, int out) {
+    setpgid(0, 0);
+    prctl(PR_SET_PDEATHSIG, SIGKILL);  // gone with the worker that started it
     if (!sanitized()) {
         const rlimit memory{limits.memoryBytes, limits.memoryBytes};
         setrlimit(RLIMIT_AS, &memory);
     }
     const rlimit noFiles{0, 0};
     setrlimit(RLIMIT_FSIZE, &noFiles);  // it writes no file
+    setrlimit(RLIMIT_CORE, &noFiles);   // nor a core when a game runs over its time
     dup2(in, 0);
     dup2(out, 1);
-    dup2(err, 2);
-    for (int fd = 3; fd < 1024; ++fd) close(fd);
+    close_range(3, ~0U, 0);
     execv(limits.path.c_str(), argv);
     _exit(127);
+}
+
+bool writeAll(int fd, const std::string& bytes, std::chrono::steady_clock::time_point deadline) {
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return false;
+        pollfd p{fd, POLLOUT, 0};
+        if (poll(&p, 1, static_cast<int>(left.count())) < 0 && errno != EINTR) return false;
+        if (!(p.revents & (POLLOUT | POLLERR | POLLHUP))) continue;
+        const ssize_t n = write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0 && errno != EAGAIN && errno != EINTR) return false;
+        if (n > 0) written += static_cast<std::size_t>(n);
+    }
+    return true;
 }
 
 std::string firstLine(const std::string& text) {
@@ -79,84 +101,113 @@ std::string screenReplay(const std::string& bytes, std::uint64_t runSeed, const 
     return "";
 }
 
-CheckerRun runChecker(const std::string& bytes, const CheckerLimits& limits) {
-    CheckerRun run;
-    int in[2], out[2], err[2];
-    if (pipe2(in, O_CLOEXEC) != 0) return run;
-    if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) {
+bool Checker::start() {
+    int in[2], out[2];
+    if (pipe2(in, O_CLOEXEC) != 0) return false;
+    if (pipe2(out, O_CLOEXEC) != 0) {
         close(in[0]);
         close(in[1]);
-        return run;
+        return false;
     }
     // The checker's arguments are made before the fork: the child of a threaded process may not
     // allocate.
-    std::string path = limits.path;
-    std::string fromInput = "-";
-    char* const argv[] = {path.data(), fromInput.data(), nullptr};
+    std::string path = limits_.path;
+    std::string serve = "--serve";
+    std::string cpuOption = "--cpu-seconds";
+    std::string cpu = std::to_string(limits_.processorSeconds);
+    char* const argv[] = {path.data(), serve.data(), cpuOption.data(), cpu.data(), nullptr};
     const pid_t pid = fork();
-    if (pid == 0) becomeChecker(limits, argv, in[0], out[1], err[1]);
+    if (pid == 0) becomeChecker(limits_, argv, in[0], out[1]);
     close(in[0]);
     close(out[1]);
-    close(err[1]);
     if (pid < 0) {
-        for (int fd : {in[1], out[0], err[0]}) close(fd);
-        return run;
+        close(in[1]);
+        close(out[0]);
+        return false;
     }
     fcntl(in[1], F_SETFL, O_NONBLOCK);
-    std::size_t written = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(limits.wallSeconds);
-    pollfd fds[3] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}, {in[1], POLLOUT, 0}};
-    int open = 3;
-    // The checker's output is a line: a little more is read, and past that nothing is kept.
-    const std::size_t keep = 4096;
-    while (open > 0) {
+    pid_ = pid;
+    in_ = in[1];
+    out_ = out[0];
+    return true;
+}
+
+int Checker::end() {
+    if (in_ >= 0) close(in_);
+    if (out_ >= 0) close(out_);
+    in_ = out_ = -1;
+    games_ = 0;
+    if (pid_ <= 0) return -1;
+    // The whole group: the checker and anything it started.
+    kill(-pid_, SIGKILL);
+    kill(pid_, SIGKILL);
+    int status = 0;
+    if (waitpid(pid_, &status, 0) != pid_) status = -1;
+    pid_ = -1;
+    return status;
+}
+
+CheckerRun Checker::check(const std::string& bytes) {
+    CheckerRun run;
+    if (pid_ <= 0 && !start()) return run;
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                               std::chrono::duration<double>(limits_.wallSeconds));
+    if (!writeAll(in_, "replay " + std::to_string(bytes.size()) + "\n" + bytes, deadline)) {
+        end();  // gone, or not reading: said nothing of the game
+        return run;
+    }
+    // Its one line; the checker says nothing else.
+    std::string line;
+    bool whole = false;
+    while (!whole) {
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
-            kill(pid, SIGKILL);
             run.killed = true;
-            break;
+            end();
+            return run;
         }
-        if (poll(fds, 3, static_cast<int>(left.count())) < 0 && errno != EINTR) break;
-        for (int i = 0; i < 2; ++i) {
-            if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
-            char buffer[4096];
-            const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
-            if (n <= 0) {
-                close(fds[i].fd);
-                fds[i].fd = -1;
-                --open;
-                continue;
-            }
-            std::string& to = i == 0 ? run.out : run.err;
-            if (to.size() < keep) to.append(buffer, static_cast<std::size_t>(n));
-        }
-        if (fds[2].fd >= 0 && (fds[2].revents & (POLLOUT | POLLERR | POLLHUP))) {
-            const ssize_t n = write(fds[2].fd, bytes.data() + written, bytes.size() - written);
-            if (n > 0) written += static_cast<std::size_t>(n);
-            if (n < 0 && errno != EAGAIN) written = bytes.size();
-            if (written >= bytes.size()) {
-                close(fds[2].fd);
-                fds[2].fd = -1;
-                --open;
-            }
-        }
+        pollfd p{out_, POLLIN, 0};
+        if (poll(&p, 1, static_cast<int>(left.count())) < 0 && errno != EINTR) break;
+        if (!(p.revents & (POLLIN | POLLHUP | POLLERR))) continue;
+        char buffer[512];
+        const ssize_t n = read(out_, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        line.append(buffer, static_cast<std::size_t>(n));
+        whole = line.find('\n') != std::string::npos;
+        if (line.size() > 4096) break;
     }
-    for (const pollfd& p : fds) {
-        if (p.fd >= 0) close(p.fd);
+    if (!whole) {
+        // It ended: over the game's processor time (SIGXCPU, the kernel's), or otherwise.
+        const int status = end();
+        if (status >= 0 && WIFSIGNALED(status)) run.status = 128 + WTERMSIG(status);
+        return run;
     }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    run.ended = !run.killed && WIFEXITED(status);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    line = line.substr(0, line.find('\n'));
+    if (line.rfind("replay: ", 0) == 0) {
+        run.ended = true;
+        run.status = 0;
+        run.out = line;
+    } else if (line.rfind("refused: ", 0) == 0) {
+        run.ended = true;
+        run.status = 1;
+        run.err = line.substr(9);
+    } else {
+        end();  // not the checker's words: a new one for the next game
+        return run;
+    }
+    // A fresh process now and then: whatever a game may have left behind goes with it.
+    if (++games_ >= gamesPerChecker) end();
     return run;
 }
 
-std::optional<Verdict> verifyJob(const Job& job, const BoardRules& rules, const CheckerLimits& limits) {
+std::optional<Verdict> verifyJob(const Job& job, const BoardRules& rules, Checker& checker) {
     Verdict verdict;
     verdict.reason = screenReplay(job.replay, job.seed, rules);
     if (!verdict.reason.empty()) return verdict;
-    const CheckerRun run = runChecker(job.replay, limits);
+    const CheckerRun run = checker.check(job.replay);
     if (run.killed) {
         verdict.reason = "the check ran out of time";
         return verdict;

@@ -16,6 +16,7 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <iostream>
 #include <map>
@@ -132,7 +133,10 @@ private:
             if (!board.rows.empty()) menu::moveFocus("kept games", raceItem(board));
             if (traceEnabled()) {
                 std::cerr << "trace world rows=" << board.rows.size() << " after=" << board.after
-                          << " mine=" << (board.mine ? board.mine->rank : 0) << std::endl;
+                          << " mine=" << (board.mine ? board.mine->rank : 0) << " marked="
+                          << std::count_if(board.rows.begin(), board.rows.end(),
+                                           [](const WorldRow& row) { return row.mine; })
+                          << std::endl;
             }
         }
         const std::string status = link->status();

@@ -59,7 +59,7 @@ target_link_libraries(app_gamepad_game_tests PRIVATE vortball_pilot_lib)
 add_dependencies(app_gamepad_game_tests run_world_data)
 # The game on a real board, started by the test; a whole 40-second game.
 vortball_test(app_world_game_tests game ${CMAKE_CURRENT_LIST_DIR}/world_game_test.cpp)
-target_link_libraries(app_world_game_tests PRIVATE vortball_server)
+target_link_libraries(app_world_game_tests PRIVATE vortball_server PkgConfig::HTTPLIB)
 target_compile_definitions(app_world_game_tests PRIVATE VORTBALL_SERVER_EXECUTABLE="$<TARGET_FILE:vortball-server>")
 add_dependencies(app_world_game_tests run_world_data vortball-server vortball-check)
 vortball_test_timeout(app_world_game_tests 900)

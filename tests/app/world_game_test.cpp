@@ -1,14 +1,17 @@
 // The real game on a real board (vortball-server on SQLite, started here): a ranked game played
 // to its end is checked and ranked, the game-over screen says its rank, the World tab lists it
 // and racing the world's best flies its ghost; a server stopped mid-game loses nothing: the game
-// plays on, its replay waits in the queue, and it is ranked once the server is back.
+// plays on, its replay waits in the queue, and it is ranked once the server is back; a name that
+// another player has marks none of the board's rows as this player's.
 #include "online/world_queue.h"
 #include "tests/server/board_fixture.h"
 #include "tests/support/game_window.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -94,6 +97,45 @@ TEST_F(WorldGame, AServerStoppedMidGameLosesNothing) {
     EXPECT_TRUE(queuedGames(queue().string()).empty());
     // The board may answer before the window shows: Escape once the game has drawn a frame.
     ASSERT_TRUE(traced("trace frame="));
+    endWithEscape();
+}
+
+// The player chose a name another machine's player has, whose game is on the board: the game says
+// the name is taken, and its World tab lists the other's row without calling it the player's.
+TEST_F(WorldGame, ANameTakenByAnotherMarksNoRowOnTheWorldTab) {
+    using json = nlohmann::json;
+    BoardProcess board(store_.url());
+    ASSERT_NE(board.port(), 0) << board.log();
+    httplib::Client http = board.client();
+    const std::string token =
+        json::parse(http.Post("/v1/players", R"({"name":"Taken"})", "application/json")->body).value("token", "");
+    const httplib::Headers auth = {{"Authorization", "Bearer " + token}};
+    const json run = json::parse(http.Post("/v1/runs", auth, "", "application/json")->body);
+    const PlayedGame played = playedUnder(run.value("seed", std::uint64_t{0}));
+    const json sent = json::parse(http.Post("/v1/runs/" + std::to_string(run.value("run", 0)) + "/replay?score=" +
+                                                std::to_string(played.score) + "&state=" + played.state,
+                                            auth, played.bytes, "application/octet-stream")
+                                      ->body);
+    const std::string submission = "/v1/submissions/" + std::to_string(sent.value("submission", 0));
+    ASSERT_TRUE(waitUntil([&] { return http.Get(submission)->body.find("verified") != std::string::npos; }, 120.0))
+        << board.log();
+
+    std::filesystem::create_directories(home_ / "config" / "vortball");
+    std::ofstream(home_ / "config" / "vortball" / "vortball.conf") << "[online]\nname = Taken\n";
+    ASSERT_NO_FATAL_FAILURE(startOn(board));
+    ASSERT_TRUE(waitForOutput("World: the name \"Taken\" is taken; choose another in Settings", 120.0))
+        << game->standardOutput();
+    // Paused, then Kept games (the third item), then its World tab.
+    ASSERT_TRUE(traced("trace frame="));
+    ASSERT_EQ(xdotoolKey(window, "p"), 0);
+    ASSERT_TRUE(waitUntil([&] { return mode() == "Paused"; }, 60.0)) << mode();
+    ASSERT_EQ(xdotoolKey(window, "Down Down space"), 0);
+    ASSERT_TRUE(waitUntil([&] { return mode() == "KeptGames"; }, 60.0)) << mode();
+    ASSERT_EQ(xdotoolKey(window, "Right"), 0);
+    ASSERT_TRUE(traced("trace world rows=1 after=0 ")) << game->standardError().substr(0, 3000);
+    EXPECT_TRUE(traced("trace world rows=1 after=0 mine=0 marked=0", 1.0)) << game->standardError().substr(0, 3000);
+    ASSERT_EQ(xdotoolKey(window, "Escape"), 0);
+    ASSERT_TRUE(waitUntil([&] { return mode() == "Paused"; }, 60.0)) << mode();
     endWithEscape();
 }
 

@@ -3,6 +3,7 @@
 // the queue; and servers that answer with garbage, slowly, with 100 MB, or another version,
 // which change nothing but one line.
 #include "online/world_link.h"
+#include "online/world_board.h"
 #include "files/user_files.h"
 #include "online/world_queue.h"
 #include "tests/online/player_folder.h"
@@ -44,6 +45,7 @@ protected:
         WorldSetup made;
         made.url = url;
         made.name = name;
+        made.nameChosen = true;  // as in Settings -> Online
         made.version = vortballVersion;
         made.rules = hashText(rulesFingerprint(world));
         made.queueFolder = (folder_ / "queue").string();
@@ -131,6 +133,8 @@ TEST_F(WorldLinkTest, AGameEndingWhileTheServerIsAwayWaitsInTheQueueAndIsRankedO
     const WorldRun run = runOf(link);
     server.reset();  // stopped mid-game
 
+    // Every line the game-over screen shows is said on the console too, once.
+    testing::internal::CaptureStdout();
     submit(link, run);
     ASSERT_TRUE(eventually([&] { return link.verdict(run.run).state == WorldVerdict::State::Waiting; }));
     EXPECT_EQ(link.verdict(run.run).line, "World: not sent yet (no connection); it will be");
@@ -140,9 +144,19 @@ TEST_F(WorldLinkTest, AGameEndingWhileTheServerIsAwayWaitsInTheQueueAndIsRankedO
     BoardProcess back(store_.url(), {"--listen", "127.0.0.1:" + std::to_string(port)});
     ASSERT_EQ(back.port(), port) << back.log();
     ASSERT_TRUE(eventually([&] { return decided(link, run.run); })) << link.verdict(run.run).line;
+    const std::string console = testing::internal::GetCapturedStdout();
     EXPECT_EQ(link.verdict(run.run).line, "World rank 1 of 1");
     EXPECT_TRUE(queuedGames(link.setup().queueFolder).empty());
     EXPECT_EQ(loggedRequests(back.log(), "/v1/runs/" + std::to_string(run.run) + "/replay"), 1) << "sent once";
+    // The board's trouble is said once too, whenever the link first met it.
+    const std::string trouble = "World: the board is not answering (down?)\n";
+    std::string verdicts = console;
+    if (verdicts.find(trouble) != std::string::npos) verdicts.erase(verdicts.find(trouble), trouble.size());
+    EXPECT_EQ(verdicts,
+              "World: checking\u2026\n"
+              "World: not sent yet (no connection); it will be\n"
+              "World: checking\u2026\n"
+              "World rank 1 of 1 (NEW WORLD BEST!)\n");
 }
 
 TEST_F(WorldLinkTest, TwoGamesSharingTheQueueSendEachGameOnce) {
@@ -170,27 +184,78 @@ TEST_F(WorldLinkTest, TwoGamesSharingTheQueueSendEachGameOnce) {
     }
 }
 
-TEST_F(WorldLinkTest, ANameTakenOnTheBoardSaysSoAndTheTokenStaysThePlayersOwn) {
+TEST_F(WorldLinkTest, ANameTakenOnTheBoardSaysSoMarksNoRowAndTheTokenStaysThePlayersOwn) {
     BoardProcess server(store_.url());
     ASSERT_NE(server.port(), 0);
     {
         WorldLink ann(setup(url(server.port())));
-        runOf(ann);
+        const WorldRun run = runOf(ann);
+        submit(ann, run);
+        ASSERT_TRUE(eventually([&] { return decided(ann, run.run); })) << ann.verdict(run.run).line;
     }
     const std::string tokens = (folder_ / "config" / "vortball" / "online.token").string();
     struct stat info {};
     ASSERT_EQ(stat(tokens.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
-    // Another machine's player (another token file) asks for the same name in other letters' case.
+    // Another machine's player (another token file) chose the same name in other letters' case.
     setenv("XDG_CONFIG_HOME", (folder_ / "other").c_str(), 1);
     WorldLink other(setup(url(server.port()), "ANN"));
     ASSERT_TRUE(eventually([&] { return !other.status().empty(); })) << other.status();
     EXPECT_EQ(other.status(), "World: the name \"ANN\" is taken; choose another in Settings");
     EXPECT_EQ(other.trouble(), WorldTrouble::NameTaken);
     EXPECT_FALSE(other.takeRun());
+    // Ann's row is on the board, and it is not this player's: they have not joined.
+    other.askAroundMine();
+    ASSERT_TRUE(eventually([&] { return other.board().page > 0; }));
+    const WorldBoardView board = other.board();
+    ASSERT_EQ(board.rows.size(), 1u);
+    EXPECT_EQ(board.rows[0].name, "Ann");
+    EXPECT_FALSE(board.rows[0].mine);
+    EXPECT_FALSE(board.mine);
+    EXPECT_EQ(board.of, 1);
     // The board's log never shows a token.
     const FileRead kept = readFileWithin(tokens, 4096);
     EXPECT_EQ(server.log().find(kept.bytes.substr(0, 64)), std::string::npos);
+}
+
+// Whichever way the game goes online, a taken name comes to the same: a chosen one is refused, a
+// name made from the user's takes the next free one.
+TEST_F(WorldLinkTest, ANameIsChosenAlikeByTheLinkAndByARankedStart) {
+    BoardProcess server(store_.url());
+    ASSERT_NE(server.port(), 0);
+    const BoardClient board(url(server.port()));
+    ASSERT_EQ(joinBoardAs(board, "Bea", true).problem, "");
+    struct Case {
+        const char* how;
+        bool chosen;
+        const char* joinedAs;  // empty: refused
+    };
+    const Case cases[] = {{"the link", true, ""},
+                          {"a ranked start", true, ""},
+                          {"the link", false, "BEA 2"},
+                          {"a ranked start", false, "BEA 3"}};
+    int machine = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.how) + (c.chosen ? ", chosen" : ", made from the user's name"));
+        setenv("XDG_CONFIG_HOME", (folder_ / ("machine" + std::to_string(++machine))).c_str(), 1);
+        const std::string host = "127.0.0.1:" + std::to_string(server.port());
+        std::string status;
+        if (std::string(c.how) == "the link") {
+            WorldSetup made = setup(url(server.port()), "BEA");
+            made.nameChosen = c.chosen;
+            WorldLink link(made);
+            ASSERT_TRUE(eventually([&] { return !link.status().empty(); }));
+            status = link.status();
+        } else {
+            std::string problem;
+            const WorldGame game = prepareRankedGame(url(server.port()), "BEA", c.chosen, problem);
+            const std::optional<KeptToken> kept = keptTokenFor(url(server.port()));
+            status = problem.empty() && kept ? "World: playing as " + kept->name + " on " + host : "World: " + problem;
+            EXPECT_EQ(game.run > 0, problem.empty());
+        }
+        EXPECT_EQ(status, *c.joinedAs ? "World: playing as " + std::string(c.joinedAs) + " on " + host
+                                      : std::string("World: the name \"BEA\" is taken; choose another in Settings"));
+    }
 }
 
 // A server that is not a good board: each answer as the test makes it.

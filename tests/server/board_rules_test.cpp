@@ -1,5 +1,7 @@
-// The board's plain rules: players' names, the rate limit, secrets, and what is refused of a
-// replay before it is played again.
+// The board's plain rules: players' names, the rate limit, secrets, whose address a request is
+// from and how its target reads, and what is refused of a replay before it is played again.
+#include "server/client_address.h"
+#include "server/http_server.h"
 #include "server/player_names.h"
 #include "server/rate_limit.h"
 #include "server/secrets.h"
@@ -74,6 +76,56 @@ TEST(Secrets, TokensAreNewEachTimeAndTheirDigestsAreSha256) {
     EXPECT_FALSE(sameSecret("abc", "abd"));
     EXPECT_FALSE(sameSecret("abc", "abcd"));
     for (int i = 0; i < 100; ++i) EXPECT_LT(newSeed(), std::uint64_t{1} << 63);
+}
+
+TEST(ClientAddress, IsThePeersUnlessATrustedProxyForwardedAnother) {
+    std::vector<AddressRange> trusted;
+    for (const char* range : {"10.0.0.1", "192.168.0.0/16", "fd00::/8"}) trusted.push_back(*parseAddressRange(range));
+    struct Case {
+        const char* peer;
+        std::vector<std::string> forwarded;
+        const char* realIp;
+        const char* client;
+    };
+    const Case cases[] = {
+        {"203.0.113.1", {"198.51.100.7"}, "198.51.100.8", "203.0.113.1"},  // not a proxy: its headers say nothing
+        {"10.0.0.1", {"198.51.100.7"}, "", "198.51.100.7"},
+        {"10.0.0.1", {"6.6.6.6, 198.51.100.7"}, "", "198.51.100.7"},        // what the client claimed comes first
+        {"10.0.0.1", {"198.51.100.7, 192.168.4.4"}, "", "198.51.100.7"},    // through two proxies
+        {"10.0.0.1", {"198.51.100.7", "192.168.4.4"}, "", "198.51.100.7"},  // two headers are one list
+        {"10.0.0.1", {"6.6.6.6, junk, 192.168.4.4"}, "", "192.168.4.4"},    // nothing before junk is believed
+        {"10.0.0.1", {"192.168.4.4"}, "", "192.168.4.4"},                   // proxies all the way
+        {"10.0.0.1", {}, " 198.51.100.9 ", "198.51.100.9"},
+        {"10.0.0.1", {}, "junk", "10.0.0.1"},
+        {"10.0.0.2", {"198.51.100.7"}, "", "10.0.0.2"},
+        {"::ffff:10.0.0.1", {"2001:db8::1"}, "", "2001:db8::1"},  // a mapped address is the IPv4 one
+        {"fd12::5", {"::ffff:198.51.100.7"}, "", "198.51.100.7"},
+        {"fe80::1", {"198.51.100.7"}, "", "fe80::1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.peer) + " " + (c.forwarded.empty() ? "" : c.forwarded[0]));
+        EXPECT_EQ(clientAddress(c.peer, c.forwarded, c.realIp, trusted), c.client);
+    }
+    for (const char* bad : {"", "10.0.0.1/33", "::/129", "10.0.0.1/", "10.0.0.1/x", "host.example", "10.0.0"}) {
+        EXPECT_FALSE(parseAddressRange(bad)) << bad;
+    }
+    // An IPv6 client's limits are its /64's: its machines share one network.
+    EXPECT_EQ(addressKey("2001:db8:1:2:aaaa::1"), addressKey("2001:db8:1:2:bbbb::7"));
+    EXPECT_NE(addressKey("2001:db8:1:2::1"), addressKey("2001:db8:1:3::1"));
+    EXPECT_EQ(addressKey("198.51.100.7"), "198.51.100.7");
+}
+
+TEST(RequestTarget, IsADecodedPathAndItsParameters) {
+    std::string path;
+    HttpFields params;
+    ASSERT_TRUE(parseTarget("/v1/players/Ann%20Lee?limit=5&after=&name=a+b%26c&flag", path, params));
+    EXPECT_EQ(path, "/v1/players/Ann Lee");
+    EXPECT_EQ(params, (HttpFields{{"limit", "5"}, {"after", ""}, {"name", "a b&c"}, {"flag", ""}}));
+    ASSERT_TRUE(parseTarget("/a+b", path, params));
+    EXPECT_EQ(path, "/a+b") << "a plus is a space in a query alone";
+    for (const char* bad : {"", "v1/board", "/v1/%zz", "/v1/%2", "/v1?x=%", "http://host/v1"}) {
+        EXPECT_FALSE(parseTarget(bad, path, params)) << bad;
+    }
 }
 
 // A replay is screened before it is played: what it names must be the board's.

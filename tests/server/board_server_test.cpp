@@ -423,6 +423,48 @@ TEST_P(BoardServer, AKilledCheckerOrServerLosesNoGameAndRanksNoneTwice) {
     std::filesystem::remove_all(folder);
 }
 
+// A checker that runs over its game's processor time refuses the game for it; one that crashes
+// at every game says nothing of it, and the game is tried again by a new checker, three times.
+TEST_P(BoardServer, ACheckerThatRunsOverOrCrashesIsReplaced) {
+    const std::string folder =
+        std::filesystem::temp_directory_path() / ("vortball-bad-check-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    struct Case {
+        const char* name;
+        const char* script;  // the checker, as sh runs it; each start leaves a file
+        const char* reason;
+        int starts;  // checkers started, at least
+    };
+    const Case cases[] = {
+        {"over its processor time", "ulimit -S -t 1\nwhile :; do :; done\n", "the check ran out of processor time", 1},
+        {"crashing", "kill -SEGV $$\n", "the check failed 3 times; send it again", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string checker = folder + "/check";
+        std::ofstream(checker) << "#!/bin/sh\nmkdir -p " << folder << "/starts\nmktemp -d " << folder
+                               << "/starts/XXXXXX >/dev/null\n"
+                               << c.script;
+        std::filesystem::permissions(checker, std::filesystem::perms::owner_all);
+        BoardProcess server(store_->url(), {"--workers", "1", "--checker", checker});
+        ASSERT_GT(server.port(), 0) << server.log();
+        const Client player = join(server.port(), std::string("Player ") + (c.starts == 1 ? "one" : "two"));
+        const auto [run, seed] = player.run();
+        const PlayedGame game = playedUnder(seed);
+        const std::int64_t submission =
+            body(player.send(run, game.bytes, game.score, game.state)).value("submission", std::int64_t{0});
+        const json verdict = decided(player, submission);
+        EXPECT_EQ(verdict.value("state", ""), "refused") << verdict.dump();
+        EXPECT_EQ(verdict.value("reason", ""), c.reason) << server.log();
+        const auto starts = std::distance(std::filesystem::directory_iterator(folder + "/starts"),
+                                          std::filesystem::directory_iterator());
+        EXPECT_GE(starts, c.starts);
+        EXPECT_EQ(server.stop(), 0);
+        std::filesystem::remove_all(folder + "/starts");
+    }
+    std::filesystem::remove_all(folder);
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, BoardServer, ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres),
                          [](const auto& info) { return std::string(storeName(info.param)); });
 

@@ -1,11 +1,15 @@
 // The board's store, one set of tests run against SQLite and PostgreSQL alike: players unique
 // regardless of case, one replay a run, the same bytes the same submission, the queue's leases
 // (a job is taken once, taken again when its lease ran out, and kept to one verdict), each
-// player's best, the ranks with their ties, and the board's pages.
+// player's best, the ranks with their ties (counted, and checked against a count of the games
+// above on a board of a few thousand, written while ranks are read), and the board's pages.
 #include "server/board_store.h"
 #include "tests/server/board_fixture.h"
 
 #include <gtest/gtest.h>
+
+#include <random>
+#include <thread>
 
 namespace {
 
@@ -149,6 +153,107 @@ TEST_P(BoardStore, OnlyVerifiedGamesGiveTheirReplaysAndRefusedOnesKeepTheirReaso
     EXPECT_EQ(submissionById(*db_, id)->reason, "the game ended with score 0");
     EXPECT_TRUE(boardPage(*db_, 10, 0).empty()) << "a refused game is never ranked";
     EXPECT_EQ(queuedCount(*db_), 0);
+}
+
+// A verified game of the player with this score, decided at the time, by a worker of its own
+// connection; the job it took may be another writer's (the queue is one), and is finished as
+// that job claims.
+void finishAGame(Database& db, std::int64_t player, int score, std::int64_t at, const std::string& worker) {
+    const ::Run run = addRun(db, player, 1, at);
+    addSubmission(db, run, worker + "-" + std::to_string(run.id), "b", Claim{score, "0123456789abcdef"}, at);
+    // The writers' clocks are the test's: a lease longer than any of them is never taken over. A
+    // game another writer queued a moment ago may not be in sight yet, its own taken meanwhile.
+    std::optional<Job> job;
+    for (int tries = 0; tries < 100 && !job; ++tries) job = takeJob(db, worker, at, std::int64_t{1} << 50);
+    ASSERT_TRUE(job);
+    ASSERT_TRUE(finishJob(db, *job, worker, Verdict{true, job->claim.score, ""}, at));
+}
+
+// The rows of best above a game, counted one by one: what a rank must equal.
+std::int64_t countedAbove(Database& db, std::int64_t score, std::int64_t at, std::int64_t player) {
+    return std::stoll(
+        *db.query("SELECT count(*) FROM best WHERE player_id <> $3 AND (score > $1 OR (score = $1 AND "
+                  "(achieved_ms < $2 OR (achieved_ms = $2 AND player_id < $3))))",
+                  {DbValue::of(score), DbValue::of(at), DbValue::of(player)})[0][0]);
+}
+
+std::vector<DbRow> rankCounts(Database& db) {
+    return db.query("SELECT span, score, slot, players FROM rank_counts WHERE players <> 0 ORDER BY span, score, slot");
+}
+
+TEST_P(BoardStore, ARankIsTheCountOfTheGamesAboveItOnABoardOfThousandsWithTies) {
+    // Few scores and times on and beside the edges of the counts' slots (a second, 16 s, 4 min,
+    // 70 min, ...), many at the same millisecond: every kind of tie.
+    constexpr int players = 300;
+    const std::int64_t base = 1'766'000'000'000;  // December 2025, in ms
+    std::mt19937_64 random(44);
+    const auto someTime = [&] {
+        const int span = 10 + 4 * static_cast<int>(random() % 6);
+        const std::int64_t edge = static_cast<std::int64_t>(random() % 24) << span;
+        return base + edge + static_cast<std::int64_t>(random() % 3) - 1;
+    };
+    std::vector<std::int64_t> ids;
+    ids.reserve(players);
+    for (int i = 0; i < players; ++i) ids.push_back(player("p" + std::to_string(i)).id);
+    for (int game = 0; game < 1500; ++game) {
+        ASSERT_NO_FATAL_FAILURE(
+            finishAGame(*db_, ids[random() % players], static_cast<int>(random() % 6), someTime(), "w"));
+    }
+    // Two writers at once (on PostgreSQL truly at once, on SQLite in turns) while ranks are read:
+    // no writer waits for the other for ever, and no rank read meanwhile is out of the board.
+    std::vector<std::thread> writers;
+    writers.reserve(2);
+    for (int w = 0; w < 2; ++w) {
+        writers.emplace_back([&, w] {
+            std::unique_ptr<Database> db = openDatabase(store_->url());
+            std::mt19937_64 own(static_cast<std::uint64_t>(w));
+            for (int game = 0; game < 250; ++game) {
+                finishAGame(*db, ids[own() % players], static_cast<int>(own() % 6),
+                            base + static_cast<std::int64_t>(own() % (1u << 26)), "writer" + std::to_string(w));
+            }
+        });
+    }
+    for (int read = 0; read < 100; ++read) {
+        const std::optional<PlayerStanding> standing =
+            playerStanding(*db_, "p" + std::to_string(read % players) + "-key");
+        ASSERT_TRUE(standing);
+        if (standing->best) {
+            EXPECT_LE(standing->best->rank, standing->ranked);
+        }
+    }
+    for (std::thread& w : writers) w.join();
+
+    // Every player's rank is the count of the best games above theirs, and every verified game's
+    // the count of the others' best above it.
+    for (int i = 0; i < players; ++i) {
+        const std::optional<PlayerStanding> standing = playerStanding(*db_, "p" + std::to_string(i) + "-key");
+        ASSERT_TRUE(standing && standing->best) << i;
+        EXPECT_EQ(standing->best->rank,
+                  countedAbove(*db_, standing->best->score, standing->best->achievedMs, ids[i]) + 1)
+            << "p" << i;
+        EXPECT_EQ(standing->ranked, players);
+    }
+    const std::vector<DbRow> games =
+        db_->query("SELECT id, score, decided_ms, player_id FROM submissions WHERE state = 'verified' AND id % 7 = 0");
+    ASSERT_GT(games.size(), 200u);
+    for (const DbRow& g : games) {
+        const std::optional<SubmissionState> state = submissionById(*db_, std::stoll(*g[0]));
+        EXPECT_EQ(state->rank, countedAbove(*db_, std::stoll(*g[1]), std::stoll(*g[2]), std::stoll(*g[3])) + 1)
+            << "submission " << *g[0];
+    }
+    // A player's best is their highest score, and the board's pages go in the ranks' order.
+    EXPECT_EQ(db_->query("SELECT count(*) FROM best b WHERE b.score < (SELECT max(s.score) FROM submissions s WHERE "
+                         "s.player_id = b.player_id AND s.state = 'verified')")[0][0],
+              std::string("0"));
+    const std::vector<BoardRow> page = boardPage(*db_, 100, 150);
+    ASSERT_EQ(page.size(), 100u);
+    for (const BoardRow& row : page) {
+        EXPECT_EQ(playerStanding(*db_, row.name + "-key")->best->rank, row.rank) << row.name;
+    }
+    // The counts kept game by game are the counts made again from the board.
+    const std::vector<DbRow> kept = rankCounts(*db_);
+    recountRanks(*db_);
+    EXPECT_EQ(rankCounts(*db_), kept);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, BoardStore, ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres),

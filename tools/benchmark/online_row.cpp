@@ -83,9 +83,10 @@ public:
                                 {"replay", std::string(64, 'a')},
                                 {"state", "0000000000000000"}});
             }
-            reply(res, 200, {{"rows", rows}});
+            reply(res, 200, {{"rows", rows}, {"of", 1000}});
         });
-        server_.Get(R"(/v1/players/.*)", [this, rules](const httplib::Request&, httplib::Response& res) {
+        // The player's own standing, as the link asks for it: by its token.
+        server_.Get("/v1/me", [this, rules](const httplib::Request&, httplib::Response& res) {
             reply(res, 200, {{"name", "bench"}, {"of", 1000}});
         });
         server_.Get(R"(/v1/replays/.*)", [this](const httplib::Request&, httplib::Response& res) {
