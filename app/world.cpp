@@ -179,8 +179,9 @@ std::optional<Stage> arenaStage(PieceModels& models, const Level& level, std::st
 void attachStage(World& world, const Stage& stage) {
     sceneRoot = stage.stadium;
     for (const std::shared_ptr<SceneObject>& child :
-         {std::static_pointer_cast<SceneObject>(world.sky), stage.pieces, std::static_pointer_cast<SceneObject>(world.camera),
-          std::static_pointer_cast<SceneObject>(world.ball), std::static_pointer_cast<SceneObject>(world.sun)}) {
+         {std::static_pointer_cast<SceneObject>(world.sky), stage.pieces,
+          std::static_pointer_cast<SceneObject>(world.camera), std::static_pointer_cast<SceneObject>(world.ball),
+          std::static_pointer_cast<SceneObject>(world.sun)}) {
         if (child) sceneRoot->addChild(child);
     }
     world.stage = stage;
@@ -235,7 +236,8 @@ void showGame(const GameSession& session, World& world) {
         const glm::mat4 scale = glm::scale(glm::mat4(1.0f), glm::vec3(size));
         const bool hub = i % partsPerWindmill == 0;
         stage.windmillParts[i]->transform =
-            hub ? game.obstacle[i] * scale : glm::scale(glm::mat4(1.0f), glm::vec3(1.0f / size)) * game.obstacle[i] * scale;
+            hub ? game.obstacle[i] * scale
+                : glm::scale(glm::mat4(1.0f), glm::vec3(1.0f / size)) * game.obstacle[i] * scale;
     }
     world.marks.clear();
     for (std::size_t r = 0; r < stage.rings.size() && r < game.rings.size(); ++r) {

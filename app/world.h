@@ -29,8 +29,8 @@ struct Stage {
     std::shared_ptr<GeometryObject> stadium;
     std::shared_ptr<SceneObject> pieces;  // Classic: the obstacle model; a level: its windmills, rings and blocks
     std::vector<std::shared_ptr<SceneObject>> windmillParts;  // three to a windmill: hub, blade, blade
-    std::vector<float> windmillSizes;                          // one a windmill
-    std::vector<std::shared_ptr<SceneObject>> rings;           // a level's rings (Classic's are the stadium's)
+    std::vector<float> windmillSizes;                         // one a windmill
+    std::vector<std::shared_ptr<SceneObject>> rings;          // a level's rings (Classic's are the stadium's)
 };
 
 // The academy's pieces as imported once: each level's stage holds copies that share their meshes,
@@ -61,13 +61,13 @@ struct World {
     std::shared_ptr<GeometryObject> sky;
     std::shared_ptr<GeometryObject> ball;
     std::shared_ptr<DirectionalLight> sun;
-    RulesWorld rules;      // what the rules play on as set up: every game starts from a copy
-    LevelLibrary levels;   // Classic, the course and the player's own
+    RulesWorld rules;                   // what the rules play on as set up: every game starts from a copy
+    LevelLibrary levels;                // Classic, the course and the player's own
     const KnownLevel* level = nullptr;  // the level played (levels holds it); Classic at start
-    Stage stage;           // the level as drawn
-    Stage classicStage;    // Classic's, kept while another level is played
-    PieceModels pieces;    // imported the first time a level needs them
-    KeySwitches switches;  // the help page, the sound's mute and the status line, as the keys left them
+    Stage stage;                        // the level as drawn
+    Stage classicStage;                 // Classic's, kept while another level is played
+    PieceModels pieces;                 // imported the first time a level needs them
+    KeySwitches switches;               // the help page, the sound's mute and the status line, as the keys left them
     std::unique_ptr<GhostPass> ghostPass;
     std::vector<GhostInstance> ghost;  // what the frame draws of a ghost; empty: none
     std::vector<GhostInstance> marks;  // the ring a level counting rings in order wants next

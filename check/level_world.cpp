@@ -131,7 +131,8 @@ glm::mat4 blockDrawn(const BlockPlacement& block) {
 
 glm::mat4 ringDrawn(const RingPose& pose, float radius) {
     // The model faces along x: its x axis goes to the ring's facing.
-    const glm::mat4 facing = zAlong(pose.facing) * glm::rotate(glm::mat4(1.0f), -1.5707963f, glm::vec3(0.0f, 1.0f, 0.0f));
+    const glm::mat4 facing =
+        zAlong(pose.facing) * glm::rotate(glm::mat4(1.0f), -1.5707963f, glm::vec3(0.0f, 1.0f, 0.0f));
     return glm::scale(glm::translate(glm::mat4(1.0f), pose.centre) * facing, glm::vec3(radius / goalRadius));
 }
 

@@ -85,8 +85,9 @@ public:
     void done() const {
         for (const auto& [key, node] : table_) {
             if (std::find(known_.begin(), known_.end(), key.str()) == known_.end()) {
-                throw Fault{key.source().begin.line > 0 ? key.source().begin.line : lineOf(node),
-                            (context_.empty() ? "" : context_ + ": ") + "unknown key \"" + std::string(key.str()) + "\""};
+                throw Fault{
+                    key.source().begin.line > 0 ? key.source().begin.line : lineOf(node),
+                    (context_.empty() ? "" : context_ + ": ") + "unknown key \"" + std::string(key.str()) + "\""};
             }
         }
     }
@@ -128,16 +129,15 @@ private:
 };
 
 // The tables of an array of tables ([[ring]]), at most max of them.
-std::vector<const toml::table*> tablesOf(const toml::table& root, const char* key, std::size_t max,
-                                         const char* what) {
+std::vector<const toml::table*> tablesOf(const toml::table& root, const char* key, std::size_t max, const char* what) {
     std::vector<const toml::table*> tables;
     const toml::node* node = root.get(key);
     if (!node) return tables;
     const toml::array* array = node->as_array();
     if (!array) throw Fault{lineOf(*node), std::string(key) + " must be written [[" + key + "]]"};
     if (array->size() > max) {
-        throw Fault{lineOf(*node), std::to_string(array->size()) + " " + what + " are too many (at most " +
-                                       std::to_string(max) + ")"};
+        throw Fault{lineOf(*node),
+                    std::to_string(array->size()) + " " + what + " are too many (at most " + std::to_string(max) + ")"};
     }
     for (const toml::node& element : *array) {
         const toml::table* table = element.as_table();
@@ -219,8 +219,9 @@ void readMedals(Fields& top, Level& level) {
         level.silver = medals.requiredReal("silver", 0.5, limit);
         level.gold = medals.requiredReal("gold", 0.5, limit);
         if (!(level.gold <= level.silver && level.silver <= level.bronze)) {
-            throw Fault{lineOf(*node), "medals: a timed level's gold must take no longer than silver, and silver "
-                                       "no longer than bronze"};
+            throw Fault{lineOf(*node),
+                        "medals: a timed level's gold must take no longer than silver, and silver "
+                        "no longer than bronze"};
         }
     } else {
         level.bronze = medals.integer("bronze", 0, 1, 1000);
@@ -230,8 +231,9 @@ void readMedals(Fields& top, Level& level) {
             throw Fault{lineOf(*node), "medals: bronze, silver and gold are all needed"};
         }
         if (!(level.bronze <= level.silver && level.silver <= level.gold)) {
-            throw Fault{lineOf(*node), "medals: gold must ask for at least as many goals as silver, and silver as "
-                                       "bronze"};
+            throw Fault{lineOf(*node),
+                        "medals: gold must ask for at least as many goals as silver, and silver as "
+                        "bronze"};
         }
     }
     medals.done();
@@ -248,8 +250,8 @@ void readLesson(Fields& top, Level& level) {
         const std::optional<std::string> text = line.value_exact<std::string>();
         if (!text) throw Fault{lineOf(line), "lesson must be lines of text in quotes"};
         if (characterCount(*text) > maxLessonLineLength) {
-            throw Fault{lineOf(line), "a lesson line is longer than " + std::to_string(maxLessonLineLength) +
-                                          " characters"};
+            throw Fault{lineOf(line),
+                        "a lesson line is longer than " + std::to_string(maxLessonLineLength) + " characters"};
         }
         level.lesson.push_back(*text);
     }
@@ -334,7 +336,8 @@ void readBlocks(const toml::table& root, Level& level, std::vector<std::size_t>&
             block.size = fields.requiredPoint("size");
             for (glm::length_t i = 0; i < 3; ++i) {
                 if (block.size[i] < 0.2f || block.size[i] > 250.0f) {
-                    throw Fault{lineOf(*fields.find("size")), fields.name("size") + " must be 0.2 to 250 along each axis"};
+                    throw Fault{lineOf(*fields.find("size")),
+                                fields.name("size") + " must be 0.2 to 250 along each axis"};
                 }
             }
             block.turn = static_cast<float>(fields.real("turn", 0.0, -360.0, 360.0));
@@ -354,7 +357,8 @@ void checkPlayable(const Level& level, const std::vector<std::size_t>& ringLines
         // The ring's tube lies a little beyond its opening.
         const float reach = ring.radius + 0.3f;
         mustBeClear(level, ring.centre, reach, ringLines[r], what, blockLines);
-        for (const glm::vec3& point : ring.path) mustBeClear(level, point, reach, ringLines[r], what + "'s path", blockLines);
+        for (const glm::vec3& point : ring.path)
+            mustBeClear(level, point, reach, ringLines[r], what + "'s path", blockLines);
     }
     for (std::size_t w = 0; w < level.windmills.size(); ++w) {
         const WindmillPlacement& windmill = level.windmills[w];

@@ -42,7 +42,8 @@ const char* const schema =
 // level's game has, and Classic's progress starts from its kept games. Run before the schema,
 // in its transaction; a store that has the columns is left as it is (another, older game may
 // have set its version back).
-const char* const levelColumns = "SELECT count(*) FROM pragma_table_info('games') WHERE name IN ('level', 'finish_steps')";
+const char* const levelColumns =
+    "SELECT count(*) FROM pragma_table_info('games') WHERE name IN ('level', 'finish_steps')";
 const char* const addLevels =
     "ALTER TABLE games ADD COLUMN level TEXT NOT NULL DEFAULT 'Classic';"
     "ALTER TABLE games ADD COLUMN finish_steps INTEGER NOT NULL DEFAULT 0;"
@@ -491,11 +492,12 @@ bool ScoreStore::writeProgress(const KeptGame& game) {
     if (!succeeded(sqlite3_step(kept.get()))) return false;
     const bool keepBest = sqlite3_column_int(kept.get(), 0) > 0;
     // A better game takes the best; the medal is the best one ever earned; every game counts.
-    Statement upsert(db_,
-                     "INSERT INTO progress(level, best_score, best_finish_steps, medal, played) VALUES(?1, ?2, ?3, ?4, 1) "
-                     "ON CONFLICT(level) DO UPDATE SET played = played + 1, medal = max(medal, ?4), "
-                     "best_score = CASE WHEN ?5 THEN best_score ELSE ?2 END, "
-                     "best_finish_steps = CASE WHEN ?5 THEN best_finish_steps ELSE ?3 END");
+    Statement upsert(
+        db_,
+        "INSERT INTO progress(level, best_score, best_finish_steps, medal, played) VALUES(?1, ?2, ?3, ?4, 1) "
+        "ON CONFLICT(level) DO UPDATE SET played = played + 1, medal = max(medal, ?4), "
+        "best_score = CASE WHEN ?5 THEN best_score ELSE ?2 END, "
+        "best_finish_steps = CASE WHEN ?5 THEN best_finish_steps ELSE ?3 END");
     if (!succeeded(upsert ? SQLITE_OK : sqlite3_errcode(db_))) return false;
     sqlite3_bind_text(upsert.get(), 1, game.level.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_int64(upsert.get(), 2, game.score);
@@ -509,8 +511,9 @@ std::vector<LevelProgress> ScoreStore::progress() {
     std::vector<LevelProgress> levels;
     if (!levels_) {
         // A store from before levels: Classic's progress is its games'.
-        Statement classic(db_, "SELECT max(score), count(*) FROM games WHERE typeof(score) = 'integer' "
-                               "HAVING count(*) > 0");
+        Statement classic(db_,
+                          "SELECT max(score), count(*) FROM games WHERE typeof(score) = 'integer' "
+                          "HAVING count(*) > 0");
         if (classic && sqlite3_step(classic.get()) == SQLITE_ROW) {
             levels.push_back(
                 {"Classic", sqlite3_column_int64(classic.get(), 0), 0, 0, sqlite3_column_int(classic.get(), 1)});

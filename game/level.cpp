@@ -74,7 +74,8 @@ std::string medalLine(const Level& level, const LevelResult& result, const std::
         case Medal::Author: return "AUTHOR MEDAL!";
         case Medal::Gold:
             if (!author) return "GOLD!";
-            if (level.timed()) return "GOLD! " + seconds(*result.seconds - *author->seconds) + " faster for the author's medal";
+            if (level.timed())
+                return "GOLD! " + seconds(*result.seconds - *author->seconds) + " faster for the author's medal";
             return "GOLD! " + shortfall(level, result, author->goals) + " for the author's medal";
         case Medal::Silver: return "SILVER! " + shortfall(level, result, level.gold) + " for gold";
         case Medal::Bronze: return "BRONZE! " + shortfall(level, result, level.silver) + " for silver";

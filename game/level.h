@@ -28,9 +28,9 @@ struct WindmillPlacement {
 
 // A solid box: a block, or a wall when it is thin.
 struct BlockPlacement {
-    glm::vec3 at{0.0f};       // its centre
-    glm::vec3 size{1.0f};     // whole edges along x, y, z before its turn
-    float turn = 0.0f;        // about the vertical, degrees
+    glm::vec3 at{0.0f};    // its centre
+    glm::vec3 size{1.0f};  // whole edges along x, y, z before its turn
+    float turn = 0.0f;     // about the vertical, degrees
 };
 
 // A medal: bronze, silver and gold by the level's thresholds, and the author's, for beating the
@@ -51,8 +51,8 @@ struct Level {
     Stadium stadium = Stadium::Arena;
     LevelRules rules;
     glm::vec3 playerAt = cameraStartPosition;
-    float playerYaw = 0.0f;    // degrees about the vertical: 0 looks along +z, 90 along +x
-    float playerPitch = 0.0f;  // degrees, up positive
+    float playerYaw = 0.0f;     // degrees about the vertical: 0 looks along +z, 90 along +x
+    float playerPitch = 0.0f;   // degrees, up positive
     bool playerPlaced = false;  // the file placed the player (Classic's stadium keeps its own start otherwise)
     std::vector<GoalRing> rings;
     std::vector<WindmillPlacement> windmills;

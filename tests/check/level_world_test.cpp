@@ -97,9 +97,8 @@ TEST(LevelWorld, AnArenaLevelsBlocksAndWindmillsStandWhereItSaysAndTheBallBounce
     GameSession session(flying, 1, state);
     GameEvents events;
     for (int i = 0; i < 120; ++i) session.step(StepInput{}, events);
-    const auto bounce = std::find_if(events.begin(), events.end(), [](const GameEvent& e) {
-        return e.kind == EventKind::Bounce && !e.player;
-    });
+    const auto bounce = std::find_if(events.begin(), events.end(),
+                                     [](const GameEvent& e) { return e.kind == EventKind::Bounce && !e.player; });
     ASSERT_NE(bounce, events.end());
     EXPECT_EQ(bounce->hit, Hit::Wall);
     EXPECT_NEAR(bounce->position.x, 18.5f, 1.0f) << "off the block's near face, at the ball's radius";
@@ -122,7 +121,8 @@ TEST(LevelWorld, AWindmillsHullsTurnWithItAtItsSpeed) {
     const glm::vec3 after = bladeTip(session.world());
     // The blade's axis rides the arm round the hub by the hub's turn: 1 radian a second.
     const glm::vec2 hub(0, 15);
-    const float turned = std::acos(glm::dot(glm::normalize(glm::vec2(before) - hub), glm::normalize(glm::vec2(after) - hub)));
+    const float turned =
+        std::acos(glm::dot(glm::normalize(glm::vec2(before) - hub), glm::normalize(glm::vec2(after) - hub)));
     EXPECT_NEAR(turned, 1.0f, 1e-3f);
 }
 

@@ -95,8 +95,8 @@ TEST(LevelFile, ReadsEveryFieldAsWritten) {
 }
 
 TEST(LevelFile, TheSmallestLevelTakesClassicsRulesForWhatItLeavesOut) {
-    const LevelReading reading =
-        parseLevel("name = \"Small\"\nmedals = { bronze = 1, silver = 2, gold = 3 }\n[[ring]]\nat = [30, 10, 0]\n", "s");
+    const LevelReading reading = parseLevel(
+        "name = \"Small\"\nmedals = { bronze = 1, silver = 2, gold = 3 }\n[[ring]]\nat = [30, 10, 0]\n", "s");
     ASSERT_TRUE(reading.level) << reading.problem;
     EXPECT_EQ(reading.level->rules, LevelRules{});
     EXPECT_FALSE(reading.level->playerPlaced);
@@ -129,7 +129,8 @@ TEST(LevelFile, NamesEachFaultWithItsLine) {
          "f.toml:6: ring 1 is inside block 1 (line 3)"},
         {"a ring in the stadium's wall", levelWith("", "[[ring]]\nat = [59.5, 10, 0]\n"),
          "f.toml:3: ring 1 at [59.5, 10, 0] is outside the stadium or in its walls"},
-        {"a moving ring that leaves the stadium", levelWith("", "[[ring]]\nat = [0, 10, 0]\npath = [[0, 50, 0]]\nspeed = 1\n"),
+        {"a moving ring that leaves the stadium",
+         levelWith("", "[[ring]]\nat = [0, 10, 0]\npath = [[0, 50, 0]]\nspeed = 1\n"),
          "f.toml:3: ring 1's path at [0, 50, 0] is outside the stadium or in its walls"},
         {"a path without a speed", levelWith("", "[[ring]]\nat = [0, 10, 0]\npath = [[0, 20, 0]]\n"),
          "f.toml:3: ring 1: path needs a speed to move along it"},
@@ -141,7 +142,8 @@ TEST(LevelFile, NamesEachFaultWithItsLine) {
          "f.toml:5: ring 1: unknown key \"radiu\""},
         {"no name", "medals = { bronze = 1, silver = 2, gold = 3 }\n[[ring]]\nat = [0, 10, 0]\n",
          "f.toml: name is missing: every level has one"},
-        {"no medals", "name = \"x\"\n[[ring]]\nat = [0, 10, 0]\n", "f.toml: medals is missing: bronze, silver and gold"},
+        {"no medals", "name = \"x\"\n[[ring]]\nat = [0, 10, 0]\n",
+         "f.toml: medals is missing: bronze, silver and gold"},
         {"medals the wrong way round", "name = \"x\"\nmedals = { bronze = 3, silver = 2, gold = 1 }\n",
          "f.toml:2: medals: gold must ask for at least as many goals as silver, and silver as bronze"},
         {"a timed level without its goals", levelWith("scoring = \"time\"\n"),

@@ -67,9 +67,9 @@ TEST(RingPose, AMovingRingGoesThereAndBackAlongItsPathAndTurnsAboutTheVertical) 
     const struct {
         double t;
         glm::vec3 centre;
-    } cases[] = {{0.0, {0, 10, 0}}, {1.0, {5, 10, 0}}, {2.0, {10, 10, 0}},   {3.0, {10, 10, 5}},
-                 {4.0, {10, 10, 10}}, {5.0, {10, 10, 5}}, {7.0, {5, 10, 0}}, {8.0, {0, 10, 0}},
-                 {8.0 + 8.0 * 1000.0 + 1.0, {5, 10, 0}}};
+    } cases[] = {{0.0, {0, 10, 0}},  {1.0, {5, 10, 0}},   {2.0, {10, 10, 0}},
+                 {3.0, {10, 10, 5}}, {4.0, {10, 10, 10}}, {5.0, {10, 10, 5}},
+                 {7.0, {5, 10, 0}},  {8.0, {0, 10, 0}},   {8.0 + 8.0 * 1000.0 + 1.0, {5, 10, 0}}};
     for (const auto& c : cases) {
         const glm::vec3 centre = ringPoseAt(ring, c.t).centre;
         EXPECT_NEAR(glm::distance(centre, c.centre), 0.0f, 1e-3f) << "t = " << c.t;
@@ -95,7 +95,12 @@ TEST(RingCrossing, ARingFacingAnyWayCountsThePathThroughItsOpening) {
         {"along z, back the other way", {{0, 10, 0}, {0, 0, 1}}, 3.0f, {0, 10, 1}, {0, 10, -1}, true},
         {"along z, not reaching it", {{0, 10, 0}, {0, 0, 1}}, 3.0f, {0, 10, -2}, {0, 10, -1}, false},
         {"facing up, dropped through", {{0, 10, 0}, {0, 1, 0}}, 1.0f, {0.2f, 11, 0}, {0.2f, 9, 0}, true},
-        {"tilted, along its normal", {{0, 0, 0}, glm::normalize(glm::vec3(1, 1, 0))}, 1.0f, {-1, -1, 0}, {1, 1, 0}, true},
+        {"tilted, along its normal",
+         {{0, 0, 0}, glm::normalize(glm::vec3(1, 1, 0))},
+         1.0f,
+         {-1, -1, 0},
+         {1, 1, 0},
+         true},
         {"tilted, in its plane", {{0, 0, 0}, glm::normalize(glm::vec3(1, 1, 0))}, 1.0f, {-1, 1, 0}, {1, -1, 0}, false},
     };
     for (const auto& c : cases) EXPECT_EQ(crossesRing(c.ring, c.radius, c.current, c.previous), c.goal) << c.name;
@@ -150,8 +155,8 @@ TEST_F(LevelStep, ATimedLevelEndsAtItsLastGoalAndCountsNoneAfterIt) {
     EXPECT_TRUE(state.gameOver);
     ASSERT_GT(state.finishedAtStep, 0);
     EXPECT_EQ(goalsIn(events), 2);
-    const auto over = std::count_if(events.begin(), events.end(),
-                                    [](const GameEvent& e) { return e.kind == EventKind::GameOver; });
+    const auto over =
+        std::count_if(events.begin(), events.end(), [](const GameEvent& e) { return e.kind == EventKind::GameOver; });
     EXPECT_EQ(over, 1);
     const long finished = state.finishedAtStep;
     // The clock runs out later: nothing changes the finish.
@@ -205,11 +210,20 @@ TEST(LevelFingerprint, TellsLevelsApartAndLeavesAWorldOfClassicsRulesAsItWas) {
         {"goals to finish", [](RulesWorld& w) { w.level.goalsToFinish = 3; }},
         {"ball spawn", [](RulesWorld& w) { w.level.ballSpawn.x += 1.0f; }},
         {"spread", [](RulesWorld& w) { w.level.respawnSpread = 10.0f; }},
-        {"ring facing", [](RulesWorld& w) { w.rings[0].facing = {0, 0, 1}; }},
+        {"ring facing",
+         [](RulesWorld& w) {
+             w.rings[0].facing = {0, 0, 1};
+         }},
         {"ring radius", [](RulesWorld& w) { w.rings[0].radius = 2.0f; }},
-        {"ring speed", [](RulesWorld& w) { w.rings[0].path = {{0, 0, 0}}, w.rings[0].speed = 1.0f; }},
+        {"ring speed",
+         [](RulesWorld& w) {
+             w.rings[0].path = {{0, 0, 0}}, w.rings[0].speed = 1.0f;
+         }},
         {"ring spin", [](RulesWorld& w) { w.rings[0].spin = 0.5f; }},
-        {"windmill speed", [](RulesWorld& w) { w.windmills = {{0.3f, 0.6f}}; }},
+        {"windmill speed",
+         [](RulesWorld& w) {
+             w.windmills = {{0.3f, 0.6f}};
+         }},
     };
     for (const auto& c : changes) {
         RulesWorld changed = classic;
