@@ -102,6 +102,9 @@ CommandLineResult parseArguments(const std::vector<std::string>& arguments, Laun
     if ((result.options.ranked || !result.options.submitPath.empty()) && result.options.serverUrl.empty()) {
         return failure(result.options, "--ranked and --submit require --server URL!\n" + usageText());
     }
+    if (!result.options.levelName.empty() && !result.options.replayPath.empty()) {
+        return failure(result.options, "--level and --replay cannot be used together!\n" + usageText());
+    }
     if (result.options.ranked && !result.options.replayPath.empty()) {
         return failure(result.options, "--ranked and --replay cannot be used together!\n" + usageText());
     }

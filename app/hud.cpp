@@ -2,6 +2,7 @@
 #include "app/hud.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <iterator>
 
 namespace {
@@ -9,6 +10,32 @@ namespace {
 const glm::vec4 hudWhite(0.99f, 0.99f, 0.99f, 1.0f);
 const glm::vec4 hudGold(1.0f, 0.7f, 0.1f, 1.0f);
 const glm::vec4 ghostBlue(0.55f, 0.8f, 1.0f, 1.0f);
+// A medal's colour: none, bronze, silver, gold, the author's.
+const glm::vec4 medalColours[] = {{0.99f, 0.99f, 0.99f, 1.0f},
+                                  {0.85f, 0.52f, 0.25f, 1.0f},
+                                  {0.8f, 0.85f, 0.92f, 1.0f},
+                                  {1.0f, 0.78f, 0.15f, 1.0f},
+                                  {0.45f, 1.0f, 0.6f, 1.0f}};
+
+// A level's lines in play: its name over the score, and its lesson as a game starts.
+void addLevelLines(std::vector<TextDraw>& draws, const LevelOverlay& level, float width, float height, float s) {
+    if (level.name.empty()) return;
+    draws.push_back({HudFont::Hud, level.name, width / 30.0f, height / 20.0f + 100.0f * s, 0.7f * s, hudWhite, true});
+    if (level.lessonAlpha <= 0.0f) return;
+    float y = height * 0.72f;
+    for (const std::string& line : level.lesson) {
+        glm::vec4 colour = hudWhite;
+        colour.a = std::min(level.lessonAlpha, 1.0f);
+        draws.push_back({HudFont::Hud, line, width * 0.12f, y, 0.95f * s, colour, true});
+        y -= 52.0f * s;
+    }
+}
+
+std::string seconds(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f s", value);
+    return text;
+}
 
 // The help column: the title, then one line per key 40 pixels apart (F7 does nothing to show),
 // and the object count 60 pixels under the last key.
@@ -63,6 +90,14 @@ void addScores(std::vector<TextDraw>& draws, const GameOverScores& scores, float
     const float firstRow = resultY - 120.0f * s;
     // A ranked game's fate on the world's board goes over "GAME OVER!", clear of the menu beside
     // it; a refusal's reason may be long, and is cut where the menu begins.
+    if (!scores.medal.empty()) {
+        const float medalX = width * 0.2f;
+        const float medalY = height * 0.6f + 140.0f * s;
+        const std::size_t kind = static_cast<std::size_t>(std::clamp(scores.medalKind, 0, 4));
+        const float medalScale = 1.0f * s;
+        const std::string line = fittedText(scores.medal, width * 0.7f - 12.0f * s - medalX, medalScale, measure);
+        draws.push_back({HudFont::Hud, line, medalX, medalY, medalScale, medalColours[kind]});
+    }
     if (!scores.world.empty()) {
         const float worldX = width * 0.2f;
         const float worldY = height * 0.6f + 140.0f * s;
@@ -141,8 +176,12 @@ std::vector<TextDraw> layoutHud(const KeySwitches& settings, const GameState& ga
         glm::vec4 colour(0.99f, 0.99f, 0.99f, settings.statusTimer);
         draws.push_back({HudFont::Hud, settings.statusMessage, 80.0f * s, height - 100.0f * s, 0.9f * s, colour});
     }
+    const LevelOverlay& level = overlay.level;
     if (!game.gameOver) {
-        const std::string score = "Score: " + std::to_string(game.score);
+        addLevelLines(draws, level, width, height, s);
+        std::string score = "Score: " + std::to_string(game.score);
+        if (level.goalsToFinish > 0) score = "Goals: " + std::to_string(game.score) + " / " + std::to_string(level.goalsToFinish);
+        if (level.nextRing >= 0) score += "   Next ring: " + std::to_string(level.nextRing + 1);
         draws.push_back({HudFont::Hud, score, width / 30.0f, height / 20.0f, 1.2f * s, hudWhite});
         if (overlay.ghostScore >= 0) {
             // Beside the player's, in the ghost's own colour.
@@ -161,8 +200,13 @@ std::vector<TextDraw> layoutHud(const KeySwitches& settings, const GameState& ga
         draws.push_back({HudFont::Hud, time, std::min(width * 0.8f, rightMost), height * 0.9f, scale, hudWhite});
     } else if (!overlay.paused) {
         draws.push_back({HudFont::Hud, "GAME OVER!", width * 0.2f, height * 0.6f, 3.0f * s, hudWhite});
-        draws.push_back({HudFont::Hud, "You scored " + std::to_string(game.score) + " goals.", width * 0.28f,
-                         height * 0.35f, 2.0f * s, hudWhite});
+        std::string result = "You scored " + std::to_string(game.score) + " goals.";
+        if (level.goalsToFinish > 0) {
+            result = level.seconds >= 0.0 ? "You finished in " + seconds(level.seconds) + "."
+                                          : "Time ran out: " + std::to_string(game.score) + " of " +
+                                                std::to_string(level.goalsToFinish) + " goals.";
+        }
+        draws.push_back({HudFont::Hud, result, width * 0.28f, height * 0.35f, 2.0f * s, hudWhite});
         addScores(draws, overlay.scores, width, height, s, measure);
     }
     return draws;

@@ -58,6 +58,18 @@ struct GameOverScores {
     std::vector<ScoreRow> rows;  // the best first; this game's row last when it ranks lower
     std::string world;           // a ranked game's fate on the world's board: "World rank 12 of 340", ...
     bool worldBest = false;      // first on the world's board
+    std::string medal;           // a lesson's medal line: "SILVER! 2 more goals for gold"; empty for Classic
+    int medalKind = 0;           // the medal it names (game/level.h's Medal), for its colour
+};
+
+// What a level adds to the overlay besides the game's own lines; nothing for Classic.
+struct LevelOverlay {
+    std::string name;                 // over the score; empty for Classic
+    std::vector<std::string> lesson;  // the lesson's lines, shown as a game of the level starts
+    float lessonAlpha = 0.0f;         // 1 at the start, fading out after a few seconds
+    int goalsToFinish = 0;            // a level timed to its goals: how many
+    int nextRing = -1;                // a level counting its rings in order: the next one, from 0
+    double seconds = -1.0;            // a timed level's finish, once there is one
 };
 
 // What the current mode puts on the overlay besides the game's own lines.
@@ -68,6 +80,7 @@ struct ModeOverlay {
     int ghostScore = -1;              // a ghost's score beside the player's; -1: no ghost
     bool ghostEnded = false;          // the ghost's game is over
     bool ranked = false;              // the game is played for the world's board
+    LevelOverlay level;
 };
 
 // The room a text takes in a font at a scale, with the pen at (0, 0).

@@ -28,10 +28,11 @@ std::string gameOverLine(int gameNumber, int score) {
 
 }  // namespace
 
-PlayedGames::Game::Game(const RulesWorld& start, std::uint64_t seed, int number, std::uint64_t rules)
+PlayedGames::Game::Game(const RulesWorld& start, std::uint64_t seed, int number, std::uint64_t rules,
+                        const std::string& level)
     : session(start, seed),
       number(number),
-      recorder(seed, stepsPerSecond, session.world().camera.mouseSensitivity, rules) {
+      recorder(seed, stepsPerSecond, session.world().camera.mouseSensitivity, rules, level) {
     const std::time_t now = std::time(nullptr);
     localtime_r(&now, &startTime);
 }
@@ -46,14 +47,92 @@ void PlayedGames::goOnline(std::unique_ptr<WorldLink> link) {
     link_ = std::move(link);
 }
 
+bool PlayedGames::useLevel(const KnownLevel& level) {
+    if (&level == world_.level) return true;
+    std::string problem;
+    if (!::useLevel(world_, level, problem)) {
+        std::cerr << problem << std::endl;
+        return false;
+    }
+    rules_ = rulesFingerprint(world_.rules);
+    if (traceEnabled()) std::cerr << "trace level " << level.level.name << std::endl;
+    return true;
+}
+
+const KnownLevel& PlayedGames::level() const {
+    return *world_.level;
+}
+
+LevelResult PlayedGames::result() const {
+    const GameState& game = state();
+    return resultOf(level().level, game.score, game.finishedAtStep);
+}
+
+LevelOverlay levelOverlayOf(const Level& level, const GameSession& game) {
+    LevelOverlay overlay;
+    if (level.name == classicLevelName) return overlay;
+    overlay.name = level.name;
+    overlay.lesson = level.lesson;
+    // Read at the start, then gone: whole for four seconds, fading over the fifth.
+    overlay.lessonAlpha = static_cast<float>(std::clamp(5.0 - game.time(), 0.0, 1.0));
+    if (level.timed()) overlay.goalsToFinish = level.rules.goalsToFinish;
+    if (level.rules.scoring == Scoring::InOrder) overlay.nextRing = game.state().nextRing;
+    const LevelResult result = resultOf(level, game.state().score, game.state().finishedAtStep);
+    if (result.seconds) overlay.seconds = *result.seconds;
+    return overlay;
+}
+
+LevelOverlay PlayedGames::levelOverlay() const {
+    if (!current_) return {};
+    return levelOverlayOf(level().level, current_->session);
+}
+
+std::optional<LevelResult> PlayedGames::author(const KnownLevel& level) {
+    const auto found = authors_.find(level.level.name);
+    if (found != authors_.end()) return found->second;
+    return authors_[level.level.name] = authorResult(world_.levels, level);
+}
+
+std::vector<LevelProgress> PlayedGames::progress() {
+    return store_ ? store_->progress() : std::vector<LevelProgress>{};
+}
+
+bool PlayedGames::unlocked(const KnownLevel& level) {
+    if (level.origin != KnownLevel::Origin::Course) return true;
+    const std::vector<const KnownLevel*> course = world_.levels.course();
+    if (!course.empty() && course.front() == &level) return true;
+    const std::vector<LevelProgress> kept = progress();
+    for (std::size_t i = 1; i < course.size(); ++i) {
+        if (course[i] != &level) continue;
+        const std::string& before = course[i - 1]->level.name;
+        return std::any_of(kept.begin(), kept.end(),
+                           [&](const LevelProgress& p) { return p.level == before && p.medal > 0; });
+    }
+    return false;
+}
+
+const KnownLevel* PlayedGames::nextLesson(const KnownLevel& level) const {
+    const std::vector<const KnownLevel*> course = world_.levels.course();
+    for (std::size_t i = 0; i + 1 < course.size(); ++i) {
+        if (course[i] == &level) return course[i + 1];
+    }
+    return nullptr;
+}
+
 void PlayedGames::startNew(const std::shared_ptr<const Replay>& race) {
+    // A game still going is kept as left early, as Escape and Restart keep it.
+    if (current_ && !current_->kept) endCurrent();
     const int number = current_ ? current_->number + 1 : 1;
     controls_.take();
     // A run in hand makes the game ranked; without one it is a local game, started just the same.
-    if (!ranked_ && link_) {
+    // The world's board ranks Classic's games.
+    const bool classic = level().level.name == classicLevelName;
+    if (!ranked_ && link_ && classic) {
         if (const std::optional<WorldRun> run = link_->takeRun()) ranked_ = RankedGame{*run, link_->setup().url};
     }
-    current_.emplace(world_.rules, ranked_ ? ranked_->run.seed : freshSeed(), number, rules_);
+    if (!classic) ranked_.reset();
+    rules_ = rulesFingerprint(world_.rules);
+    current_.emplace(world_.rules, ranked_ ? ranked_->run.seed : freshSeed(), number, rules_, level().level.name);
     current_->ranked = std::move(ranked_);
     ranked_.reset();
     if (traceEnabled() && current_->ranked) std::cerr << "trace ranked run " << current_->ranked->run.run << std::endl;
@@ -121,11 +200,19 @@ void PlayedGames::endCurrent() {
     game.kept = true;
     KeptGame kept;
     const GameState& state = game.session.state();
+    const Level& level = this->level().level;
     kept.replayPath = keepReplay(game);
     kept.score = state.score;
     kept.endedAt = localDateTime();
     kept.ranOut = state.gameOver;
-    kept.secondsPlayed = std::min(game.session.time(), gameSeconds);
+    kept.secondsPlayed = std::min(game.session.time(), level.rules.timeLimit);
+    kept.level = level.name;
+    kept.timed = level.timed();
+    kept.finishSteps = state.finishedAtStep;
+    // Classic has no medals; a lesson's come from its thresholds and its author's game.
+    if (level.name != classicLevelName && state.gameOver) {
+        kept.medal = static_cast<int>(medalFor(level, result(), author(this->level())));
+    }
     std::cout << gameOverLine(game.number, state.score) << std::endl;
     const bool written = store_ && store_->add(kept);
     if (written) kept.id = store_->lastId();
@@ -158,7 +245,7 @@ void PlayedGames::startGhost(const std::shared_ptr<const Replay>& race) {
     if (race) replay = *race;
     std::string from = "the race";
     if (!replay && launchOptions.ghost && store_) {
-        const std::optional<KeptGame> best = store_->best();
+        const std::optional<KeptGame> best = store_->best({level().level.name, level().level.timed()});
         if (!best || best->replayPath.empty()) return;
         from = best->replayPath;
         ReplayReading reading = readPlayableReplay(best->replayPath, rules_);
@@ -191,9 +278,15 @@ void PlayedGames::show() {
     world_.ghost = ghost_ && ghostShown_ ? ghostInstances(*ghost_) : std::vector<GhostInstance>{};
 }
 
-GameOverScores PlayedGames::scores() const {
+GameOverScores PlayedGames::scores() {
     GameOverScores shown = scores_;
     shown.playAgain = true;
+    const KnownLevel& played = level();
+    if (current_ && played.level.name != classicLevelName && current_->session.state().gameOver) {
+        const std::optional<LevelResult> authors = author(played);
+        shown.medal = medalLine(played.level, result(), authors);
+        shown.medalKind = static_cast<int>(medalFor(played.level, result(), authors));
+    }
     if (current_ && current_->kept && current_->ranked) {
         const WorldVerdict verdict = link_ && link_->setup().url == current_->ranked->url
                                          ? link_->verdict(current_->ranked->run.run)

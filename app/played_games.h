@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/hud.h"
+#include "check/level_library.h"
 #include "core/launch_options.h"
 #include "files/score_store.h"
 #include "game/ghost.h"
@@ -14,6 +15,7 @@
 #include "online/world_link.h"
 
 #include <ctime>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -48,7 +50,7 @@ public:
     // with the replay's path (a game whose countdown had not run out was left early).
     void endCurrent();
     // What the game-over screen shows under the result: Enter, and the table once the game is kept.
-    GameOverScores scores() const;
+    GameOverScores scores();
     // The current game's replay as recorded so far (all of it once the game is kept).
     Replay currentReplay() const { return current_->recorder.replay(); }
     // The scene shows the current game again (after a replay was watched over it).
@@ -68,8 +70,29 @@ public:
     const GameSession& session() const { return current_->session; }
     // What the player's look, clicks, keys and F6 gather for the current game's next step.
     FlightControls& controls() { return controls_; }
-    // The fingerprint of the rules every game here is played under.
+    // The fingerprint of the rules the current level's games are played under.
     std::uint64_t rules() const { return rules_; }
+
+    // The level the next games are played on: its world and stage from now on (the game played
+    // now is kept as left early when a new one starts). False, said on the console, when its
+    // pieces cannot be read: the level played before stays.
+    bool useLevel(const KnownLevel& level);
+    const KnownLevel& level() const;
+    // The current game's result on its level.
+    LevelResult result() const;
+    // What the current game's level puts on the overlay: its name, its lesson for the first
+    // seconds of the game, how it counts.
+    LevelOverlay levelOverlay() const;
+    // A level's author's result (worked out once), none when it has no author's replay that
+    // reaches its gold.
+    std::optional<LevelResult> author(const KnownLevel& level);
+    // Each level's progress as the store keeps it; none without a store.
+    std::vector<LevelProgress> progress();
+    // Whether a level may be played: Classic, the player's own, and every lesson whose lesson
+    // before it earned a medal (the first always).
+    bool unlocked(const KnownLevel& level);
+    // The lesson after the level in the course, or null.
+    const KnownLevel* nextLesson(const KnownLevel& level) const;
     // The store, or null when scores are not kept this time.
     ScoreStore* store() const { return store_.get(); }
     // The next game is played for the world's board, under the run's seed (asked for before the
@@ -91,7 +114,7 @@ private:
         std::string url;  // the board it is played for
     };
     struct Game {
-        Game(const RulesWorld& start, std::uint64_t seed, int number, std::uint64_t rules);
+        Game(const RulesWorld& start, std::uint64_t seed, int number, std::uint64_t rules, const std::string& level);
         GameSession session;
         StepClock clock;
         int number;  // the games of this run, counted from 1
@@ -123,7 +146,11 @@ private:
     GameOverScores scores_;
     std::optional<RankedGame> ranked_;  // the next game's run, asked for before the window opened
     std::unique_ptr<WorldLink> link_;   // online: the world's board
+    std::map<std::string, std::optional<LevelResult>> authors_;  // worked out once a level
 };
+
+// What a level puts on the overlay for a game of it (nothing for Classic).
+LevelOverlay levelOverlayOf(const Level& level, const GameSession& game);
 
 // The pad's look stick as the launch options set it.
 PadSettings padSettings(const LaunchOptions& options);

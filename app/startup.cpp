@@ -16,6 +16,7 @@
 #include "core/view_size.h"
 #include "files/kept_games.h"
 #include "files/replay_files.h"
+#include "files/user_files.h"
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
@@ -82,7 +83,8 @@ void parseCommandLine(int argc, char** argv) {
     }
     changeLaunchOptions([&](LaunchOptions& options) { options = result.options; });
     // A check and the scores' listing open no window, and their lines are all they print.
-    if (!launchOptions.check && !launchOptions.listScores && launchOptions.submitPath.empty()) {
+    if (!launchOptions.check && !launchOptions.listScores && launchOptions.submitPath.empty() &&
+        launchOptions.checkLevelPath.empty()) {
         std::cout << startLine(launchOptions) << std::flush;
     }
 }
@@ -128,6 +130,19 @@ Launch prepareLaunch(int argc, char** argv) {
         return launch;
     }
     enterDataFolder();
+    if (!launchOptions.checkLevelPath.empty()) {
+        launch.exitStatus = checkLevelFile(fromLaunchDirectory(launchOptions.checkLevelPath), std::cout, std::cerr);
+        return launch;
+    }
+    launch.levels = loadLevels();
+    if (!launchOptions.levelName.empty()) {
+        if (!launch.levels.find(launchOptions.levelName)) {
+            std::string names;
+            for (const KnownLevel& known : launch.levels.levels()) names += (names.empty() ? "" : ", ") + known.level.name;
+            fatalError("ERROR: No level \"" + launchOptions.levelName + "\": the levels are " + names);
+        }
+        launch.level = launchOptions.levelName;
+    }
     if (!launchOptions.submitPath.empty()) {
         launch.exitStatus = submitRecordedGame(launchOptions.submitPath);
         return launch;
@@ -151,13 +166,24 @@ Launch prepareLaunch(int argc, char** argv) {
     // opens.
     if (!launchOptions.replayPath.empty()) {
         const std::string path = resolveReplayPath(launchOptions.replayPath);
-        const RulesWorld rules = requireRulesWorld(launchOptions.mouseSensitivity);
-        ReplayReading reading = readPlayableReplay(fromLaunchDirectory(path), rulesFingerprint(rules));
+        ReplayReading reading = readReplayFile(fromLaunchDirectory(path));
         if (!reading.replay) fatalError(replayProblemLine(path, reading.problem));
+        // Played on its own level, which this machine must have in the form it was played in.
+        std::string problem;
+        const std::optional<RulesWorld> rules = replayWorld(launch.levels, *reading.replay, problem);
+        if (!rules) fatalError(problem.rfind("ERROR", 0) == 0 ? problem : replayProblemLine(path, problem));
         launch.replay = std::move(reading.replay);
-        if (launchOptions.check) launch.exitStatus = printReplayCheck(rules, *launch.replay);
+        if (launchOptions.check) launch.exitStatus = printReplayCheck(*rules, *launch.replay);
     }
     return launch;
+}
+
+LevelLibrary loadLevels() {
+    std::vector<std::string> problems;
+    LevelLibrary levels = LevelLibrary::load(gameDataFolder() + "/levels", problems);
+    for (const std::string& problem : problems) std::cerr << "ERROR::LEVEL:: " << problem << '\n';
+    std::cerr << std::flush;
+    return levels;
 }
 
 StartedGame openGame(const std::function<void()>& windowOpened) {

@@ -3,6 +3,7 @@
 // replay's check), then the window with an OpenGL 4.3 core context and the world set up in it.
 #pragma once
 
+#include "check/level_library.h"
 #include "game/replay_format.h"
 #include "game/rules_world.h"
 #include "online/world_board.h"
@@ -17,6 +18,8 @@ struct World;
 
 struct Launch {
     std::optional<int> exitStatus;    // all was done without a window: the process ends with it
+    LevelLibrary levels;              // Classic, the course and the player's own levels
+    std::string level;                // --level NAME: the level the first game is played on
     std::optional<Replay> replay;     // --replay FILE: the game to watch instead of a new one
     std::optional<WorldGame> ranked;  // --ranked: the first game is played for the world's board
     // Online: the link to the board, started before the window opens, so that a run is in hand
@@ -53,3 +56,7 @@ std::string resolveReplayPath(const std::string& path);
 // --replay FILE --check: the steps alone on the rules' world, as fast as they run, then the end
 // in one line.
 int printReplayCheck(const RulesWorld& rules, const Replay& replay);
+
+// The levels at start: Classic, the course in the data folder and the player's own level files;
+// each file that is not sound is named in one line on standard error and left out.
+LevelLibrary loadLevels();

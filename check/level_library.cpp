@@ -1,12 +1,15 @@
 // The levels a machine has.
 #include "check/level_library.h"
 
+#include "check/check_replay.h"
 #include "check/level_world.h"
 #include "check/world_data.h"
 #include "files/level_file.h"
+#include "files/replay_files.h"
 #include "game/rules_fingerprint.h"
 #include "game/simulation.h"
 
+#include <cstdio>
 #include <filesystem>
 
 namespace {
@@ -99,4 +102,100 @@ std::optional<RulesWorld> replayWorld(const LevelLibrary& library, const Replay&
         return std::nullopt;
     }
     return world;
+}
+
+LevelResult resultOf(const Level& level, int goals, long finishedAtStep) {
+    LevelResult result{goals, std::nullopt};
+    if (level.timed() && finishedAtStep > 0) result.seconds = stepTime(finishedAtStep);
+    return result;
+}
+
+std::optional<LevelResult> authorResult(const LevelLibrary& library, const KnownLevel& level) {
+    if (level.authorReplay.empty()) return std::nullopt;
+    const ReplayReading reading = readReplayFile(level.authorReplay);
+    if (!reading.replay || reading.replay->level != level.level.name) return std::nullopt;
+    std::string problem;
+    const std::optional<RulesWorld> world = replayWorld(library, *reading.replay, problem);
+    if (!world) return std::nullopt;
+    const ReplayVerdict verdict = checkReplay(*world, *reading.replay);
+    const LevelResult result = resultOf(level.level, verdict.score, verdict.finishedAtStep);
+    if (medalFor(level.level, result) < Medal::Gold) return std::nullopt;
+    return result;
+}
+
+namespace {
+
+std::string counted(std::size_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+std::string howItCounts(const Level& level) {
+    switch (level.rules.scoring) {
+        case Scoring::InOrder: return "goals through the rings in order";
+        case Scoring::TimeToGoals: return "the time to " + counted(static_cast<std::size_t>(level.rules.goalsToFinish), "goal", "goals");
+        case Scoring::AnyRing: break;
+    }
+    return "goals through any ring";
+}
+
+std::string number(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", v);
+    return text;
+}
+
+}  // namespace
+
+int checkLevelFile(const std::string& path, std::ostream& out, std::ostream& err) {
+    const LevelReading reading = readLevelFile(path);
+    if (!reading.level) {
+        err << "ERROR::LEVEL:: " << reading.problem << std::endl;
+        return 1;
+    }
+    const Level& level = *reading.level;
+    out << "level \"" << level.name << "\": sound ("
+        << (level.stadium == Stadium::Classic ? "the classic stadium" : "the arena") << ", "
+        << counted(level.rings.size(), "ring", "rings") << ", " << counted(level.windmills.size(), "windmill", "windmills")
+        << ", " << counted(level.blocks.size(), "block", "blocks") << "; " << number(level.rules.timeLimit) << " s, "
+        << howItCounts(level) << "; medals " << number(level.bronze) << ", " << number(level.silver) << ", "
+        << number(level.gold) << ")" << std::endl;
+    std::string problem;
+    const std::optional<RulesWorld> world = loadLevelWorld(level, defaultMouseSensitivity, problem);
+    if (!world) {
+        err << problem << std::endl;
+        return 1;
+    }
+    const std::string replayPath = authorReplayOf(path);
+    if (replayPath.empty()) {
+        out << "level \"" << level.name << "\": no author's replay beside it: no medals until it has one that reaches gold"
+            << std::endl;
+        return 0;
+    }
+    const ReplayReading replay = readReplayFile(replayPath);
+    const auto refused = [&](const std::string& why) {
+        err << replayProblemLine(replayPath, why) << std::endl;
+        return 1;
+    };
+    if (!replay.replay) return refused(replay.problem);
+    if (replay.replay->level != level.name) {
+        return refused("was played on the level \"" + replay.replay->level + "\", not on \"" + level.name + "\"");
+    }
+    RulesWorld turned = *world;
+    turned.camera.mouseSensitivity = replay.replay->mouseSensitivity;
+    const std::uint64_t fingerprint = rulesFingerprint(*world);
+    if (replay.replay->rulesFingerprint && *replay.replay->rulesFingerprint != fingerprint) {
+        return refused("was played on the level in another form (rules " + hashText(*replay.replay->rulesFingerprint) +
+                       "); the file's is " + hashText(fingerprint));
+    }
+    const ReplayVerdict verdict = checkReplay(turned, *replay.replay);
+    const LevelResult result = resultOf(level, verdict.score, verdict.finishedAtStep);
+    const Medal medal = medalFor(level, result);
+    out << "author's " << verdictLine(verdict) << ": " << resultText(level, result) << ", "
+        << (medal == Medal::None ? "no medal" : medalName(medal)) << std::endl;
+    if (medal < Medal::Gold) {
+        out << "level \"" << level.name << "\": its author's replay does not reach gold: no medals until it does"
+            << std::endl;
+        return 1;
+    }
+    return 0;
 }

@@ -10,6 +10,7 @@
 #include "game/rules_world.h"
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,18 @@ public:
 private:
     std::vector<KnownLevel> levels_;
 };
+
+// What the level's author proved it with: the result of its author's replay, played here on the
+// level, when there is one that reaches the level's gold medal; none otherwise (a level without
+// one has no medals).
+std::optional<LevelResult> authorResult(const LevelLibrary& library, const KnownLevel& level);
+// A game's result on its level, from its end.
+LevelResult resultOf(const Level& level, int goals, long finishedAtStep);
+
+// --check-level FILE: whether the level file is sound (one line on out, or its fault on err), and
+// how the author's replay beside it (the same name, .vbreplay) plays on it. Returns the exit
+// status: 0 when the file is sound and its author's replay, if it has one, reaches its gold.
+int checkLevelFile(const std::string& path, std::ostream& out, std::ostream& err);
 
 // The rules' world a replay was played on, turned at its own sensitivity: its level's, when this
 // machine has the level in the form it was played in. Otherwise none, and why in words that follow

@@ -38,6 +38,8 @@ struct LaunchOptions {
     std::string recordPath{};  // --record: the game's replay goes here instead of the replay folder
     std::string replayPath{};  // --replay: a recorded game is played instead of a new one
     bool check = false;        // --check: the replay runs without a window and prints its end
+    std::string levelName{};       // --level: the first game is played on this level
+    std::string checkLevelPath{};  // --check-level: a level file is checked instead of a game
     bool listScores = false;   // --scores: the kept games are listed instead of a game
     bool online = false;       // games are played for the world's board (Settings -> Online)
     std::string playerName{};  // the player's name on it; the user's name when empty

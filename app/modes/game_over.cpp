@@ -54,7 +54,11 @@ public:
 
     const GameState* shownGame(const ModeContext& context) const override { return &context.games->state(); }
     ModeOverlay overlay(const ModeContext& context) const override {
-        return {false, context.games->scores(), shownGame(context)};
+        ModeOverlay shown;
+        shown.scores = context.games->scores();
+        shown.game = shownGame(context);
+        shown.level = context.games->levelOverlay();
+        return shown;
     }
 
     void click(ModeContext& context, int button, int action) override {

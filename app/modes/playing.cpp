@@ -52,6 +52,7 @@ public:
         ModeOverlay shown;
         shown.game = shownGame(context);
         shown.ranked = context.games->ranked();
+        shown.level = context.games->levelOverlay();
         context.games->ghostOverlay(shown);
         return shown;
     }
