@@ -7,6 +7,8 @@
 #include "game/game_rules.h"
 #include "game/simulation.h"
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -109,6 +111,7 @@ struct Trial {
     bool scored = false;
     long goalStep = 0;
     float miss = 1e9f;  // the flight's closest pass to the ring aimed at
+    int bounces = 0;    // off walls, blocks and windmills on the way
 };
 
 class Author {
@@ -117,8 +120,24 @@ public:
         : level_(level), session_(world, seed), gain_(measureGain(world)), verbose_(verbose) {
         game_.seed = seed;
     }
+    // The author in a game already under way.
+    Author(const Level& level, const GameSession& session)
+        : level_(level), session_(session), gain_(measureGain(session.world())), verbose_(false) {}
+
+    // Whether the plain shot at the first ring, aimed by the ball's arc alone, scores from here now.
+    bool straightShotScores() {
+        const RulesWorld& world = session_.world();
+        float seconds = 0.0f;
+        const std::optional<Aim> aim =
+            ballisticAim(playerPosition(world), world.rings[0].centre, shotSpeed, false, seconds);
+        return aim && tryShot(*aim, 0).scored;
+    }
 
     AuthorGame play() {
+        if (verbose_) {
+            std::printf("  a cursor unit right turns %.3f degrees of yaw, one up %.3f of pitch\n", gain_.yawPerX,
+                        gain_.pitchPerY);
+        }
         const long lastStep = static_cast<long>(std::ceil(level_.rules.timeLimit * stepsPerSecond)) + 1;
         while (true) {
             const GameState& state = session_.state();
@@ -180,9 +199,12 @@ private:
             std::optional<Trial> shot = findShot();
             if (shot) {
                 if (verbose_) {
-                    std::printf("  %6.2f s  shot at yaw %.1f pitch %.1f, goal expected at %.2f s (%ld trials)\n",
-                                session_.time(), shot->aim.yaw, shot->aim.pitch, stepTime(shot->goalStep),
-                                game_.trials);
+                    const glm::vec3 at = playerPosition(session_.world());
+                    std::printf(
+                        "  %6.2f s  from [%.0f, %.0f, %.0f] at yaw %.1f pitch %.1f, %d bounces, goal at %.2f s (%ld "
+                        "trials)\n",
+                        session_.time(), at.x, at.y, at.z, shot->aim.yaw, shot->aim.pitch, shot->bounces,
+                        stepTime(shot->goalStep), game_.trials);
                 }
                 planned_.assign(shot->inputs.begin() + 1, shot->inputs.end());
                 failures_ = 0;
@@ -272,6 +294,7 @@ private:
             events.clear();
             copy.step(StepInput{}, events);
             for (const GameEvent& event : events) {
+                if (event.kind == EventKind::Bounce && !event.player) ++trial.bounces;
                 if (event.kind == EventKind::Goal) {
                     trial.scored = true;
                     trial.goalStep = event.step;
@@ -372,6 +395,27 @@ private:
 };
 
 }  // namespace
+
+double straightShotOpening(const Level& level, const RulesWorld& world, int samples) {
+    RulesWorld start = world;
+    const glm::vec3 from = level.rules.ballSpawn;
+    placePlayer(start.camera, from, aimAlong(world.rings[0].centre - from).yaw, 0.0f);
+    start.ball = glm::translate(glm::mat4(1.0f), carryOffset);
+    GameState held;
+    held.timeLeft = level.rules.timeLimit;
+    held.ballHeld = true;
+    GameSession session(start, 1, held);
+    const long spacing = static_cast<long>(level.rules.timeLimit * stepsPerSecond * 0.5) / samples;
+    int open = 0;
+    GameEvents events;
+    for (int i = 0; i < samples; ++i) {
+        Author author(level, session);
+        if (author.straightShotScores()) ++open;
+        for (long s = 0; s < spacing; ++s) session.step(StepInput{}, events);
+        events.clear();
+    }
+    return static_cast<double>(open) / samples;
+}
 
 AuthorGame playAsAuthor(const Level& level, const RulesWorld& world, std::uint64_t seed, bool verbose) {
     Author author(level, world, seed, verbose);

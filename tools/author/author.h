@@ -23,3 +23,8 @@ struct AuthorGame {
 
 // Plays the level on its world with the seed; verbose prints each shot as it is chosen.
 AuthorGame playAsAuthor(const Level& level, const RulesWorld& world, std::uint64_t seed, bool verbose);
+
+// A level designer's measure: the share of moments in the first half of the level's time at
+// which the plain arc from the ball's spawn through the first ring scores (windmills in the way
+// close it part of the time).
+double straightShotOpening(const Level& level, const RulesWorld& world, int samples);

@@ -28,9 +28,11 @@ namespace {
 
 const char* const usage =
     "Usage: vortball_author [--seeds N] [--verbose] LEVEL.toml...\n"
+    "       vortball_author --opening LEVEL.toml...\n"
     "Plays each level as its author, keeps the best of N seeds' games (3 unless given) and writes\n"
     "it beside the level with the extension .vbreplay. Exit status 1 when a level's best game\n"
-    "does not reach its gold medal.\n";
+    "does not reach its gold medal. --opening says how often the plain shot from the ball's spawn\n"
+    "through the first ring scores, for setting windmills.\n";
 
 // The verdict's result, as the checker would give it.
 LevelResult resultOf(const Level& level, const ReplayVerdict& verdict) {
@@ -99,12 +101,15 @@ bool author(const std::string& path, int seeds, bool verbose) {
 int main(int argc, char** argv) {
     int seeds = 3;
     bool verbose = false;
+    bool opening = false;
     std::vector<std::string> paths;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--seeds") == 0 && i + 1 < argc) {
             seeds = std::atoi(argv[++i]);
         } else if (std::strcmp(argv[i], "--verbose") == 0) {
             verbose = true;
+        } else if (std::strcmp(argv[i], "--opening") == 0) {
+            opening = true;
         } else if (std::strcmp(argv[i], "--help") == 0) {
             std::printf("%s", usage);
             return 0;
@@ -121,6 +126,21 @@ int main(int argc, char** argv) {
         return 2;
     }
     enterDataFolder();
+    if (opening) {
+        for (const std::string& path : paths) {
+            const LevelReading reading = readLevelFile(path);
+            std::string problem;
+            const std::optional<RulesWorld> world =
+                reading.level ? loadLevelWorld(*reading.level, defaultMouseSensitivity, problem) : std::nullopt;
+            if (!world) {
+                std::fprintf(stderr, "%s\n", reading.level ? problem.c_str() : reading.problem.c_str());
+                return 1;
+            }
+            std::printf("%-24s the straight shot scores %.0f%% of the time\n", reading.level->name.c_str(),
+                        100.0 * straightShotOpening(*reading.level, *world, 200));
+        }
+        return 0;
+    }
     bool proved = true;
     for (const std::string& path : paths) proved = author(path, seeds, verbose) && proved;
     return proved ? 0 : 1;
