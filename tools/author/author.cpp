@@ -21,6 +21,8 @@ const float degrees = 0.017453292f;
 
 // How often the author looks for a shot while holding the ball: every this many steps.
 constexpr int decisionSteps = 12;
+// The error in the flight's direction the author lets be, degrees.
+constexpr float steeringSlack = 3.0f;
 // A flight lasts flightTime; nothing after the respawn is the shot's.
 const long flightSteps = static_cast<long>(flightTime * stepsPerSecond) + 2;
 
@@ -241,11 +243,14 @@ private:
         const RulesWorld& world = session_.world();
         const glm::vec3 offset = point - playerPosition(world);
         const float distance = glm::length(offset);
-        bool arrived = false;
-        StepInput input = distance > 0.5f ? lookToward(world, gain_, aimAlong(offset), arrived) : StepInput{};
         const Aim now = currentAim(world);
         const Aim want = aimAlong(offset);
         const float off = std::max(std::fabs(wrapDegrees(want.yaw - now.yaw)), std::fabs(want.pitch - now.pitch));
+        // Steering leaves small errors alone, as a hand on a mouse does: the catch reaches 5 units,
+        // and the look stays still for runs of steps (which the replay keeps as one record).
+        bool arrived = false;
+        StepInput input =
+            distance > 0.5f && off > steeringSlack ? lookToward(world, gain_, want, arrived) : StepInput{};
         const float speed = forwardSpeed(world);
         const float brakingDistance = speed * speed / (2.0f * playerThrust) + 1.5f;
         if (stop && distance < brakingDistance) {
