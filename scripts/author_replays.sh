@@ -27,4 +27,6 @@ cmake --build build -j2 --target vortball_author run_world_data
 started=$SECONDS
 # The author reads the academy's pieces from the run folder, as the game does.
 (cd build/run && ../tools/vortball_author "${seeds[@]}" "${levels[@]}")
+# The run folder's course (what the tests and the game read) takes the new replays.
+cmake --build build -j2 --target run_world_data >/dev/null
 echo "author_replays: ${#levels[@]} levels in $((SECONDS - started)) s"

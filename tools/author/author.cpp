@@ -369,8 +369,10 @@ private:
         if (!found && failures_ >= 3 && failures_ % 6 == 3) {
             std::vector<Trial> coarse;
             for (int ring : targets()) {
-                for (float yaw = -180.0f; yaw < 180.0f; yaw += 6.0f) {
-                    for (float pitch = -24.0f; pitch <= 60.0f; pitch += 6.0f) {
+                for (int yawStep = -30; yawStep < 30; ++yawStep) {
+                    const float yaw = 6.0f * static_cast<float>(yawStep);
+                    for (int pitchStep = -4; pitchStep <= 10; ++pitchStep) {
+                        const float pitch = 6.0f * static_cast<float>(pitchStep);
                         Trial t = tryShot({yaw, pitch}, ring);
                         if (sooner(found, t)) found = t;
                         coarse.push_back(std::move(t));
