@@ -36,6 +36,8 @@ install(TARGETS vortball vortball-check RUNTIME DESTINATION ${VORTBALL_INSTALL_B
 install(DIRECTORY ${VORTBALL_RUN_DIR}/Shaders ${VORTBALL_RUN_DIR}/_3D ${VORTBALL_RUN_DIR}/myTex
   ${VORTBALL_RUN_DIR}/_Sounds DESTINATION ${VORTBALL_INSTALL_DATADIR} COMPONENT game)
 install(FILES ${VORTBALL_RUN_DIR}/vortball-data.txt DESTINATION ${VORTBALL_INSTALL_DATADIR} COMPONENT game)
+# The course: its lessons and their authors' replays, read from the data folder's levels/.
+install(DIRECTORY ${VORTBALL_RUN_DIR}/levels DESTINATION ${VORTBALL_INSTALL_DATADIR} COMPONENT game)
 # The fonts are Debian's own files, linked under the names the game reads, not copied: relative
 # links where the data lies in the same tree as Debian's fonts (/usr, as the packages install it),
 # else absolute ones.
