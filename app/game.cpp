@@ -67,9 +67,11 @@ std::shared_ptr<const Replay> raceFromCommandLine(const PlayedGames& games) {
 
 // How the program starts: watching the replay it was given, or playing (racing the ghost it was
 // given).
-ModeChange firstChange(Launch& launch, const std::optional<PlayedGames>& games) {
+ModeChange firstChange(Launch& launch, const std::optional<PlayedGames>& games, const World& world) {
     if (launch.replay) return {ModeEvent::Watch, std::make_shared<const Replay>(std::move(*launch.replay))};
-    return {ModeEvent::Race, raceFromCommandLine(*games)};
+    ModeChange first{ModeEvent::Race, raceFromCommandLine(*games)};
+    if (!launch.level.empty()) first.level = world.levels.find(launch.level);
+    return first;
 }
 
 // What the player is about to see, menus included, goes into the screenshot F12 asked for; then
@@ -145,6 +147,8 @@ int runGame(int argc, char** argv) {
     if (launch.exitStatus) return *launch.exitStatus;
     StartedGame started = openGame();
     World& world = *started.world;
+    world.levels = std::move(launch.levels);
+    world.level = world.levels.find(classicLevelName);
 
     std::optional<PlayedGames> games;
     if (!launch.replay) {
@@ -165,10 +169,10 @@ int runGame(int argc, char** argv) {
         std::unique_ptr<PadSource> pad = openPad();
         context.pad = pad.get();
         for (auto make : {makePlayingMode, makePausedMode, makeGameOverMode, makeReplayMode, makeKeptGamesMode,
-                          makeSettingsMode, makeHelpMode, makeKeysMode}) {
+                          makeSettingsMode, makeHelpMode, makeKeysMode, makeAcademyMode}) {
             context.modes.add(make());
         }
-        const ModeChange first = firstChange(launch, games);
+        const ModeChange first = firstChange(launch, games, world);
         context.modes.start(context, first.event == ModeEvent::Watch ? ModeId::Replay : ModeId::Playing, first);
         installWindowInput(started.window, &context);
         runMainLoop(context);

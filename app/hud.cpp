@@ -17,17 +17,45 @@ const glm::vec4 medalColours[] = {{0.99f, 0.99f, 0.99f, 1.0f},
                                   {1.0f, 0.78f, 0.15f, 1.0f},
                                   {0.45f, 1.0f, 0.6f, 1.0f}};
 
-// A level's lines in play: its name over the score, and its lesson as a game starts.
-void addLevelLines(std::vector<TextDraw>& draws, const LevelOverlay& level, float width, float height, float s) {
+// The words of a line in as many lines as it takes to fit the width at the scale.
+std::vector<std::string> wrapped(const std::string& text, float maxWidth, float scale, const MeasureText& measure) {
+    std::vector<std::string> lines;
+    std::string line;
+    std::size_t from = 0;
+    while (from < text.size()) {
+        std::size_t end = text.find(' ', from);
+        if (end == std::string::npos) end = text.size();
+        const std::string word = text.substr(from, end - from);
+        const std::string longer = line.empty() ? word : line + " " + word;
+        if (!line.empty() && measure(HudFont::Hud, longer, scale).right > maxWidth) {
+            lines.push_back(line);
+            line = word;
+        } else {
+            line = longer;
+        }
+        from = end + 1;
+    }
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
+// A level's lines in play: its name over the score, and its lesson as a game starts, each line
+// wrapped to the middle four fifths of the window.
+void addLevelLines(std::vector<TextDraw>& draws, const LevelOverlay& level, float width, float height, float s,
+                   const MeasureText& measure) {
     if (level.name.empty()) return;
     draws.push_back({HudFont::Hud, level.name, width / 30.0f, height / 20.0f + 100.0f * s, 0.7f * s, hudWhite, true});
     if (level.lessonAlpha <= 0.0f) return;
-    float y = height * 0.72f;
-    for (const std::string& line : level.lesson) {
-        glm::vec4 colour = hudWhite;
-        colour.a = std::min(level.lessonAlpha, 1.0f);
-        draws.push_back({HudFont::Hud, line, width * 0.12f, y, 0.95f * s, colour, true});
-        y -= 52.0f * s;
+    const float scale = 0.95f * s;
+    float y = height * 0.75f;
+    glm::vec4 colour = hudWhite;
+    colour.a = std::min(level.lessonAlpha, 1.0f);
+    for (const std::string& text : level.lesson) {
+        for (const std::string& line : wrapped(text, width * 0.8f, scale, measure)) {
+            draws.push_back({HudFont::Hud, line, width * 0.1f, y, scale, colour, true});
+            y -= 48.0f * s;
+        }
+        y -= 12.0f * s;
     }
 }
 
@@ -178,9 +206,10 @@ std::vector<TextDraw> layoutHud(const KeySwitches& settings, const GameState& ga
     }
     const LevelOverlay& level = overlay.level;
     if (!game.gameOver) {
-        addLevelLines(draws, level, width, height, s);
+        addLevelLines(draws, level, width, height, s, measure);
         std::string score = "Score: " + std::to_string(game.score);
-        if (level.goalsToFinish > 0) score = "Goals: " + std::to_string(game.score) + " / " + std::to_string(level.goalsToFinish);
+        if (level.goalsToFinish > 0)
+            score = "Goals: " + std::to_string(game.score) + " / " + std::to_string(level.goalsToFinish);
         if (level.nextRing >= 0) score += "   Next ring: " + std::to_string(level.nextRing + 1);
         draws.push_back({HudFont::Hud, score, width / 30.0f, height / 20.0f, 1.2f * s, hudWhite});
         if (overlay.ghostScore >= 0) {

@@ -94,7 +94,12 @@ std::optional<LevelResult> PlayedGames::author(const KnownLevel& level) {
 }
 
 std::vector<LevelProgress> PlayedGames::progress() {
-    return store_ ? store_->progress() : std::vector<LevelProgress>{};
+    // Read again once a game has been kept since.
+    if (!progressRead_ && store_) {
+        progress_ = store_->progress();
+        progressRead_ = !store_->readFailed();
+    }
+    return progress_;
 }
 
 bool PlayedGames::unlocked(const KnownLevel& level) {
@@ -214,7 +219,12 @@ void PlayedGames::endCurrent() {
         kept.medal = static_cast<int>(medalFor(level, result(), author(this->level())));
     }
     std::cout << gameOverLine(game.number, state.score) << std::endl;
+    // A lesson's medal, as its game-over screen says it.
+    if (level.name != classicLevelName && state.gameOver) {
+        std::cout << level.name << ": " << medalLine(level, result(), author(this->level())) << std::endl;
+    }
     const bool written = store_ && store_->add(kept);
+    progressRead_ = false;
     if (written) kept.id = store_->lastId();
     scores_ = gameOverScoresOf(standingOf(store_.get(), kept, written, gameOverRows));
     if (game.ranked) submitRanked(game);

@@ -147,6 +147,8 @@ private:
     std::optional<RankedGame> ranked_;  // the next game's run, asked for before the window opened
     std::unique_ptr<WorldLink> link_;   // online: the world's board
     std::map<std::string, std::optional<LevelResult>> authors_;  // worked out once a level
+    std::vector<LevelProgress> progress_;                        // as the store last gave it
+    bool progressRead_ = false;
 };
 
 // What a level puts on the overlay for a game of it (nothing for Classic).

@@ -138,7 +138,8 @@ Launch prepareLaunch(int argc, char** argv) {
     if (!launchOptions.levelName.empty()) {
         if (!launch.levels.find(launchOptions.levelName)) {
             std::string names;
-            for (const KnownLevel& known : launch.levels.levels()) names += (names.empty() ? "" : ", ") + known.level.name;
+            for (const KnownLevel& known : launch.levels.levels())
+                names += (names.empty() ? "" : ", ") + known.level.name;
             fatalError("ERROR: No level \"" + launchOptions.levelName + "\": the levels are " + names);
         }
         launch.level = launchOptions.levelName;

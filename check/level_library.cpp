@@ -132,7 +132,8 @@ std::string counted(std::size_t n, const char* one, const char* many) {
 std::string howItCounts(const Level& level) {
     switch (level.rules.scoring) {
         case Scoring::InOrder: return "goals through the rings in order";
-        case Scoring::TimeToGoals: return "the time to " + counted(static_cast<std::size_t>(level.rules.goalsToFinish), "goal", "goals");
+        case Scoring::TimeToGoals:
+            return "the time to " + counted(static_cast<std::size_t>(level.rules.goalsToFinish), "goal", "goals");
         case Scoring::AnyRing: break;
     }
     return "goals through any ring";
@@ -155,8 +156,9 @@ int checkLevelFile(const std::string& path, std::ostream& out, std::ostream& err
     const Level& level = *reading.level;
     out << "level \"" << level.name << "\": sound ("
         << (level.stadium == Stadium::Classic ? "the classic stadium" : "the arena") << ", "
-        << counted(level.rings.size(), "ring", "rings") << ", " << counted(level.windmills.size(), "windmill", "windmills")
-        << ", " << counted(level.blocks.size(), "block", "blocks") << "; " << number(level.rules.timeLimit) << " s, "
+        << counted(level.rings.size(), "ring", "rings") << ", "
+        << counted(level.windmills.size(), "windmill", "windmills") << ", "
+        << counted(level.blocks.size(), "block", "blocks") << "; " << number(level.rules.timeLimit) << " s, "
         << howItCounts(level) << "; medals " << number(level.bronze) << ", " << number(level.silver) << ", "
         << number(level.gold) << ")" << std::endl;
     std::string problem;
@@ -167,8 +169,8 @@ int checkLevelFile(const std::string& path, std::ostream& out, std::ostream& err
     }
     const std::string replayPath = authorReplayOf(path);
     if (replayPath.empty()) {
-        out << "level \"" << level.name << "\": no author's replay beside it: no medals until it has one that reaches gold"
-            << std::endl;
+        out << "level \"" << level.name
+            << "\": no author's replay beside it: no medals until it has one that reaches gold" << std::endl;
         return 0;
     }
     const ReplayReading replay = readReplayFile(replayPath);

@@ -33,19 +33,19 @@ struct LaunchOptions {
     int soundKey = defaultSoundKey;
     int screenshotKey = defaultScreenshotKey;
     int fullscreenKey = defaultFullscreenKey;
-    bool ghost = true;         // race a ghost of the best kept game
-    std::string ghostPath{};   // --ghost: this recorded game (or "best") as the ghost
-    std::string recordPath{};  // --record: the game's replay goes here instead of the replay folder
-    std::string replayPath{};  // --replay: a recorded game is played instead of a new one
-    bool check = false;        // --check: the replay runs without a window and prints its end
+    bool ghost = true;             // race a ghost of the best kept game
+    std::string ghostPath{};       // --ghost: this recorded game (or "best") as the ghost
+    std::string recordPath{};      // --record: the game's replay goes here instead of the replay folder
+    std::string replayPath{};      // --replay: a recorded game is played instead of a new one
+    bool check = false;            // --check: the replay runs without a window and prints its end
     std::string levelName{};       // --level: the first game is played on this level
     std::string checkLevelPath{};  // --check-level: a level file is checked instead of a game
-    bool listScores = false;   // --scores: the kept games are listed instead of a game
-    bool online = false;       // games are played for the world's board (Settings -> Online)
-    std::string playerName{};  // the player's name on it; the user's name when empty
-    std::string serverUrl{};   // --server: the world's board
-    bool ranked = false;       // --ranked: the first game is played for the world's board
-    std::string submitPath{};  // --submit: a recorded game is sent to the world's board instead of a game
+    bool listScores = false;       // --scores: the kept games are listed instead of a game
+    bool online = false;           // games are played for the world's board (Settings -> Online)
+    std::string playerName{};      // the player's name on it; the user's name when empty
+    std::string serverUrl{};       // --server: the world's board
+    bool ranked = false;           // --ranked: the first game is played for the world's board
+    std::string submitPath{};      // --submit: a recorded game is sent to the world's board instead of a game
 };
 
 // Read by every room; written at start (the settings file, then the command line) and by the

@@ -107,7 +107,8 @@ int listScores(const std::string& path, std::ostream& out, std::ostream& err, st
     return 0;
 }
 
-BestReplay bestReplay(const std::string& storePath, std::ostream& err, std::vector<std::string>* report) {
+BestReplay bestReplay(const std::string& storePath, std::ostream& err, std::vector<std::string>* report,
+                      const GameOrder& order) {
     std::error_code error;
     if (!std::filesystem::exists(std::filesystem::symlink_status(storePath, error))) {
         return {"", "No games kept yet in " + storePath};
@@ -116,7 +117,7 @@ BestReplay bestReplay(const std::string& storePath, std::ostream& err, std::vect
     std::unique_ptr<ScoreStore> store = ScoreStore::open(storePath, notes, 1500, ScoreStore::Access::ReadOnly, report);
     printNotes(notes, err);
     if (!store) return {"", "The best game cannot be read: the scores in " + storePath + " cannot be opened"};
-    const std::optional<KeptGame> best = store->best();
+    const std::optional<KeptGame> best = store->best(order);
     if (store->readFailed()) return {"", cannotRead(*store)};
     if (!best) return {"", "No games kept yet in " + storePath};
     if (best->replayPath.empty()) {

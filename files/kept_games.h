@@ -56,4 +56,5 @@ struct BestReplay {
     std::string path;
     std::string problem;
 };
-BestReplay bestReplay(const std::string& storePath, std::ostream& err, std::vector<std::string>* report = nullptr);
+BestReplay bestReplay(const std::string& storePath, std::ostream& err, std::vector<std::string>* report = nullptr,
+                      const GameOrder& order = {});

@@ -19,11 +19,19 @@ struct Item {
     ModeEvent event;
 };
 
-const Item items[] = {{"Play again", ModeEvent::PlayAgain},
-                      {"Watch this game", ModeEvent::Watch},
-                      {"Kept games", ModeEvent::OpenKeptGames},
-                      {"Settings", ModeEvent::OpenSettings},
-                      {"Quit", ModeEvent::Quit}};
+// Play again first, where the focus starts; a lesson with a lesson after it that is open offers
+// that one next.
+std::vector<Item> itemsOf(const ModeContext& context) {
+    std::vector<Item> shown = {{"Play again", ModeEvent::PlayAgain}};
+    const KnownLevel* next = context.games->nextLesson(context.games->level());
+    if (next && context.games->unlocked(*next)) shown.push_back({"Next lesson", ModeEvent::NextLesson});
+    shown.insert(shown.end(), {{"Academy", ModeEvent::OpenAcademy},
+                               {"Watch this game", ModeEvent::Watch},
+                               {"Kept games", ModeEvent::OpenKeptGames},
+                               {"Settings", ModeEvent::OpenSettings},
+                               {"Quit", ModeEvent::Quit}});
+    return shown;
+}
 
 class GameOver : public MenuMode {
 public:
@@ -64,9 +72,8 @@ public:
     void click(ModeContext& context, int button, int action) override {
         MenuMode::click(context, button, action);
         // Off the menu, a click is what it was in play: recorded until the game is kept.
-        const auto panel = [](float width, float height) {
-            return gameOverMenuRect(width, height, static_cast<int>(std::size(items)));
-        };
+        const int count = static_cast<int>(itemsOf(context).size());
+        const auto panel = [count](float width, float height) { return gameOverMenuRect(width, height, count); };
         if (!pointerOn(context, panel)) context.games->controls().mouseButton(button, action);
     }
     void ghost(ModeContext& context) override { context.games->toggleGhost(); }
@@ -75,9 +82,15 @@ public:
 private:
     void drawMenu(ModeContext& context) {
         const MenuUi& menus = *context.menus;
-        menu::beginPanel("game over", gameOverMenuRect(menus.width(), menus.height(), std::size(items)));
+        const std::vector<Item> items = itemsOf(context);
+        menu::beginPanel("game over", gameOverMenuRect(menus.width(), menus.height(), static_cast<int>(items.size())));
         for (const Item& item : items) {
-            if (menu::button(item.label)) context.chosen = item.event;
+            if (menu::button(item.label)) {
+                context.chosen = item.event;
+                if (item.event == ModeEvent::NextLesson) {
+                    context.chosen->level = context.games->nextLesson(context.games->level());
+                }
+            }
             // ImGui gives a panel back the item it had last (Watch, after watching), and a
             // screen left at once may not even have hidden it: the focus is put on Play again
             // in the menu's first frame, which no key moves in.

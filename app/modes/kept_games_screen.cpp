@@ -41,7 +41,9 @@ public:
         if (!store) {
             notice_ = "Scores are not kept this time";
         } else {
-            games_ = store->top(-1);  // SQLite reads a negative limit as none
+            // The level played now's games.
+            const Level& level = context.world->level->level;
+            games_ = store->top(-1, {level.name, level.timed()});  // SQLite reads a negative limit as none
             if (store->readFailed()) notice_ = "The scores are in use by another game: try again";
             else if (games_.empty()) notice_ = "No games kept yet";
         }
@@ -88,7 +90,8 @@ private:
         const bool switchTab = nav.left || nav.right;
         const bool showWorld = switchTab ? !world_ : world_;
         menu::beginPanel("kept games", screenRect(menus.width(), menus.height()), true);
-        menu::title("Kept games");
+        const std::string& level = context.world->level->level.name;
+        menu::title(level == classicLevelName ? "Kept games" : "Kept games: " + level);
         if (menu::button("Back")) context.chosen = ModeEvent::Back;
         if (ImGui::BeginTabBar("tabs")) {
             const auto chosen = [&](bool world) {

@@ -15,13 +15,18 @@
 struct ModeContext;
 struct FrameTiming;
 
-// An event and what it carries: Watch and Race name the game to watch or race.
+struct KnownLevel;
+
+// An event and what it carries: Watch and Race name the game to watch or race, StartLevel and
+// NextLesson the level to play (none: the level played now).
 struct ModeChange {
     ModeChange(ModeEvent event) : event(event) {}  // NOLINT(google-explicit-constructor): an event is a change
     ModeChange(ModeEvent event, std::shared_ptr<const Replay> game) : event(event), game(std::move(game)) {}
+    ModeChange(ModeEvent event, const KnownLevel* level) : event(event), level(level) {}
 
     ModeEvent event;
     std::shared_ptr<const Replay> game;
+    const KnownLevel* level = nullptr;
 };
 
 class Mode {

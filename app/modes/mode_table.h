@@ -16,6 +16,7 @@ enum class ModeId : std::uint8_t {
     Settings,   // the settings screen
     Help,       // the keys and how to play
     Keys,       // the keys the player chooses
+    Academy,    // the course: the levels with their medals, and a lesson's card
     Count
 };
 inline constexpr std::size_t modeCount = static_cast<std::size_t>(ModeId::Count);
@@ -39,6 +40,9 @@ enum class ModeEvent : std::uint8_t {
     PadLost,        // the gamepad was pulled out
     KeyChoice,      // the settings' Keys
     Race,           // a new game against the ghost of the game the event carries
+    OpenAcademy,    // the menus' Academy
+    StartLevel,     // a lesson's Start: a new game on the level the event carries
+    NextLesson,     // the game over menu's Next lesson: the card of the lesson the event carries
     Count
 };
 inline constexpr std::size_t modeEventCount = static_cast<std::size_t>(ModeEvent::Count);
@@ -76,6 +80,8 @@ inline constexpr ModeInfo modeInfos[] = {
     {ModeId::Settings, "Settings", "the settings", "settings_screen.cpp", true, false},
     {ModeId::Help, "Help", "how to play, every key", "help_screen.cpp", true, false},
     {ModeId::Keys, "Keys", "the keys of the player's choosing", "keys_screen.cpp", true, false},
+    {ModeId::Academy, "Academy", "the course: its levels with their medals,\nand a lesson's card", "academy_screen.cpp",
+     true, false},
 };
 
 // An event's name and what makes it, for the trace and the picture.
@@ -103,6 +109,9 @@ inline constexpr ModeEventInfo modeEventInfos[] = {
     {ModeEvent::PadLost, "PadLost", ""},
     {ModeEvent::KeyChoice, "KeyChoice", ""},
     {ModeEvent::Race, "Race", ""},
+    {ModeEvent::OpenAcademy, "OpenAcademy", ""},
+    {ModeEvent::StartLevel, "StartLevel", "a lesson's Start"},
+    {ModeEvent::NextLesson, "NextLesson", ""},
 };
 
 // Every mode and every event has its line, at its own index: a mode or an event added to its
@@ -162,6 +171,7 @@ inline constexpr ModeRow modeRows[] = {
     {ModeId::Paused, ModeEvent::OpenKeptGames, pushMode(ModeId::KeptGames)},
     {ModeId::Paused, ModeEvent::OpenSettings, pushMode(ModeId::Settings)},
     {ModeId::Paused, ModeEvent::OpenHelp, pushMode(ModeId::Help)},
+    {ModeId::Paused, ModeEvent::OpenAcademy, pushMode(ModeId::Academy)},
     {ModeId::Paused, ModeEvent::Escape, endProgram},  // on the pause menu's top level, as in play
 
     {ModeId::GameOver, ModeEvent::Pause, pushMode(ModeId::Paused)},
@@ -171,6 +181,8 @@ inline constexpr ModeRow modeRows[] = {
     {ModeId::GameOver, ModeEvent::Watch, pushMode(ModeId::Replay)},
     {ModeId::GameOver, ModeEvent::OpenKeptGames, pushMode(ModeId::KeptGames)},
     {ModeId::GameOver, ModeEvent::OpenSettings, pushMode(ModeId::Settings)},
+    {ModeId::GameOver, ModeEvent::OpenAcademy, pushMode(ModeId::Academy)},
+    {ModeId::GameOver, ModeEvent::NextLesson, pushMode(ModeId::Academy)},
     {ModeId::GameOver, ModeEvent::Escape, endProgram},
 
     // The replayed game's own end is part of the replay.
@@ -194,6 +206,11 @@ inline constexpr ModeRow modeRows[] = {
 
     {ModeId::Keys, ModeEvent::Escape, popMode},
     {ModeId::Keys, ModeEvent::Back, popMode},
+
+    // A lesson started from the course leaves every mode for its new game.
+    {ModeId::Academy, ModeEvent::StartLevel, resetToMode(ModeId::Playing)},
+    {ModeId::Academy, ModeEvent::Escape, popMode},
+    {ModeId::Academy, ModeEvent::Back, popMode},
 };
 
 // How the program starts: the first mode, and the command that starts there.

@@ -21,3 +21,4 @@ std::string whyNotWatchable(const KeptGame& game, std::uint64_t rulesFingerprint
 std::unique_ptr<Mode> makeSettingsMode();
 std::unique_ptr<Mode> makeHelpMode();
 std::unique_ptr<Mode> makeKeysMode();
+std::unique_ptr<Mode> makeAcademyMode();

@@ -95,6 +95,9 @@ private:
         if (!context.modes.inStack(ModeId::Replay) && context.games) {
             shown.push_back({"Kept games", ModeEvent::OpenKeptGames});
         }
+        if (!context.modes.inStack(ModeId::Replay) && context.games) {
+            shown.push_back({"Academy", ModeEvent::OpenAcademy});
+        }
         shown.push_back({"Settings", ModeEvent::OpenSettings});
         shown.push_back({"Help", ModeEvent::OpenHelp});
         shown.push_back({"Quit", ModeEvent::Quit});

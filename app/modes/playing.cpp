@@ -17,8 +17,12 @@ class Playing : public Mode {
 public:
     ModeId id() const override { return ModeId::Playing; }
 
-    // Raced: the game the change carries is the new game's ghost.
+    // Raced: the game the change carries is the new game's ghost, played on its level; a level
+    // started from the Academy or the game over's Next lesson is played from now on.
     void enter(ModeContext& context, const ModeChange& change) override {
+        const KnownLevel* level = change.level;
+        if (!level && change.game) level = context.world->levels.find(change.game->level);
+        if (level) context.games->useLevel(*level);
         context.games->startNew(change.game);
         context.sound->newGame();
         uncover(context);

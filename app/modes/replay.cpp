@@ -41,8 +41,14 @@ public:
     // Held, the world stands still and is drawn only when something changes.
     bool still() const override { return playback_ && !playback_->playing(); }
 
-    // The game the change carries.
+    // The game the change carries, on its level's stage (the level played before comes back
+    // when the replay is left).
     void enter(ModeContext& context, const ModeChange& change) override {
+        World& world = *context.world;
+        before_ = world.level;
+        const KnownLevel* watched = world.levels.find(change.game->level);
+        std::string problem;
+        if (watched && watched != world.level && !useLevel(world, *watched, problem)) std::cerr << problem << std::endl;
         playback_ = std::make_unique<ReplayPlayback>(context.world->rules, *change.game);
         startGhost(context);
         // Watched over a game (from a menu), the replay has the sound to itself until it ends.
@@ -63,6 +69,10 @@ public:
         ghost_.reset();
         context.world->ghost.clear();
         context.sound->newGame();
+        std::string problem;
+        if (before_ && before_ != context.world->level && !useLevel(*context.world, *before_, problem)) {
+            std::cerr << problem << std::endl;
+        }
         // The game the replay was watched over is in the scene again.
         if (context.games) context.games->show();
     }
@@ -207,7 +217,8 @@ private:
         std::string path = launchOptions.ghostPath;
         if (path.empty() || path == "best") {
             if (!launchOptions.ghost && path.empty()) return;
-            const BestReplay best = bestReplay(scoreStorePath(), std::cerr);
+            const Level& level = context.world->level->level;
+            const BestReplay best = bestReplay(scoreStorePath(), std::cerr, nullptr, {level.name, level.timed()});
             if (best.path.empty()) return;
             path = best.path;
         }
@@ -222,6 +233,7 @@ private:
     }
 
     std::unique_ptr<ReplayPlayback> playback_;
+    const KnownLevel* before_ = nullptr;  // the level played when the replay was entered
     std::unique_ptr<Ghost> ghost_;
     bool ghostShown_ = true;
     GameRandom viewerRandom_;

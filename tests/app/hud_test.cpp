@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -335,6 +336,75 @@ TEST(HudLayout, TextKeepsItsSizeOnScreen) {
     EXPECT_NEAR(heightShare(640, 480), atDefault, 0.002f);
     EXPECT_NEAR(heightShare(2560, 1080), atDefault, 0.002f);
     EXPECT_LT(heightShare(600, 1000), atDefault * 0.6f);
+}
+
+}  // namespace
+
+namespace {
+
+// What a level adds: its name and lesson lines (wrapped to the window, faded after the start),
+// a timed level's goals of how many, the next ring, and the medal line on the game-over screen.
+TEST(LevelOverlayLayout, ALessonsLinesFitTheWindowAndFadeAndItsCountsAreShown) {
+    ModeOverlay overlay;
+    overlay.level.name = "Rings in Order";
+    overlay.level.lesson = {"A lesson line long enough that a window of six hundred pixels cannot show it on one line.",
+                            "A short one."};
+    overlay.level.lessonAlpha = 0.5f;
+    overlay.level.nextRing = 1;
+    GameState game;
+    game.score = 2;
+    for (const float width : {640.0f, 1280.0f}) {
+        const float height = width * 0.75f;
+        const std::vector<TextDraw> draws =
+            ::layoutHud(KeySwitches{}, game, 0, width, height, measureWithGameFonts, overlay);
+        std::size_t lessonLines = 0;
+        for (const TextDraw& d : draws) {
+            if (d.text.rfind("A ", 0) == 0 || d.text.find("line") != std::string::npos) {
+                ++lessonLines;
+                EXPECT_FLOAT_EQ(d.colour.a, 0.5f);
+                EXPECT_LE(d.x + measureWithGameFonts(HudFont::Hud, d.text, d.scale).right, width * 0.9f + 0.5f)
+                    << d.text << " at " << width;
+            }
+        }
+        EXPECT_GE(lessonLines, 3u) << "the long line wraps at " << width;
+        const auto has = [&](const std::string& text) {
+            return std::any_of(draws.begin(), draws.end(), [&](const TextDraw& d) { return d.text == text; });
+        };
+        EXPECT_TRUE(has("Rings in Order"));
+        EXPECT_TRUE(has("Score: 2   Next ring: 2"));
+    }
+    overlay.level.lessonAlpha = 0.0f;
+    overlay.level.nextRing = -1;
+    overlay.level.goalsToFinish = 3;
+    const std::vector<TextDraw> later = ::layoutHud(KeySwitches{}, game, 0, W, H, measureWithGameFonts, overlay);
+    EXPECT_TRUE(std::none_of(later.begin(), later.end(), [](const TextDraw& d) { return d.text == "A short one."; }));
+    EXPECT_TRUE(std::any_of(later.begin(), later.end(), [](const TextDraw& d) { return d.text == "Goals: 2 / 3"; }));
+}
+
+TEST(LevelOverlayLayout, TheGameOverScreenSaysTheMedalAndATimedLevelsFinish) {
+    ModeOverlay overlay;
+    overlay.level.name = "Time Attack";
+    overlay.level.goalsToFinish = 3;
+    overlay.level.seconds = 14.5;
+    overlay.scores.medal = "SILVER! 1.00 s faster for gold";
+    overlay.scores.medalKind = 2;
+    overlay.game = nullptr;
+    const std::vector<TextDraw> draws = ::layoutHud(KeySwitches{}, overWith(3), 0, W, H, measureWithGameFonts, overlay);
+    const auto find = [&](const std::string& text) {
+        return std::find_if(draws.begin(), draws.end(), [&](const TextDraw& d) { return d.text == text; });
+    };
+    ASSERT_NE(find("SILVER! 1.00 s faster for gold"), draws.end());
+    EXPECT_NE(find("SILVER! 1.00 s faster for gold")->colour, white) << "in its medal's colour";
+    EXPECT_NE(find("You finished in 14.50 s."), draws.end());
+    overlay.level.seconds = -1.0;
+    const std::vector<TextDraw> ranOut =
+        ::layoutHud(KeySwitches{}, overWith(2), 0, W, H, measureWithGameFonts, overlay);
+    EXPECT_TRUE(std::any_of(ranOut.begin(), ranOut.end(),
+                            [](const TextDraw& d) { return d.text == "Time ran out: 2 of 3 goals."; }));
+    // Classic's result reads as it always did.
+    const std::vector<TextDraw> classic = layoutHud(KeySwitches{}, overWith(2), 0, W, H);
+    EXPECT_TRUE(
+        std::any_of(classic.begin(), classic.end(), [](const TextDraw& d) { return d.text == "You scored 2 goals."; }));
 }
 
 }  // namespace
