@@ -174,7 +174,8 @@ private:
         row(*levels.find(classicLevelName), "Classic: 40 seconds");
         heading("The course: a medal on a lesson opens the next");
         const std::vector<const KnownLevel*> lessons = levels.course();
-        for (std::size_t i = 0; i < lessons.size(); ++i) row(*lessons[i], std::to_string(i + 1) + ". " + lessons[i]->level.name);
+        for (std::size_t i = 0; i < lessons.size(); ++i)
+            row(*lessons[i], std::to_string(i + 1) + ". " + lessons[i]->level.name);
         heading("Your levels");
         for (const KnownLevel* own : levels.playersOwn()) row(*own, own->level.name);
         ImGui::EndTable();

@@ -63,3 +63,8 @@ target_link_libraries(app_world_game_tests PRIVATE vortball_server PkgConfig::HT
 target_compile_definitions(app_world_game_tests PRIVATE VORTBALL_SERVER_EXECUTABLE="$<TARGET_FILE:vortball-server>")
 add_dependencies(app_world_game_tests run_world_data vortball-server vortball-check)
 vortball_test_timeout(app_world_game_tests 900)
+# The Academy: a lesson chosen from the course and played to a medal, the player's own levels.
+vortball_test(app_academy_game_tests game ${CMAKE_CURRENT_LIST_DIR}/academy_game_test.cpp)
+target_link_libraries(app_academy_game_tests PRIVATE vortball_pilot_lib)
+add_dependencies(app_academy_game_tests run_world_data)
+vortball_test_timeout(app_academy_game_tests 600)
