@@ -84,7 +84,7 @@ TEST_F(AcademyGame, ALessonChosenFromTheCourseAndPlayedToAMedalIsKeptAndOpensThe
     for (int i = 0; i < 3; ++i) ASSERT_NO_FATAL_FAILURE(press("Down"));
     ASSERT_NO_FATAL_FAILURE(press("Return", "trace mode Academy"));
     ASSERT_NO_FATAL_FAILURE(press("Down"));
-    ASSERT_NO_FATAL_FAILURE(press("Return"));  // the first lesson's card
+    ASSERT_NO_FATAL_FAILURE(press("Return"));                             // the first lesson's card
     ASSERT_NO_FATAL_FAILURE(press("Return", "trace level First Catch"));  // its Start
     ASSERT_TRUE(traced("trace mode Playing"));
 
@@ -98,19 +98,21 @@ TEST_F(AcademyGame, ALessonChosenFromTheCourseAndPlayedToAMedalIsKeptAndOpensThe
     controls.setKey("w", false);
     ASSERT_TRUE(caught) << game->standardError().substr(0, 3000);
     controls.setKey("s", true);
-    frameWhere(trace, [](const TraceFrame& f) { return f.speed < 5.0f; }, 10.0);
+    frameWhere(
+        trace, [](const TraceFrame& f) { return f.speed < 5.0f; }, 10.0);
     controls.setKey("s", false);
     controls.click();
-    ASSERT_TRUE(frameWhere(trace, [](const TraceFrame& f) { return f.score > 0; }, 30.0)) << game->standardOutput();
+    ASSERT_TRUE(frameWhere(
+        trace, [](const TraceFrame& f) { return f.score > 0; }, 30.0))
+        << game->standardOutput();
 
     // The lesson's 30 seconds run out: its medal is said and kept.
     ASSERT_TRUE(waitForOutput("First Catch: BRONZE! 2 more goals for silver\n", 300.0)) << game->standardOutput();
     ASSERT_TRUE(waitUntil(
         [&] {
             std::vector<std::string> notes;
-            std::unique_ptr<ScoreStore> store =
-                ScoreStore::open((home_ / "data" / "vortball" / "scores.sqlite").string(), notes, 1500,
-                                 ScoreStore::Access::ReadOnly);
+            std::unique_ptr<ScoreStore> store = ScoreStore::open(
+                (home_ / "data" / "vortball" / "scores.sqlite").string(), notes, 1500, ScoreStore::Access::ReadOnly);
             if (!store) return false;
             const std::vector<LevelProgress> progress = store->progress();
             return std::any_of(progress.begin(), progress.end(), [](const LevelProgress& p) {
