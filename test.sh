@@ -100,8 +100,17 @@ run_ctest() {
 sanitizer_unit_tests() {
     ASAN_OPTIONS="detect_leaks=1" run_ctest sanitizer_unit_tests --test-dir "$VORTBALL_ROOT/build-asan" -L unit
 }
+# The programs with a display (and the board's) take the longest: they go in two runs, each on
+# its own X server, the longest games in one and the rest in the other, so that both cores work
+# to the end.
+longest_game_tests='^app_(menus|game_data_file|world|hud)_game_tests$'
 sanitizer_tests() {
-    ASAN_OPTIONS="detect_leaks=0" run_ctest sanitizer_tests --test-dir "$VORTBALL_ROOT/build-asan" -LE unit
+    ASAN_OPTIONS="detect_leaks=0" run_ctest sanitizer_tests --test-dir "$VORTBALL_ROOT/build-asan" -LE unit \
+        -E "$longest_game_tests"
+}
+sanitizer_game_tests() {
+    ASAN_OPTIONS="detect_leaks=0" run_ctest sanitizer_game_tests --test-dir "$VORTBALL_ROOT/build-asan" -LE unit \
+        -R "$longest_game_tests"
 }
 # The corpus, the collision probe and the played game whose replay both builds check.
 optimised_tests() {
@@ -124,6 +133,8 @@ start_run() {
     "$@" >"$LOGS/$name.log" 2>&1 &
     runs+=("$name:$!")
 }
+own_display
+DISPLAY="$OWN_DISPLAY" start_run sanitizer_game_tests sanitizer_game_tests
 own_display
 DISPLAY="$OWN_DISPLAY" start_run sanitizer_tests sanitizer_tests
 own_display
@@ -169,7 +180,7 @@ else
 fi
 # Skipped tests are seen in every run, listed by run.
 skipped=0
-for name in optimised_tests sanitizer_unit_tests sanitizer_tests; do
+for name in optimised_tests sanitizer_unit_tests sanitizer_game_tests sanitizer_tests; do
     [ -s "$LOGS/skipped-$name.txt" ] || continue
     skipped=$((skipped + $(wc -l <"$LOGS/skipped-$name.txt")))
     sed "s/^/$name: /" "$LOGS/skipped-$name.txt"

@@ -1,7 +1,7 @@
 // The game over: time is up and the result shows; the world runs on, a ball in flight may still
 // score, then the game is kept and its table shows under the result. Its menu, beside the result:
-// play again, watch this game, the kept games, the settings, quit; Enter chooses the focused one,
-// as in every menu, and the focus starts on Play again.
+// play again, the next lesson (after a lesson), watch this game, the kept games, the settings, the
+// Academy, quit; Enter chooses the focused one, as in every menu, and the focus starts on Play again.
 #include "app/modes/context.h"
 #include "app/modes/modes.h"
 #include "app/played_games.h"
@@ -25,10 +25,10 @@ std::vector<Item> itemsOf(const ModeContext& context) {
     std::vector<Item> shown = {{"Play again", ModeEvent::PlayAgain}};
     const KnownLevel* next = context.games->nextLesson(context.games->level());
     if (next && context.games->unlocked(*next)) shown.push_back({"Next lesson", ModeEvent::NextLesson});
-    shown.insert(shown.end(), {{"Academy", ModeEvent::OpenAcademy},
-                               {"Watch this game", ModeEvent::Watch},
+    shown.insert(shown.end(), {{"Watch this game", ModeEvent::Watch},
                                {"Kept games", ModeEvent::OpenKeptGames},
                                {"Settings", ModeEvent::OpenSettings},
+                               {"Academy", ModeEvent::OpenAcademy},
                                {"Quit", ModeEvent::Quit}});
     return shown;
 }

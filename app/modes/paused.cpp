@@ -95,11 +95,11 @@ private:
         if (!context.modes.inStack(ModeId::Replay) && context.games) {
             shown.push_back({"Kept games", ModeEvent::OpenKeptGames});
         }
+        shown.push_back({"Settings", ModeEvent::OpenSettings});
+        shown.push_back({"Help", ModeEvent::OpenHelp});
         if (!context.modes.inStack(ModeId::Replay) && context.games) {
             shown.push_back({"Academy", ModeEvent::OpenAcademy});
         }
-        shown.push_back({"Settings", ModeEvent::OpenSettings});
-        shown.push_back({"Help", ModeEvent::OpenHelp});
         shown.push_back({"Quit", ModeEvent::Quit});
         return shown;
     }

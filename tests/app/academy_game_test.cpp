@@ -79,9 +79,10 @@ protected:
 TEST_F(AcademyGame, ALessonChosenFromTheCourseAndPlayedToAMedalIsKeptAndOpensTheNext) {
     ASSERT_NO_FATAL_FAILURE(startGame({"-w", "800", "-h", "600"}, folders()));
     ASSERT_TRUE(waitForTitle([](const std::string& t) { return t.find("score:") != std::string::npos; }, 120.0));
-    // The pause menu: Resume, Restart this game, Kept games, Academy; the course opens on Classic.
+    // The pause menu: Resume, Restart this game, Kept games, Settings, Help, Academy; the course
+    // opens on Classic.
     ASSERT_NO_FATAL_FAILURE(press("p", "trace mode Paused"));
-    for (int i = 0; i < 3; ++i) ASSERT_NO_FATAL_FAILURE(press("Down"));
+    for (int i = 0; i < 5; ++i) ASSERT_NO_FATAL_FAILURE(press("Down"));
     ASSERT_NO_FATAL_FAILURE(press("Return", "trace mode Academy"));
     ASSERT_NO_FATAL_FAILURE(press("Down"));
     ASSERT_NO_FATAL_FAILURE(press("Return"));                             // the first lesson's card

@@ -28,7 +28,10 @@ TextBox measureWithGameFonts(HudFont font, const std::string& text, float scale)
 
 std::vector<TextDraw> layoutHud(const KeySwitches& settings, const GameState& game, int renderedObjects, float width,
                                 float height, const GameOverScores& scores = {}, bool paused = false) {
-    return ::layoutHud(settings, game, renderedObjects, width, height, measureWithGameFonts, {paused, scores});
+    ModeOverlay overlay;
+    overlay.paused = paused;
+    overlay.scores = scores;
+    return ::layoutHud(settings, game, renderedObjects, width, height, measureWithGameFonts, overlay);
 }
 
 GameState overWith(int score) {
