@@ -100,17 +100,15 @@ run_ctest() {
 sanitizer_unit_tests() {
     ASAN_OPTIONS="detect_leaks=1" run_ctest sanitizer_unit_tests --test-dir "$VORTBALL_ROOT/build-asan" -L unit
 }
-# The programs with a display (and the board's) take the longest: they go in two runs, each on
-# its own X server, the longest games in one and the rest in the other, so that both cores work
-# to the end.
-longest_game_tests='^app_(menus|game_data_file|world|hud)_game_tests$'
-sanitizer_tests() {
-    ASAN_OPTIONS="detect_leaks=0" run_ctest sanitizer_tests --test-dir "$VORTBALL_ROOT/build-asan" -LE unit \
-        -E "$longest_game_tests"
-}
-sanitizer_game_tests() {
-    ASAN_OPTIONS="detect_leaks=0" run_ctest sanitizer_game_tests --test-dir "$VORTBALL_ROOT/build-asan" -LE unit \
-        -R "$longest_game_tests"
+# The programs with a display and the board's spend most of their time waiting on the game's
+# countdown and frames: they go in three runs, each on its own X server, the longest apart, so that
+# their waits overlap and both cores work to the end.
+first_group='^(app_(game_data_file|world_game|comforts_game)|server|online)_tests$'
+second_group='^app_(hud_game|menus_game)_tests$'
+sanitizer_display_tests() {
+    local name="$1"
+    shift
+    ASAN_OPTIONS="detect_leaks=0" run_ctest "$name" --test-dir "$VORTBALL_ROOT/build-asan" -LE unit "$@"
 }
 # The corpus, the collision probe and the played game whose replay both builds check.
 optimised_tests() {
@@ -134,9 +132,12 @@ start_run() {
     runs+=("$name:$!")
 }
 own_display
-DISPLAY="$OWN_DISPLAY" start_run sanitizer_game_tests sanitizer_game_tests
+DISPLAY="$OWN_DISPLAY" start_run sanitizer_first_tests sanitizer_display_tests sanitizer_first_tests -R "$first_group"
 own_display
-DISPLAY="$OWN_DISPLAY" start_run sanitizer_tests sanitizer_tests
+DISPLAY="$OWN_DISPLAY" start_run sanitizer_second_tests sanitizer_display_tests sanitizer_second_tests -R "$second_group"
+own_display
+DISPLAY="$OWN_DISPLAY" start_run sanitizer_tests sanitizer_display_tests sanitizer_tests \
+    -E "$first_group|$second_group"
 own_display
 DISPLAY="$OWN_DISPLAY" start_run optimised_tests optimised_tests
 # The rest need no display (the soak starts its own).
@@ -180,7 +181,7 @@ else
 fi
 # Skipped tests are seen in every run, listed by run.
 skipped=0
-for name in optimised_tests sanitizer_unit_tests sanitizer_game_tests sanitizer_tests; do
+for name in optimised_tests sanitizer_unit_tests sanitizer_first_tests sanitizer_second_tests sanitizer_tests; do
     [ -s "$LOGS/skipped-$name.txt" ] || continue
     skipped=$((skipped + $(wc -l <"$LOGS/skipped-$name.txt")))
     sed "s/^/$name: /" "$LOGS/skipped-$name.txt"

@@ -86,11 +86,11 @@ RulesWorld requireRulesWorld(float mouseSensitivity);
 // The scene shows the game: the player (the active camera), the ball (below the player while
 // held, else the stadium), the windmills' parts and the level's rings stand where the game has
 // them; a level that counts its rings in order marks the next.
-void showGame(const GameSession& game, World& world);
+void showGame(const GameSession& session, World& world);
 
 // The level is played from now on: its rules' world, and its stage as the scene's root. False,
 // with the problem, when its pieces cannot be read (the level played before stays).
-bool useLevel(World& world, const KnownLevel& level, std::string& problem);
+bool useLevel(World& world, const KnownLevel& known, std::string& problem);
 
 // The six turning parts of the obstacle model, or false when it lacks two parts of two parts each.
 bool findObstacleParts(const GeometryObject& obstacle, ObstacleParts& parts);

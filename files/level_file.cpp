@@ -65,7 +65,7 @@ public:
     std::optional<std::string> text(const char* key) {
         const toml::node* node = find(key);
         if (!node) return std::nullopt;
-        const std::optional<std::string> v = node->value_exact<std::string>();
+        std::optional<std::string> v = node->value_exact<std::string>();
         if (!v) throw Fault{lineOf(*node), name(key) + " must be text in quotes"};
         return v;
     }
@@ -456,6 +456,7 @@ std::vector<LevelFile> readLevelFolder(const std::string& folder) {
     }
     std::sort(paths.begin(), paths.end());
     std::vector<LevelFile> files;
+    files.reserve(paths.size());
     for (const std::string& path : paths) files.push_back({path, readLevelFile(path)});
     return files;
 }

@@ -94,7 +94,7 @@ private:
             // ImGui gives a panel back the item it had last (Watch, after watching), and a
             // screen left at once may not even have hidden it: the focus is put on Play again
             // in the menu's first frame, which no key moves in.
-            if (focusPlayAgain_ && &item == &items[0]) {
+            if (focusPlayAgain_ && &item == items.data()) {
                 ImGui::SetFocusID(ImGui::GetItemID(), ImGui::GetCurrentWindow());
                 ImGui::GetCurrentContext()->NavDisableHighlight = false;
                 focusPlayAgain_ = false;

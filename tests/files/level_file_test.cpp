@@ -190,7 +190,7 @@ TEST_F(LevelFolder, ABrokenOrHugeFileIsNamedAndTheOthersLoad) {
     std::ofstream(folder / "notes.txt") << "not a level";
     // A file of 100 MB, none of it read.
     { std::ofstream(folder / "c-huge.toml"); }
-    std::filesystem::resize_file(folder / "c-huge.toml", 100u * 1024u * 1024u);
+    std::filesystem::resize_file(folder / "c-huge.toml", std::uintmax_t{100} * 1024 * 1024);
     std::filesystem::create_directory(folder / "d-folder.toml");
 
     const std::vector<LevelFile> files = readLevelFolder(folder.string());

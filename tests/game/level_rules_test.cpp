@@ -247,11 +247,11 @@ TEST(Medals, AResultEarnsItsMedalAndSaysWhatTheNextTakes) {
     const LevelResult author4{6, std::nullopt};
     const LevelResult authorTimed{3, 12.5};
     const struct {
-        const Level* level;
+        const Level* level = nullptr;
         LevelResult result;
         std::optional<LevelResult> author;
-        Medal medal;
-        const char* line;
+        Medal medal = Medal::None;
+        const char* line = "";
     } cases[] = {
         {&goals, {0, {}}, {}, Medal::None, "No medal: 1 more goal for bronze"},
         {&goals, {1, {}}, {}, Medal::Bronze, "BRONZE! 2 more goals for silver"},

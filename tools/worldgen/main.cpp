@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
     ok = writeFile(stadium + "skyline.ini", skylineFile()) && ok;
     ok = writeCollada(run + "/_3D/sphere.dae", ballModel()) && ok;
     // Beside the stadium, so that they share its textures.
-    const std::string academy = stadium;
+    const std::string& academy = stadium;
     ok = writeCollada(academy + "arena.dae", arenaModel()) && ok;
     ok = writeCollada(academy + "arena_bounds.dae", arenaBoundsModel()) && ok;
     ok = writeCollada(academy + "ring.dae", ringModel()) && ok;
